@@ -1,0 +1,238 @@
+#include "support/TextHelpers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace pricorne {
+
+int FindText(std::string_view text, std::string_view needle, int from)
+{
+    if (text.empty() || from < 1)
+        return -1;
+    std::size_t pos = static_cast<std::size_t>(from - 1);
+    if (needle.empty())
+        return pos < text.size() ? from : -1;
+    const std::size_t n = needle.size();
+    while (pos + n <= text.size()) {
+        // Jump to the next candidate byte, then walk character by character
+        // up to it so the candidate is known to be a character boundary.
+        const void* hit = std::memchr(text.data() + pos, needle[0], text.size() - pos - n + 1);
+        if (!hit)
+            return -1;
+        const std::size_t target = static_cast<const char*>(hit) - text.data();
+        while (pos < target)
+            pos += IsGbkLeadByte(static_cast<unsigned char>(text[pos])) ? 2 : 1;
+        if (pos == target) {
+            if (text.compare(pos, n, needle) == 0)
+                return static_cast<int>(pos) + 1;
+            pos += IsGbkLeadByte(static_cast<unsigned char>(text[pos])) ? 2 : 1;
+        }
+    }
+    return -1;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with)
+{
+    if (what.empty())
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    int from = 1;
+    for (int at; (at = FindText(text, what, from)) > 0; from = at + static_cast<int>(what.size())) {
+        out.append(text.substr(from - 1, at - from));
+        out.append(with);
+    }
+    out.append(text.substr(from - 1));
+    return out;
+}
+
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string> parts;
+    int from = 1;
+    for (int at; (at = FindText(text, separator, from)) > 0; from = at + static_cast<int>(separator.size()))
+        parts.emplace_back(text.substr(from - 1, at - from));
+    parts.emplace_back(text.substr(std::min<std::size_t>(from - 1, text.size())));
+    return parts;
+}
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsBlankText(std::string_view text) { return TrimBlanks(text).empty(); }
+
+std::string RemoveAll(std::string_view text, char c)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char b : text)
+        if (b != c)
+            out.push_back(b);
+    return out;
+}
+
+std::string AsciiLower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string AsciiUpper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string FormatG13(double value)
+{
+    char buffer[40];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.13g", value);
+    return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+double RoundHalfAway(double value, int places)
+{
+    if (value == 0 || !std::isfinite(value))
+        return value;
+    const double scale = std::pow(10.0, places);
+    const double x = std::fabs(value) * scale + 1e-12;
+    double whole = std::floor(x);
+    if (x - whole >= 0.5)
+        whole += 1;
+    const double rounded = whole / scale;
+    return value < 0 ? -rounded : rounded;
+}
+
+namespace {
+
+// Length of the leading decimal number of `text` (after blanks): optional
+// sign, digits, optional point and digits, optional exponent. Sets `start`
+// to where the number begins; 0 when the text starts with no digits.
+std::size_t LeadingNumberLength(std::string_view text, std::size_t& start, bool allowFraction)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    auto eatDigits = [&] {
+        std::size_t n = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i, ++n;
+        return n;
+    };
+    digits += eatDigits();
+    if (allowFraction) {
+        if (i < text.size() && text[i] == '.') {
+            ++i;
+            digits += eatDigits();
+        }
+        if (digits > 0 && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+            std::size_t mark = i++;
+            if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+                ++i;
+            if (eatDigits() == 0)
+                i = mark;
+        }
+    }
+    return digits > 0 ? i - start : 0;
+}
+
+}  // namespace
+
+float ReadFloat32(std::string_view text)
+{
+    std::size_t start = 0;
+    const std::size_t length = LeadingNumberLength(text, start, true);
+    if (length == 0)
+        return 0.0f;
+    std::string_view number = text.substr(start, length);
+    if (number.front() == '+')
+        number.remove_prefix(1);
+    float value = 0.0f;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too small becomes 0, too large becomes the largest float of its sign.
+        const double wide = std::strtod(std::string(number).c_str(), nullptr);
+        if (std::fabs(wide) < 1.0)
+            return 0.0f;
+        return wide < 0 ? std::numeric_limits<float>::lowest() : std::numeric_limits<float>::max();
+    }
+    return value;
+}
+
+std::int32_t ReadInt32(std::string_view text)
+{
+    std::size_t start = 0;
+    const std::size_t length = LeadingNumberLength(text, start, false);
+    if (length == 0)
+        return 0;
+    std::string_view number = text.substr(start, length);
+    const bool negative = number.front() == '-';
+    if (number.front() == '+' || negative)
+        number.remove_prefix(1);
+    std::int64_t value = 0;
+    for (char c : number) {
+        value = value * 10 + (c - '0');
+        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
+            break;
+    }
+    if (negative)
+        value = -value;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t ReadDateKey(std::string_view text)
+{
+    text = TrimBlanks(text);
+    std::size_t i = 0;
+    auto readNumber = [&](int maxDigits, int& out) {
+        std::size_t begin = i;
+        out = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && static_cast<int>(i - begin) < maxDigits)
+            out = out * 10 + (text[i++] - '0');
+        return i > begin;
+    };
+    auto readSeparator = [&] {
+        if (i < text.size() && (text[i] == '-' || text[i] == '/')) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    int year = 0, month = 0, day = 0;
+    if (!readNumber(9, year) || !readSeparator() || !readNumber(2, month) || !readSeparator() || !readNumber(2, day))
+        return kEarliestDateKey;
+    // Whatever follows must not continue the date (a time may follow).
+    if (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        return kEarliestDateKey;
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1])
+        return kEarliestDateKey;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month == 2 && day == 29 && !leap)
+        return kEarliestDateKey;
+    const std::int64_t key = std::int64_t{year} * 10000 + month * 100 + day;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(key, kEarliestDateKey, kLatestDateKey));
+}
+
+}  // namespace pricorne

@@ -1,0 +1,33 @@
+#pragma once
+// Where the program finds the services it talks to when no PRICORNE_*
+// variable says otherwise: the stand-in store's own default addresses on
+// loopback and the CA file it writes by default, so the program started
+// beside a default pricorne-devstore works with nothing set.
+
+#include <cstdlib>
+#include <string>
+
+namespace pricorne {
+
+inline constexpr int kDevStoreHttpsPort = 47443;  // store API, store web site, maker's site
+inline constexpr int kDevStoreHttpPort = 47080;   // exchange-rate page
+inline constexpr const char* kDevStoreDefaultHttpsHost = "127.0.0.1:47443";
+inline constexpr const char* kDevStoreDefaultHttpHost = "127.0.0.1:47080";
+
+// The folder the devstore keeps its certificate in by default:
+// $TMPDIR/pricorne-devstore (or /tmp/pricorne-devstore).
+inline std::string DevStoreDefaultCertDir()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/pricorne-devstore";
+}
+inline std::string DevStoreDefaultCaFile() { return DevStoreDefaultCertDir() + "/ca.pem"; }
+
+// The value of an environment variable, or `fallback` when it is unset or empty.
+inline std::string EnvOr(const char* name, const std::string& fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::string(value) : fallback;
+}
+
+}  // namespace pricorne

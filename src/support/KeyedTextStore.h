@@ -68,7 +68,8 @@ private:
     };
 
     static std::string IndexKey(std::string_view section, std::string_view key);
-    void ReadIniLines(const std::vector<std::string>& lines);
+    // Reads one INI line; `section` is the current section, which a header changes.
+    void ReadIniLine(std::string_view line, std::string& section);
     void RebuildIndex();
 
     std::vector<Entry> entries_;

@@ -28,7 +28,7 @@ public:
 
     // The text with every match (only the first when not global) replaced by
     // `replacement`, in which $1..$9 stand for the groups, $& for the whole
-    // match and $$ for a dollar sign. The text unchanged without a pattern.
+    // match and $$ for a dollar sign. Empty text without a pattern.
     std::string Replace(std::string_view text, std::string_view replacement) const;
 
     // Finds the matches in the text (every match, or only the first when not

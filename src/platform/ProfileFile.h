@@ -1,0 +1,33 @@
+#pragma once
+// Profile (INI) files, read and written one value at a time, the way the
+// program keeps its exchange rates: "[section]" header lines and key=value
+// lines in GBK text. Section and key names match ignoring the letter case of
+// ASCII letters; the first matching section, and the first matching key in
+// it, are the ones read and written.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pricorne {
+
+// The longest value a read gives; longer values are cut.
+constexpr std::size_t kMaxProfileValueLength = 10'239;
+
+// The value of `key` in `section` of the file, trimmed of blanks and without
+// a pair of enclosing quotes (double or single), cut to
+// kMaxProfileValueLength bytes. `defaultValue` when the file, the section or
+// the key is missing, or when the section or the key is blank.
+std::string ReadProfileString(const std::string& file, std::string_view section,
+                              std::string_view key, std::string_view defaultValue);
+
+// Stores `value` under `key` in `section`, creating the file, the section or
+// the key as needed; every other line of the file stays as it was. Lines it
+// writes end in CR LF. The file is replaced atomically, so a crash leaves the
+// old or the new file. False when the file cannot be read or written, or when
+// the names or the value cannot be written as one line each (blank section
+// or key, a line break anywhere, "]" in the section, "=" in the key).
+bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
+                        std::string_view value);
+
+}  // namespace pricorne

@@ -1,0 +1,573 @@
+#include "support/HttpRequest.h"
+
+#include "support/CookieJar.h"
+#include "support/KeyedTextStore.h"
+#include "support/ServiceDefaults.h"
+#include "support/TextEncoding.h"
+#include "support/TextHelpers.h"
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace pricorne {
+
+namespace {
+
+constexpr int kDefaultConnectMs = 60000;
+constexpr int kDefaultStallMs = 30000;
+constexpr int kDefaultMaxRedirects = 10;
+constexpr int kDefaultMaxHeaderSize = 64 * 1024;
+
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && AsciiLower(a) == AsciiLower(b);
+}
+
+// A method or header name: one HTTP token (RFC 9110), so it cannot carry
+// blanks or line breaks into the request.
+bool IsToken(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (unsigned char c : text) {
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool HasLineBreakOrNul(std::string_view text)
+{
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// The extra CA file to trust beside the system's: PRICORNE_CA_FILE when set,
+// else the stand-in store's default CA file when it exists.
+std::string ExtraCaFile()
+{
+    if (const char* named = std::getenv("PRICORNE_CA_FILE"); named && *named)
+        return named;
+    std::error_code ignored;
+    const std::string fallback = DevStoreDefaultCaFile();
+    return std::filesystem::is_regular_file(fallback, ignored) ? fallback : std::string();
+}
+
+// The host an address really names (scheme letter case and user names
+// understood), in lower case; empty when the address does not parse.
+std::string RealHostOf(const std::string& address)
+{
+    CURLU* url = curl_url();
+    if (!url)
+        return {};
+    std::string host;
+    char* part = nullptr;
+    if (curl_url_set(url, CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+        host = AsciiLower(part);
+        curl_free(part);
+    }
+    curl_url_cleanup(url);
+    return host;
+}
+
+}  // namespace
+
+// The libcurl handle with what one request needs and what its answer left.
+struct HttpRequest::Transfer {
+    CURL* handle = nullptr;
+    std::atomic<bool> aborted{false};
+    std::string lastError;
+
+    // Settings of the object, kept across Open.
+    std::string userAgent;
+    bool followRedirects = true;
+    bool httpsToHttpRedirects = false;
+    int maxRedirects = kDefaultMaxRedirects;
+    std::size_t maxHeaderSize = kDefaultMaxHeaderSize;
+    std::size_t maxBodySize = kDefaultMaxBodySize;
+    int proxySetting = kProxyDefault;
+    std::string proxyServer;
+    std::string bypassList;
+    int resolveMs = 0;
+    int connectMs = kDefaultConnectMs;
+    int sendMs = kDefaultStallMs;
+    int receiveMs = kDefaultStallMs;
+    std::string clientCertificate;
+    int autoLogonPolicy = kAutoLogonOnlyIfBypassProxy;
+
+    // The opened request.
+    bool opened = false;
+    std::string method;
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::optional<std::pair<std::string, std::string>> serverCredentials;
+    std::optional<std::pair<std::string, std::string>> proxyCredentials;
+    std::string caFile;
+
+    // The answer.
+    int status = 0;
+    std::string statusText;
+    std::string responseHeaders;   // header lines, each ended by CR LF
+    std::string body;
+    std::string effectiveUrl;
+    bool overLimit = false;
+
+    void ClearAnswer()
+    {
+        status = 0;
+        statusText.clear();
+        responseHeaders.clear();
+        body.clear();
+        effectiveUrl.clear();
+        overLimit = false;
+    }
+
+    void Fail(std::string message) { lastError = std::move(message); }
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* self)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        const size_t n = size * count;
+        if (t->body.size() + n > t->maxBodySize) {
+            t->overLimit = true;
+            return 0;
+        }
+        t->body.append(data, n);
+        return n;
+    }
+
+    // Called once per header line of every answer, redirects and interim
+    // answers included: a status line starts a new answer, so only the final
+    // answer's lines remain.
+    static size_t OnHeader(char* data, size_t size, size_t count, void* self)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        const size_t n = size * count;
+        std::string_view line(data, n);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (line.starts_with("HTTP/")) {
+            t->responseHeaders.clear();
+            t->body.clear();
+            const size_t codeEnd = line.find(' ', line.find(' ') + 1);
+            t->statusText = codeEnd == std::string_view::npos ? std::string() : std::string(line.substr(codeEnd + 1));
+            return n;
+        }
+        if (line.empty())
+            return n;
+        if (t->responseHeaders.size() + line.size() + 2 > t->maxHeaderSize) {
+            t->overLimit = true;
+            return 0;
+        }
+        t->responseHeaders.append(line).append("\r\n");
+        return n;
+    }
+
+    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<Transfer*>(self)->aborted.load() ? 1 : 0;
+    }
+
+    // Trusts the extra CA file in addition to the store libcurl has already
+    // filled from the system.
+    static CURLcode AddExtraCa(CURL*, void* sslContext, void* self)
+    {
+        const std::string& file = static_cast<Transfer*>(self)->caFile;
+        X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+        if (store && !file.empty() && X509_STORE_load_file(store, file.c_str()) != 1)
+            ERR_clear_error();   // an unreadable file just adds nothing to trust
+        return CURLE_OK;
+    }
+};
+
+HttpRequest::HttpRequest(KeyedTextStore* cookieStore)
+    : transfer_(std::make_unique<Transfer>()), cookieStore_(cookieStore)
+{
+    InitCurlOnce();
+    transfer_->handle = curl_easy_init();
+    if (!transfer_->handle)
+        transfer_->Fail("the HTTP client could not be created");
+}
+
+HttpRequest::~HttpRequest()
+{
+    if (transfer_->handle)
+        curl_easy_cleanup(transfer_->handle);
+}
+
+void HttpRequest::SetCookieHandling(int flag) { cookieHandling_ = flag; }
+
+std::string HttpRequest::LastError() const { return transfer_->lastError; }
+
+bool HttpRequest::IsCreated() const { return transfer_->handle != nullptr; }
+
+bool HttpRequest::IsEmpty() const { return !IsCreated(); }
+
+int HttpRequest::Status() const { return transfer_->status; }
+
+std::string HttpRequest::StatusText() const { return transfer_->statusText; }
+
+std::string HttpRequest::ResponseText() const
+{
+    std::string_view body = transfer_->body;
+    const std::string contentType = AsciiLower(GetResponseHeader("Content-Type"));
+    const int charsetAt = FindText(contentType, "charset=");
+    if (charsetAt > 0) {
+        std::string charset(TrimBlanks(contentType.substr(charsetAt - 1 + 8)));
+        charset = charset.substr(0, charset.find(';'));
+        std::erase(charset, '"');
+        for (std::string_view chinese : {"gbk", "gb2312", "gb18030", "cp936", "windows-936", "x-gbk"}) {
+            if (charset == chinese)
+                return std::string(body);
+        }
+    }
+    if (body.starts_with("\xEF\xBB\xBF"))
+        body.remove_prefix(3);
+    return Utf8ToAnsi(body);
+}
+
+std::string HttpRequest::ResponseBody() const { return transfer_->body; }
+
+std::string HttpRequest::Option(int option)
+{
+    const Transfer& t = *transfer_;
+    switch (option) {
+    case kOptionUserAgent: return t.userAgent;
+    case kOptionUrl: return t.effectiveUrl.empty() ? t.url : t.effectiveUrl;
+    case kOptionEnableRedirects: return t.followRedirects ? "1" : "0";
+    case kOptionHttpsToHttpRedirects: return t.httpsToHttpRedirects ? "1" : "0";
+    case kOptionMaxRedirects: return std::to_string(t.maxRedirects);
+    case kOptionMaxResponseHeaderSize: return std::to_string(t.maxHeaderSize);
+    default:
+        transfer_->Fail("option " + std::to_string(option) + " is not supported");
+        return {};
+    }
+}
+
+std::string HttpRequest::Option(int option, int value)
+{
+    Transfer& t = *transfer_;
+    switch (option) {
+    case kOptionUserAgent: t.userAgent = std::to_string(value); break;
+    case kOptionEnableRedirects: t.followRedirects = value != 0; break;
+    case kOptionHttpsToHttpRedirects: t.httpsToHttpRedirects = value != 0; break;
+    case kOptionMaxRedirects: t.maxRedirects = std::max(value, 0); break;
+    case kOptionMaxResponseHeaderSize:
+        if (value > 0)
+            t.maxHeaderSize = static_cast<std::size_t>(value);
+        break;
+    default: break;   // read-only or unsupported: the read below says which
+    }
+    return Option(option);
+}
+
+std::string HttpRequest::Option(int option, std::string_view value)
+{
+    if (option == kOptionUserAgent) {
+        if (HasLineBreakOrNul(value))
+            transfer_->Fail("the user agent holds a line break");
+        else
+            transfer_->userAgent = std::string(value);
+        return Option(option);
+    }
+    return Option(option, static_cast<int>(ReadInt32(value)));
+}
+
+void HttpRequest::SetProxy(int setting, std::string_view proxyServer, std::string_view bypassList)
+{
+    transfer_->proxySetting = setting;
+    transfer_->proxyServer = std::string(proxyServer);
+    transfer_->bypassList = ReplaceAll(bypassList, ";", ",");
+}
+
+void HttpRequest::SetCredentials(std::string_view userName, std::string_view password, int flags)
+{
+    auto pair = std::make_pair(std::string(userName), std::string(password));
+    if (flags == kCredentialsForProxy)
+        transfer_->proxyCredentials = std::move(pair);
+    else
+        transfer_->serverCredentials = std::move(pair);
+}
+
+std::string HttpRequest::Open(std::string_view method, std::string_view address, bool /*asynchronous*/)
+{
+    Transfer& t = *transfer_;
+    std::string url(address);
+    if (!AsciiLower(url).starts_with("http"))
+        url = "http://" + url;
+    host_ = HostOfAddress(url);
+    cookieHost_ = RealHostOf(url);
+
+    t.ClearAnswer();
+    t.lastError.clear();
+    t.aborted = false;
+    t.headers.clear();
+    t.serverCredentials.reset();
+    t.proxyCredentials.reset();
+    t.method = method.empty() ? std::string("GET") : std::string(method);
+    t.url = std::move(url);
+    t.opened = IsToken(t.method) && !HasLineBreakOrNul(t.url);
+    if (!t.opened)
+        t.Fail("the method or the address is not usable in a request");
+    return host_;
+}
+
+void HttpRequest::SetRequestHeader(std::string_view name, std::string_view value)
+{
+    Transfer& t = *transfer_;
+    if (!IsToken(name) || HasLineBreakOrNul(value)) {
+        t.Fail("refused request header \"" + std::string(name.substr(0, 64)) + "\"");
+        return;
+    }
+    for (auto& [oldName, oldValue] : t.headers) {
+        if (EqualsIgnoringCase(oldName, name)) {
+            oldValue = std::string(value);
+            return;
+        }
+    }
+    t.headers.emplace_back(std::string(name), std::string(value));
+}
+
+std::string HttpRequest::GetResponseHeader(std::string_view name) const
+{
+    for (const std::string& line : SplitText(transfer_->responseHeaders, "\r\n")) {
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos && EqualsIgnoringCase(TrimBlanks(std::string_view(line).substr(0, colon)), name))
+            return std::string(TrimBlanks(std::string_view(line).substr(colon + 1)));
+    }
+    return {};
+}
+
+std::string HttpRequest::GetAllResponseHeaders() const { return transfer_->responseHeaders; }
+
+void HttpRequest::Send() { Perform(nullptr); }
+
+// A text body goes out as UTF-8, as web servers expect text.
+void HttpRequest::Send(std::string_view body)
+{
+    const std::string utf8 = AnsiToUtf8(body);
+    Perform(&utf8);
+}
+
+void HttpRequest::SendBytes(std::string_view body)
+{
+    const std::string bytes(body);
+    Perform(&bytes);
+}
+
+bool HttpRequest::WaitForResponse(int /*timeoutMs*/) { return transfer_->status != 0; }
+
+void HttpRequest::Abort() { transfer_->aborted = true; }
+
+void HttpRequest::SetTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs)
+{
+    transfer_->resolveMs = resolveMs;
+    transfer_->connectMs = connectMs;
+    transfer_->sendMs = sendMs;
+    transfer_->receiveMs = receiveMs;
+}
+
+void HttpRequest::SetClientCertificate(std::string_view certificate)
+{
+    transfer_->clientCertificate = std::string(certificate);
+}
+
+void HttpRequest::SetAutoLogonPolicy(int policy) { transfer_->autoLogonPolicy = policy; }
+
+std::string HttpRequest::GetCookie(std::string_view name) const
+{
+    return CookieJar::CookieFromHeaders(transfer_->responseHeaders, name);
+}
+
+std::string HttpRequest::GetSetCookieLines() const
+{
+    return CookieJar::SetCookieLines(transfer_->responseHeaders);
+}
+
+void HttpRequest::SetMaxBodySize(std::size_t bytes) { transfer_->maxBodySize = bytes; }
+
+std::string HttpRequest::HostOfAddress(std::string_view address)
+{
+    std::string_view host;
+    if (address.starts_with("https"))
+        host = address.size() > 8 ? address.substr(8) : std::string_view();
+    else if (address.starts_with("http"))
+        host = address.size() > 7 ? address.substr(7) : std::string_view();
+    else
+        host = address;
+    host = host.substr(0, host.find('/'));
+    host = host.substr(0, host.find(':'));
+    return AsciiLower(host);
+}
+
+void HttpRequest::Perform(const std::string* body)
+{
+    Transfer& t = *transfer_;
+    t.ClearAnswer();
+    if (!t.handle) {
+        t.Fail("the HTTP client could not be created");
+        return;
+    }
+    if (!t.opened) {
+        t.Fail("no usable request has been opened");
+        return;
+    }
+
+    const bool useJar = cookieHandling_ != 0 && cookieStore_ && !cookieHost_.empty();
+    if (useJar) {
+        const std::string cookies = CookieJar(*cookieStore_).CookieHeader(cookieHost_);
+        if (!cookies.empty())
+            SetRequestHeader("Cookie", cookies);
+    }
+
+    CURL* h = t.handle;
+    // Resetting the options keeps the handle's live connections and TLS
+    // sessions, so the next request to the same host reuses them.
+    curl_easy_reset(h);
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(h, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(std::min<std::size_t>(t.maxBodySize, std::numeric_limits<curl_off_t>::max())));
+
+    // Redirects are followed as the Windows HTTP component does: up to a
+    // limit, and never from HTTPS down to plain HTTP unless allowed.
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, t.followRedirects ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(t.maxRedirects));
+    const bool secure = AsciiLower(t.url).starts_with("https:");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR,
+                     secure && !t.httpsToHttpRedirects ? "https" : "http,https");
+
+    if (t.connectMs > 0)
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.connectMs) + std::max(t.resolveMs, 0));
+    if (t.sendMs > 0 && t.receiveMs > 0) {
+        const long stallSeconds = (std::max(t.sendMs, t.receiveMs) + 999L) / 1000L;
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    }
+
+    t.caFile = ExtraCaFile();
+    if (!t.caFile.empty()) {
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &Transfer::AddExtraCa);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &t);
+    }
+    if (!t.clientCertificate.empty())
+        curl_easy_setopt(h, CURLOPT_SSLCERT, t.clientCertificate.c_str());
+    if (!t.userAgent.empty())
+        curl_easy_setopt(h, CURLOPT_USERAGENT, t.userAgent.c_str());
+
+    if (t.proxySetting == kProxyDirect) {
+        curl_easy_setopt(h, CURLOPT_PROXY, "");
+    } else if (t.proxySetting == kProxyNamed) {
+        curl_easy_setopt(h, CURLOPT_PROXY, t.proxyServer.c_str());
+        curl_easy_setopt(h, CURLOPT_NOPROXY, t.bypassList.c_str());
+    }
+    if (t.proxyCredentials) {
+        curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, t.proxyCredentials->first.c_str());
+        curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, t.proxyCredentials->second.c_str());
+        curl_easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+    }
+    if (t.serverCredentials) {
+        curl_easy_setopt(h, CURLOPT_USERNAME, t.serverCredentials->first.c_str());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, t.serverCredentials->second.c_str());
+        curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    } else if (t.autoLogonPolicy == kAutoLogonAlways) {
+        curl_easy_setopt(h, CURLOPT_USERPWD, ":");
+        curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_NEGOTIATE);
+    }
+
+    if (t.method == "HEAD") {
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    } else if (body || t.method == "POST") {
+        static const std::string kNoBody;
+        const std::string& sent = body ? *body : kNoBody;
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(sent.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, sent.data());
+        if (t.method != "POST")
+            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, t.method.c_str());
+    } else if (t.method != "GET") {
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, t.method.c_str());
+    }
+
+    // The caller's headers, in the order set; a bare "Name:" entry stops
+    // libcurl from adding a header of its own that the caller did not ask for.
+    curl_slist* list = nullptr;
+    bool listComplete = true;
+    auto append = [&](const std::string& line) {
+        curl_slist* grown = curl_slist_append(list, line.c_str());
+        listComplete = listComplete && grown;
+        list = grown ? grown : list;
+    };
+    bool callerContentType = false;
+    for (const auto& [name, value] : t.headers) {
+        append(value.empty() ? name + ";" : name + ": " + value);
+        callerContentType = callerContentType || EqualsIgnoringCase(name, "Content-Type");
+    }
+    append("Expect:");
+    if (!callerContentType)
+        append("Content-Type:");
+    if (!listComplete) {
+        curl_slist_free_all(list);
+        t.Fail("out of memory for the request headers");
+        return;
+    }
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
+
+    const CURLcode result = curl_easy_perform(h);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+    curl_slist_free_all(list);
+
+    if (result != CURLE_OK) {
+        std::string why;
+        if (t.overLimit)
+            why = "the answer is larger than this request accepts";
+        else if (result == CURLE_ABORTED_BY_CALLBACK)
+            why = "the request was aborted";
+        else
+            why = errorText[0] ? errorText : curl_easy_strerror(result);
+        t.ClearAnswer();
+        t.Fail(std::move(why));
+        return;
+    }
+    long code = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    t.status = static_cast<int>(code);
+    const char* effective = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        t.effectiveUrl = effective;
+
+    if (useJar)
+        CookieJar(*cookieStore_).StoreResponseCookies(cookieHost_, t.responseHeaders);
+}
+
+}  // namespace pricorne

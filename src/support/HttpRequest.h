@@ -1,0 +1,182 @@
+#pragma once
+// One HTTP conversation of the program: open a request, set its headers, send
+// it synchronously, then read the status, the headers and the body. Built on
+// one libcurl easy handle per object, reused by every Open, so consecutive
+// requests to one host share a connection and its TLS session.
+//
+// No operation throws or reports failure by itself: a failed request leaves
+// status 0, no headers and an empty body, and LastError says why. HTTPS
+// certificates are verified against the system's CA store plus the extra CA
+// file named by PRICORNE_CA_FILE (or the stand-in store's default CA file when
+// the variable is unset and that file exists).
+//
+// With cookie handling switched on, Send hands the cookies stored for the
+// host to the server and keeps the cookies the server sets (see CookieJar).
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pricorne {
+
+class KeyedTextStore;
+
+class HttpRequest {
+public:
+    // Option numbers understood by Option(); the numbering is the one of the
+    // Windows HTTP request component the program was designed around.
+    enum OptionNumber {
+        kOptionUserAgent = 0,             // text: the User-Agent sent when none is set
+        kOptionUrl = 1,                   // text, read only: the address of the last answer
+        kOptionEnableRedirects = 6,       // 1 or 0
+        kOptionHttpsToHttpRedirects = 12, // 1 or 0
+        kOptionMaxRedirects = 14,         // integer
+        kOptionMaxResponseHeaderSize = 15 // integer, bytes
+    };
+    // Proxy settings of SetProxy.
+    enum ProxySetting { kProxyDefault = 0, kProxyDirect = 1, kProxyNamed = 2 };
+    // Flags of SetCredentials.
+    enum CredentialsFor { kCredentialsForServer = 0, kCredentialsForProxy = 1 };
+    // Policies of SetAutoLogonPolicy.
+    enum AutoLogonPolicy { kAutoLogonAlways = 0, kAutoLogonOnlyIfBypassProxy = 1, kAutoLogonNever = 2 };
+
+    static constexpr std::size_t kDefaultMaxBodySize = std::size_t(512) << 20;
+
+    // cookieStore is the program's shared cookie store, or null for a request
+    // object that keeps no cookies whatever SetCookieHandling says.
+    explicit HttpRequest(KeyedTextStore* cookieStore = nullptr);
+    ~HttpRequest();
+
+    // Not copyable: a libcurl handle is not meant to be driven by two
+    // owners, and each object's answer belongs to that object alone. A caller
+    // that wants two conversations creates two objects.
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+
+    // Nonzero: Send and SendBytes run the cookie steps.
+    void SetCookieHandling(int flag);
+    // Why the last operation of this object failed, or empty text.
+    std::string LastError() const;
+    // True when the libcurl handle exists.
+    bool IsCreated() const;
+    bool IsEmpty() const;
+    // A handle to the underlying client object has no meaning outside
+    // Windows' component model, so there is no GetComObject here.
+
+    // The HTTP status of the last answer; 0 when no answer came.
+    int Status() const;
+    // The reason phrase of the last answer's status line ("OK").
+    std::string StatusText() const;
+    // The body as GBK text: taken as it is when the answer names a Chinese
+    // character set (gbk, gb2312, gb18030), else read as UTF-8.
+    std::string ResponseText() const;
+    // The body bytes exactly as received, never content-decoded.
+    std::string ResponseBody() const;
+    // No stream view of the body either (ResponseStream): ResponseBody
+    // already hands out all bytes.
+
+    // Reads an option, after writing it when a value is given; the answer is
+    // text (numbers in decimal). Empty text for an option number not listed
+    // in OptionNumber, which this object does not support.
+    std::string Option(int option);
+    std::string Option(int option, int value);
+    std::string Option(int option, std::string_view value);
+
+    // kProxyDefault: libcurl's usual proxy variables; kProxyDirect: no proxy;
+    // kProxyNamed: this proxy server, except for the hosts of the bypass list
+    // (names separated by ";" or ",").
+    void SetProxy(int setting = kProxyNamed, std::string_view proxyServer = {},
+                  std::string_view bypassList = {});
+    // User name and password for the opened request, for the server or, with
+    // kCredentialsForProxy, for the proxy. Open clears them.
+    void SetCredentials(std::string_view userName, std::string_view password,
+                        int flags = kCredentialsForServer);
+
+    // Prepares a request. An address whose lower-cased form does not begin
+    // with "http" gets "http://" in front. Returns the host taken from the
+    // address (see HostOfAddress), which it also keeps. The object is always
+    // synchronous: with asynchronous true, Send still returns with the whole
+    // answer, so WaitForResponse has nothing left to wait for.
+    std::string Open(std::string_view method, std::string_view address, bool asynchronous = false);
+    std::string Open(std::string_view address) { return Open("GET", address); }
+
+    // Adds a header to the opened request, sent unchanged, in the order of
+    // the calls; a second call with the same name (letter case ignored)
+    // replaces the value in place. "Host" replaces libcurl's own, and goes
+    // first, right after the request line. A name or value that would break
+    // the request apart (line breaks, a colon in the name) is refused.
+    void SetRequestHeader(std::string_view name, std::string_view value);
+
+    // The value of the last answer's first header of this name (letter case
+    // ignored); empty text when there is none.
+    std::string GetResponseHeader(std::string_view name) const;
+    // Every header line of the last answer, each ended by CR LF; after
+    // redirects, those of the final answer only.
+    std::string GetAllResponseHeaders() const;
+
+    // Performs the opened request and returns when the answer is complete or
+    // the request has failed.
+    void Send();
+    void Send(std::string_view body);
+    void SendBytes(std::string_view body);
+
+    // True once an answer has been received; the time-out (ms) is accepted
+    // for the sake of callers but the object never has a request pending.
+    bool WaitForResponse(int timeoutMs = 0);
+
+    // Cancels a Send running on another thread, or the next Send when none
+    // runs; the next Open clears it. Safe to call from any thread.
+    void Abort();
+
+    // Time-outs in milliseconds, 0 or less for no limit of our own. Resolve
+    // and connect together bound the connection set-up (libcurl's own limit
+    // applies when both are unlimited); send and receive bound the time the
+    // transfer may go without a byte moving (the larger of the two counts,
+    // in whole seconds). Defaults: 0, 60000, 30000, 30000.
+    void SetTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs);
+
+    // A client certificate for HTTPS: the name of a PEM file that holds the
+    // certificate and its private key; empty text for none.
+    void SetClientCertificate(std::string_view certificate);
+
+    // kAutoLogonAlways answers a server's Negotiate challenge with the
+    // Kerberos credentials of the user running the program. The other two
+    // policies send no credentials of their own: telling intranet hosts
+    // apart, which kAutoLogonOnlyIfBypassProxy relies on, is a Windows
+    // feature this platform lacks. The default is kAutoLogonOnlyIfBypassProxy.
+    void SetAutoLogonPolicy(int policy);
+
+    // The value of cookie `name` set by the last answer (CookieJar::CookieFromHeaders).
+    std::string GetCookie(std::string_view name) const;
+    // The last answer's "Set-Cookie:" lines (CookieJar::SetCookieLines).
+    std::string GetSetCookieLines() const;
+
+    // The largest body accepted; a longer answer fails the request, so a
+    // hostile server cannot exhaust memory. 512 MiB unless changed.
+    void SetMaxBodySize(std::size_t bytes);
+
+    // The host of an address as Open keeps it: after "https" (letter case
+    // significant) the text from the 9th character up to the next "/", after
+    // "http" the same from the 8th, otherwise the text before the first "/";
+    // without its port, in lower case. A scheme written in capitals is not
+    // recognised, so "HTTPS://Host/" gives "https".
+    static std::string HostOfAddress(std::string_view address);
+
+private:
+    struct Transfer;
+
+    void Perform(const std::string* body);
+
+    std::unique_ptr<Transfer> transfer_;   // the libcurl handle, the request and the answer
+    KeyedTextStore* cookieStore_;
+    int cookieHandling_ = 0;
+    std::string host_;
+    // The cookie jar's section: the host the request really goes to, in
+    // lower case. Unlike host_ it does not depend on the letter case of the
+    // scheme or on a user name in the address, so one host's cookies never
+    // reach another.
+    std::string cookieHost_;
+};
+
+}  // namespace pricorne

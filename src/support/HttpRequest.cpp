@@ -527,14 +527,15 @@ void HttpRequest::Perform(const std::string* body)
         listComplete = listComplete && grown;
         list = grown ? grown : list;
     };
-    bool callerContentType = false;
-    for (const auto& [name, value] : t.headers) {
+    for (const auto& [name, value] : t.headers)
         append(value.empty() ? name + ";" : name + ": " + value);
-        callerContentType = callerContentType || EqualsIgnoringCase(name, "Content-Type");
+    for (const char* libraryDefault : {"Accept", "Expect", "Content-Type"}) {
+        const bool callerSet = std::any_of(t.headers.begin(), t.headers.end(), [&](const auto& header) {
+            return EqualsIgnoringCase(header.first, libraryDefault);
+        });
+        if (!callerSet)
+            append(std::string(libraryDefault) + ":");
     }
-    append("Expect:");
-    if (!callerContentType)
-        append("Content-Type:");
     if (!listComplete) {
         curl_slist_free_all(list);
         t.Fail("out of memory for the request headers");

@@ -25,9 +25,10 @@ public:
     std::string CompressBytes(std::string_view input) const;
 
     // The complete inflated content of the first gzip member of the input.
-    // A truncated or corrupt stream gives what was inflated before the fault
-    // (possibly nothing); input that is not gzip, output past the inflate
-    // limit, or a codec that is not ready give empty bytes.
+    // A stream cut short gives what was inflated up to its end (possibly
+    // nothing); a corrupt stream (bad data, checksum or length), input that is
+    // not gzip, output past the inflate limit, or a codec that is not ready
+    // give empty bytes.
     std::string DecompressBytes(std::string_view input) const;
 
 private:

@@ -179,6 +179,40 @@ float ReadFloat32(std::string_view text)
     return value;
 }
 
+double ReadDouble(std::string_view text)
+{
+    std::size_t start = 0;
+    const std::size_t length = LeadingNumberLength(text, start, true);
+    if (length == 0)
+        return 0.0;
+    std::string_view number = text.substr(start, length);
+    if (number.front() == '+')
+        number.remove_prefix(1);
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec != std::errc::result_out_of_range)
+        return value;
+    // Out of range: the decimal order of the number tells overflow from underflow.
+    const bool negative = number.front() == '-';
+    std::int64_t order = 0;
+    bool seenDigit = false;
+    bool afterPoint = false;
+    std::size_t i = negative ? 1 : 0;
+    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+        if (number[i] == '.')
+            afterPoint = true;
+        else if (number[i] != '0')
+            seenDigit = true;
+        if (!seenDigit && afterPoint && number[i] == '0')
+            --order;
+        else if (!afterPoint && seenDigit)
+            ++order;
+    }
+    order += std::clamp<std::int64_t>(ReadInt32(number.substr(std::min(i + 1, number.size()))), -100000, 100000);
+    const double magnitude = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -magnitude : magnitude;
+}
+
 std::int32_t ReadInt32(std::string_view text)
 {
     std::size_t start = 0;

@@ -46,6 +46,12 @@ double RoundHalfAway(double value, int places);
 // sign, digits, point, exponent); 0 when the text starts with no number.
 float ReadFloat32(std::string_view text);
 
+// The leading number of a text as a double, read the way the C library's
+// strtod reads a decimal number but whatever the locale: blanks skipped,
+// optional sign, digits, point, exponent; 0 when the text starts with no
+// number, the infinity of its sign when too large, 0 when too small.
+double ReadDouble(std::string_view text);
+
 // The leading integer of a text (blanks skipped, optional sign, digits),
 // clamped to the 32-bit range; 0 when there is none.
 std::int32_t ReadInt32(std::string_view text);

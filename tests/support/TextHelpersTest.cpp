@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace pricorne {
 namespace {
 
@@ -82,6 +85,21 @@ TEST(TextHelpers, LeadingNumberReaders)
     };
     for (const auto& [text, value] : ints)
         EXPECT_EQ(ReadInt32(text), value) << text;
+}
+
+TEST(TextHelpers, ReadDoubleReadsTheLeadingDecimalNumber)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<const char*, double> cases[] = {
+        {"19.99", 19.99}, {" -3x", -3.0}, {"+1", 1.0}, {"1.", 1.0}, {".5", 0.5}, {"1e5", 1e5},
+        {"1e", 1.0}, {"1e+", 1.0}, {"007", 7.0}, {"", 0.0}, {"-", 0.0}, {".", 0.0},
+        {"inf", 0.0}, {"nan", 0.0}, {"0x10", 0.0}, {"1e-310", 1e-310},
+        {"1e400", inf}, {"-1e400", -inf}, {"1e-400", 0.0}, {"123456e-330", 0.0},
+        {"0.0000001e310", 1e303}, {"100000e305", inf}, {"1e99999999999", inf},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(ReadDouble(text), value) << text;
+    EXPECT_TRUE(std::signbit(ReadDouble("-1e-400")));
 }
 
 TEST(TextHelpers, DateKeysClampAndFallBack)

@@ -1,0 +1,35 @@
+#pragma once
+// The command line of pricorne-devstore.
+
+#include "FaultPlan.h"
+
+#include <cstdint>
+#include <string>
+
+namespace pricorne::devstore {
+
+struct DevStoreOptions {
+    std::uint32_t seed = 1;
+    int offers = 300;
+    int onSale = -1;             // products of the on-sale search; -1: about a fifth of the offers
+    int httpsPort;               // 0 picks a free port
+    int httpPort;
+    std::string certDir;
+    int latencyMs = 0;
+    FaultPlan faults;
+    bool hasAnnouncement = true;
+    std::string announcement;    // UTF-8, as typed
+    std::string logFile;         // empty: no request log
+
+    DevStoreOptions();
+};
+
+enum class ParseOutcome { Run, Help, Error };
+
+// Reads the arguments after the program name; on Error, `error` says why.
+ParseOutcome ParseDevStoreOptions(int argc, const char* const* argv, DevStoreOptions& options, std::string& error);
+
+// The --help text.
+std::string DevStoreHelpText();
+
+}  // namespace pricorne::devstore

@@ -1,0 +1,208 @@
+#include "DevStoreService.h"
+
+#include "LoopbackServer.h"
+#include "SeededRandom.h"
+#include "StoreAnswers.h"
+#include "StoreRegions.h"
+#include "support/TextEncoding.h"
+#include "support/TextHelpers.h"
+
+#include <chrono>
+
+namespace pricorne::devstore {
+
+namespace {
+
+constexpr long long kStallMs = 300000;
+constexpr std::size_t kHugeBytes = std::size_t{600} << 20;
+constexpr const char* kFeedPrefix = "/supercat/";
+constexpr const char* kSearchPath = "/xsearch/store/zh_tw/usa/products";
+constexpr const char* kRatingPath = "/supercarp/rating/offers/anonymous";
+constexpr const char* kAnnouncementPath = "/Corvat/PRXPatch.cfg";
+constexpr const char* kStorePagePrefix = "/usa/zh-tw/store";
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// Bytes that are none of gzip, JSON, XML or HTML, always the same for a length.
+std::string GarbageBytes(std::size_t size)
+{
+    SeededRandom random(size);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(0x80 | random.Below(0x7F));
+    return bytes;
+}
+
+}  // namespace
+
+DevStoreService::DevStoreService(const DevStoreOptions& options)
+    : options_(options),
+      catalogue_(options.seed, options.offers, options.onSale),
+      feeds_(catalogue_),
+      announcement_(Utf8ToAnsi(options.announcement))
+{
+}
+
+void DevStoreService::InstallHttps(httplib::Server& server)
+{
+    server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        Respond(request, response, AnswerHttps(request));
+    });
+}
+
+void DevStoreService::InstallHttp(httplib::Server& server)
+{
+    server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        Respond(request, response, AnswerHttp(request));
+    });
+}
+
+void DevStoreService::Shutdown()
+{
+    {
+        const std::lock_guard<std::mutex> guard(stopMutex_);
+        stopping_ = true;
+    }
+    stopSignal_.notify_all();
+}
+
+bool DevStoreService::Pause(long long ms)
+{
+    std::unique_lock<std::mutex> lock(stopMutex_);
+    return !stopSignal_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
+}
+
+DevStoreService::Answer DevStoreService::AnswerHttps(const httplib::Request& request)
+{
+    const std::string& path = request.path;
+    if (StartsWith(path, kFeedPrefix)) return AnswerFeed(request);
+    if (path == kSearchPath) {
+        Answer answer;
+        answer.contentType = "application/json; charset=utf-8";
+        if (request.get_param_value("filterQuery") != "price:on-sale") {
+            answer.body = "{\"games\":{\"numFound\":0,\"numVisible\":0,\"game\":[]}}";
+            return answer;
+        }
+        const std::string rows = request.get_param_value("rows");
+        answer.body = OnSalePageJson(catalogue_, ReadInt32(request.get_param_value("start")), rows.empty() ? 30 : ReadInt32(rows));
+        return answer;
+    }
+    if (path == kRatingPath) return AnswerRating(request);
+    if (path == kAnnouncementPath) {
+        if (!options_.hasAnnouncement) return {404, "text/plain", "Not Found", nullptr};
+        return {200, "text/plain; charset=gbk", announcement_, nullptr};
+    }
+    if (path == "/") return {200, "text/html; charset=utf-8", SimplePageHtml("Pricorne", "The maker's site of Pricorne (stand-in)."), nullptr};
+    if (path == kStorePagePrefix || StartsWith(path, std::string(kStorePagePrefix) + "/")) {
+        return {200, "text/html; charset=utf-8", SimplePageHtml("Origin Store (stand-in)", path.substr(std::string_view(kStorePagePrefix).size())), nullptr};
+    }
+    return {404, "text/html; charset=utf-8", SimplePageHtml("404", "Not Found"), nullptr};
+}
+
+DevStoreService::Answer DevStoreService::AnswerFeed(const httplib::Request& request)
+{
+    // /supercat/C/LANG/supercat-PCWIN_MAC-C-LANG.json.gz, LANG being zh_TW or en_C.
+    const std::vector<std::string> parts = SplitText(request.path, "/");
+    if (parts.size() == 5 && parts[0].empty() && FindRegionByCode(parts[2])) {
+        const std::string& region = parts[2];
+        const std::string& language = parts[3];
+        if ((language == "zh_TW" || language == "en_" + region) && parts[4] == "supercat-PCWIN_MAC-" + region + "-" + language + ".json.gz") {
+            auto feed = feeds_.Feed(region, language);
+            if (feed && !feed->empty()) return {200, "application/x-gzip", {}, std::move(feed)};
+            return {500, "text/plain", "feed unavailable", nullptr};
+        }
+    }
+    return {404, "text/html; charset=utf-8", SimplePageHtml("404", "Not Found"), nullptr};
+}
+
+DevStoreService::Answer DevStoreService::AnswerRating(const httplib::Request& request)
+{
+    Answer answer;
+    answer.contentType = "application/xml; charset=utf-8";
+    if (!RatingXml(catalogue_, request.get_param_value("country"), request.get_param_value("currency"), request.get_param_value("offerIds"), answer.body)) {
+        answer.status = 400;
+        answer.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<error code=\"10044\"><failure cause=\"INVALID_COUNTRY_OR_CURRENCY\" field=\"country\"/></error>\n";
+    }
+    return answer;
+}
+
+DevStoreService::Answer DevStoreService::AnswerHttp(const httplib::Request& request)
+{
+    if (request.path == "/hl.asp") {
+        return {200, "text/html; charset=gb2312",
+                RatePageHtml(request.get_param_value("from"), request.get_param_value("to"), request.get_param_value("q")), nullptr};
+    }
+    return {404, "text/html; charset=utf-8", SimplePageHtml("404", "Not Found"), nullptr};
+}
+
+void DevStoreService::Respond(const httplib::Request& request, httplib::Response& response, Answer answer)
+{
+    if (options_.latencyMs > 0 && !Pause(options_.latencyMs)) {
+        LoopbackServer::DropCurrentConnection();
+        return;
+    }
+    if (const FaultRule* fault = options_.faults.Match(request.target)) {
+        ApplyFault(*fault, response, std::move(answer));
+        return;
+    }
+    SetBody(response, std::move(answer));
+}
+
+void DevStoreService::SetBody(httplib::Response& response, Answer answer)
+{
+    response.status = answer.status;
+    if (!answer.sharedBody) {
+        response.set_content(std::move(answer.body), answer.contentType.c_str());
+        return;
+    }
+    auto body = std::move(answer.sharedBody);
+    response.set_content_provider(body->size(), answer.contentType.c_str(),
+                                  [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      return sink.write(body->data() + offset, std::min<std::size_t>(length, 1 << 20));
+                                  });
+}
+
+void DevStoreService::ApplyFault(const FaultRule& fault, httplib::Response& response, Answer answer)
+{
+    switch (fault.kind) {
+    case FaultKind::Status:
+        response.status = fault.status;
+        response.set_content(SimplePageHtml(std::to_string(fault.status), "Injected failure"), "text/html; charset=utf-8");
+        return;
+    case FaultKind::Garbage:
+        answer.status = 200;
+        answer.body = GarbageBytes(answer.sharedBody ? answer.sharedBody->size() / 2 + 64 : answer.body.size() + 64);
+        answer.sharedBody.reset();
+        SetBody(response, std::move(answer));
+        return;
+    case FaultKind::Truncated: {
+        std::string whole = answer.sharedBody ? *answer.sharedBody : answer.body;
+        answer.status = 200;
+        answer.body = whole.substr(0, whole.size() / 2);
+        answer.sharedBody.reset();
+        SetBody(response, std::move(answer));
+        return;
+    }
+    case FaultKind::Drop:
+        LoopbackServer::DropCurrentConnection();
+        return;
+    case FaultKind::Stall:
+        Pause(kStallMs);
+        LoopbackServer::DropCurrentConnection();
+        return;
+    case FaultKind::Huge:
+        response.status = 200;
+        response.set_content_provider(kHugeBytes, answer.contentType.c_str(),
+                                      [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                          static const std::string block = GarbageBytes(std::size_t{1} << 16);
+                                          {
+                                              const std::lock_guard<std::mutex> guard(stopMutex_);
+                                              if (stopping_) return false;
+                                          }
+                                          const std::size_t count = std::min(length, block.size() - offset % block.size());
+                                          return sink.write(block.data() + offset % block.size(), count);
+                                      });
+        return;
+    }
+}
+
+}  // namespace pricorne::devstore

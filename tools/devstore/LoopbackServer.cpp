@@ -1,0 +1,84 @@
+#include "LoopbackServer.h"
+
+#include "RequestLog.h"
+
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace pricorne::devstore {
+
+namespace {
+
+constexpr int kMaxRequestsPerConnection = 1000;
+constexpr int kIdleSeconds = 15;
+constexpr int kWorkerThreads = 64;  // stalled answers hold a thread each
+
+thread_local ConnectionStream* tCurrentConnection = nullptr;
+
+void SetSocketTimeouts(int fd, int seconds)
+{
+    timeval timeout{seconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+}
+
+}  // namespace
+
+LoopbackServer::LoopbackServer(SSL_CTX* tls, RequestLog& log, std::atomic<int>& connectionCounter)
+    : tls_(tls), log_(log), connectionCounter_(connectionCounter)
+{
+    new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+}
+
+void LoopbackServer::DropCurrentConnection()
+{
+    if (tCurrentConnection) tCurrentConnection->Drop();
+}
+
+void LoopbackServer::Shutdown()
+{
+    serving_ = false;
+    stop();
+}
+
+bool LoopbackServer::process_and_close_socket(socket_t sock)
+{
+    SetSocketTimeouts(sock, 30);
+    SSL* tls = nullptr;
+    if (tls_) {
+        tls = SSL_new(tls_);
+        if (!tls || SSL_set_fd(tls, sock) != 1 || SSL_accept(tls) != 1) {
+            if (tls) SSL_free(tls);
+            ::close(sock);
+            return false;
+        }
+    }
+    ConnectionStream stream(sock, tls);
+    tCurrentConnection = &stream;
+    ServeConnection(stream);
+    tCurrentConnection = nullptr;
+    if (tls) {
+        if (!stream.Dropped()) SSL_shutdown(tls);
+        SSL_free(tls);
+    }
+    ::close(sock);
+    return true;
+}
+
+void LoopbackServer::ServeConnection(ConnectionStream& stream)
+{
+    int number = 0;
+    for (int served = 0; served < kMaxRequestsPerConnection && serving_; ++served) {
+        if (!stream.WaitForRequest(kIdleSeconds, serving_)) return;
+        stream.TakeReceived();  // whatever body the previous request carried
+        bool closed = false;
+        const bool ok = process_request(stream, served + 1 == kMaxRequestsPerConnection, closed, [&](httplib::Request& request) {
+            if (number == 0) number = ++connectionCounter_;
+            log_.Record(number, request.method, request.target, stream.TakeReceived());
+        });
+        if (!ok || closed || stream.Dropped()) return;
+    }
+}
+
+}  // namespace pricorne::devstore

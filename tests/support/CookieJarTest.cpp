@@ -113,6 +113,9 @@ TEST(CookieJar, SetCookieLinesKeepsOnlyThoseLinesEachEndedByCrLf)
         {"Set-Cookie: last=1;", "Set-Cookie: last=1;\r\n"},   // final line without CR LF
         {"set-cookie: a=1;\r\n", ""},                        // letter case significant
         {"X-Set-Cookie: a=1;\r\n", ""},                      // must begin the line
+        // Lines are split as GBK text: a CR after a lead byte belongs to a
+        // double-byte character, so that CR LF does not end the line.
+        {"Set-Cookie: a=\xAC\r\nServer: x\r\n", "Set-Cookie: a=\xAC\r\nServer: x\r\n"},
         {"", ""},
     };
     for (const auto& [headers, expected] : cases)

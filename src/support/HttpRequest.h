@@ -56,7 +56,8 @@ public:
 
     // Nonzero: Send and SendBytes run the cookie steps.
     void SetCookieHandling(int flag);
-    // Why the last operation of this object failed, or empty text.
+    // Why the last failed operation since the last Open failed, or empty
+    // text when none has.
     std::string LastError() const;
     // True when the libcurl handle exists.
     bool IsCreated() const;
@@ -116,7 +117,8 @@ public:
     std::string GetAllResponseHeaders() const;
 
     // Performs the opened request and returns when the answer is complete or
-    // the request has failed.
+    // the request has failed. Send takes a body of GBK text and sends it as
+    // UTF-8; SendBytes sends its bytes unchanged.
     void Send();
     void Send(std::string_view body);
     void SendBytes(std::string_view body);
@@ -140,8 +142,8 @@ public:
     // certificate and its private key; empty text for none.
     void SetClientCertificate(std::string_view certificate);
 
-    // kAutoLogonAlways answers a server's Negotiate challenge with the
-    // Kerberos credentials of the user running the program. The other two
+    // kAutoLogonAlways logs on to servers by Negotiate with the Kerberos
+    // credentials of the user running the program. The other two
     // policies send no credentials of their own: telling intranet hosts
     // apart, which kAutoLogonOnlyIfBypassProxy relies on, is a Windows
     // feature this platform lacks. The default is kAutoLogonOnlyIfBypassProxy.

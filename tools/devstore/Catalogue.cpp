@@ -243,7 +243,8 @@ Catalogue::Catalogue(std::uint32_t seed, int offerCount, int onSaleCount) : seed
         offer.offerId = kind == OfferKind::CaseTwin ? CaseTwinOf(offers_[static_cast<std::size_t>(random.Below(index))].offerId)
                                                     : OfferIdFor(index, random);
         ApplyKind(offer, kind, random);
-        offer.gameIndex = index < games ? index : random.Below(games);
+        const int drawnGame = random.Below(games);  // drawn always, so later draws do not depend on the size
+        offer.gameIndex = index < games ? index : drawnGame;
         offer.variant = random.Below(VariantCount(offer.offerType, offer.subType));
         if (random.Percent(96)) offer.offerPath = OfferPathFor(offer.gameIndex, offer.offerType, offer.subType, offer.variant);
         offer.itemName = ItemNameFor(offer.gameIndex, offer.offerType, offer.subType, offer.variant);

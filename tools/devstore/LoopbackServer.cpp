@@ -39,18 +39,31 @@ void LoopbackServer::DropCurrentConnection()
 void LoopbackServer::Shutdown()
 {
     serving_ = false;
+    {
+        // Wakes every read, write or handshake still waiting on a client.
+        const std::lock_guard<std::mutex> guard(openMutex_);
+        for (socket_t sock : open_) ::shutdown(sock, SHUT_RDWR);
+    }
     stop();
 }
 
 bool LoopbackServer::process_and_close_socket(socket_t sock)
 {
     SetSocketTimeouts(sock, 30);
+    {
+        const std::lock_guard<std::mutex> guard(openMutex_);
+        if (!serving_) {
+            ::close(sock);
+            return false;
+        }
+        open_.insert(sock);
+    }
     SSL* tls = nullptr;
     if (tls_) {
         tls = SSL_new(tls_);
         if (!tls || SSL_set_fd(tls, sock) != 1 || SSL_accept(tls) != 1) {
             if (tls) SSL_free(tls);
-            ::close(sock);
+            CloseSocket(sock);
             return false;
         }
     }
@@ -62,8 +75,15 @@ bool LoopbackServer::process_and_close_socket(socket_t sock)
         if (!stream.Dropped()) SSL_shutdown(tls);
         SSL_free(tls);
     }
-    ::close(sock);
+    CloseSocket(sock);
     return true;
+}
+
+void LoopbackServer::CloseSocket(socket_t sock)
+{
+    const std::lock_guard<std::mutex> guard(openMutex_);
+    open_.erase(sock);
+    ::close(sock);
 }
 
 void LoopbackServer::ServeConnection(ConnectionStream& stream)

@@ -10,6 +10,8 @@
 #include <openssl/ssl.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 
 namespace pricorne::devstore {
 
@@ -25,17 +27,21 @@ public:
     // sending anything more. Only valid inside a handler.
     static void DropCurrentConnection();
 
-    // Stops accepting and lets open connections end; listen_after_bind returns.
+    // Stops accepting and ends open connections at once, even those waiting
+    // for a client; listen_after_bind returns.
     void Shutdown();
 
 private:
     bool process_and_close_socket(socket_t sock) override;
     void ServeConnection(ConnectionStream& stream);
+    void CloseSocket(socket_t sock);
 
     SSL_CTX* tls_;
     RequestLog& log_;
     std::atomic<int>& connectionCounter_;
     std::atomic<bool> serving_{true};
+    std::mutex openMutex_;
+    std::set<socket_t> open_;  // sockets of the connections being served
 };
 
 }  // namespace pricorne::devstore

@@ -1,5 +1,6 @@
 #include "StoreRegions.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -57,8 +58,16 @@ std::string FormatRegionalPrice(const StoreRegion& region, double usd, double fa
     long long cents = 0;
     if (usd > 0) {
         const double level = usd * region.unitsPerUsd * factor;
-        double rounded = std::ceil(level / region.priceStep) * region.priceStep - region.priceEnding;
-        if (rounded <= 0) rounded = region.priceStep - region.priceEnding;
+        // Cheap items are rounded on a finer step, as stores do (11.99, not 19.99).
+        const double smallestUnit = region.decimals == 0 ? 1.0 : 0.01;
+        double step = region.priceStep;
+        double ending = region.priceEnding;
+        while (step > smallestUnit && level < step * 5) {
+            step /= 10;
+            ending = std::max(ending / 10, smallestUnit);
+        }
+        double rounded = std::ceil(level / step) * step - ending;
+        if (rounded <= 0) rounded = step - ending > 0 ? step - ending : step;
         cents = std::llround(rounded * 100);
     }
     char text[48];

@@ -452,11 +452,14 @@ bool JsonDocument::ParseText(std::string text)
     if (text.size() > kMaxDocumentBytes)
         text.resize(kMaxDocumentBytes);
     bytes_ = std::move(text);
-    // A catalogue has about one node per 40 bytes; reserving that much spares
-    // the node lists most of their regrowth.
-    keys_.reserve(bytes_.size() / 40);
-    values_.reserve(bytes_.size() / 40);
+    // The store's catalogue has one node per 36 bytes or so: room for one per
+    // 32 spares the node lists a regrowth, which would briefly hold both the
+    // old and the new list.
+    keys_.reserve(bytes_.size() / 32);
+    values_.reserve(bytes_.size() / 32);
     Run(0);
+    // A whole text is queried next: index it now rather than at the first query.
+    index_.Build(keys_);
     return keys_.size() > 1;
 }
 

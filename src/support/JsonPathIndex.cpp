@@ -95,6 +95,12 @@ JsonPathIndex::Range JsonPathIndex::Members(std::uint32_t parent, const JsonPath
 
     std::uint32_t low = begin;
     std::uint32_t high = end;
+    if (end - begin <= 16) {
+        // An object's members: a short run is read fastest straight through.
+        while (low < end && nameAt(low) < step.name)
+            ++low;
+        high = low;
+    }
     while (low < high) {
         const std::uint32_t middle = low + (high - low) / 2;
         if (nameAt(middle) < step.name)

@@ -2,8 +2,8 @@
 // offers, beside simdjson's DOM parse of the same bytes measured in the same
 // run. BM_JsonRatios reports the figures that matter as counters:
 //   parse_vs_simdjson   JsonDocument::ParseText time / simdjson DOM parse time
-//   queries_vs_parse    time of the offer parser's 15 queries per offer
-//                       (the path index built on the way) / parse time
+//   queries_vs_parse    time of the offer parser's 15 queries per offer /
+//                       parse time (ParseText builds the path index)
 //   peak_memory_vs_input  most bytes the document held while parsing and
 //                       indexing / input bytes
 
@@ -131,6 +131,7 @@ void BM_JsonDocumentParse(benchmark::State& state)
 }
 BENCHMARK(BM_JsonDocumentParse)->Unit(benchmark::kMillisecond);
 
+// The queries with the path index built again each round, as after a feed.
 void BM_JsonDocumentOfferQueries(benchmark::State& state)
 {
     JsonDocument document;

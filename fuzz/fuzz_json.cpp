@@ -47,13 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<JsonNode> whole;
     document.CopyNodes(whole);
-    for (int i = 1; i <= document.NodeCount(); ++i) {
-        // Every value converts, whatever its bytes.
-        const JsonNode node = document.NodeAt(i);
-        Require(node == whole[static_cast<std::size_t>(i - 1)]);
-    }
-    if (!whole.empty())
-        document.GetValue(whole.back().name, nullptr, nullptr, true);
+    for (int i = 1; i <= document.NodeCount(); ++i)
+        Require(document.NodeAt(i) == whole[static_cast<std::size_t>(i - 1)]);
+    // Whatever the members hold converts.
+    for (std::size_t i = 1; i < whole.size() && i < 64; ++i)
+        document.GetValue(whole[i].name, nullptr, nullptr, true);
 
     JsonDocument pieces;
     const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);

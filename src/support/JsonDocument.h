@@ -69,8 +69,9 @@ private:
 // malformed input gives whatever nodes the state machine made. Names and
 // values stay byte strings exactly as written (no character set conversion).
 // A path query answers the first node, in document order, whose chain of
-// names matches the path; it goes through an index built at the first query
-// after a change, so a document is for one thread at a time, queries included.
+// names matches the path; it goes through an index that ParseText builds at
+// once and a feed drops, to be built again by the next query, so a document
+// is for one thread at a time, queries included.
 class JsonDocument {
 public:
     JsonDocument() = default;

@@ -518,6 +518,24 @@ TEST(JsonDocument, IndexAnswersAsTheLiteralScanOnStructuralNoise)
     }
 }
 
+TEST(JsonDocument, DeepNestingNeedsNoRecursion)
+{
+    constexpr int kDepth = 200000;
+    JsonDocument document;
+    ASSERT_TRUE(document.ParseText(std::string(kDepth, '[') + "7" + std::string(kDepth, ']')));
+    EXPECT_EQ(document.NodeCount(), kDepth + 1);
+    std::string path;
+    for (int i = 0; i < kDepth; ++i)
+        path += "[0]";
+    int type = -1;
+    EXPECT_EQ(document.GetValue(path, &type), "7");
+    EXPECT_EQ(type, JsonNumber);
+    EXPECT_EQ(document.GetValueExact(path), "7");
+    EXPECT_EQ(document.MemberCount(path), 0);
+    EXPECT_EQ(document.MemberCount(path.substr(3)), 1);  // the innermost array
+    EXPECT_EQ(document.GetValue(path + "[0]"), "");
+}
+
 TEST(JsonDocument, GbkPathsKeepDoubleByteCharactersWhole)
 {
     // The second byte of this GBK character is "[": it does not begin a component.

@@ -2,6 +2,8 @@
 
 #include "RequestLog.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -16,11 +18,15 @@ constexpr int kWorkerThreads = 64;  // stalled answers hold a thread each
 
 thread_local ConnectionStream* tCurrentConnection = nullptr;
 
-void SetSocketTimeouts(int fd, int seconds)
+// Time-outs for a client's socket, and no Nagle delay: answers go out as
+// soon as they are written, so kept-alive requests do not wait on delayed ACKs.
+void ConfigureClientSocket(int fd, int seconds)
 {
     timeval timeout{seconds, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 }  // namespace
@@ -49,7 +55,7 @@ void LoopbackServer::Shutdown()
 
 bool LoopbackServer::process_and_close_socket(socket_t sock)
 {
-    SetSocketTimeouts(sock, 30);
+    ConfigureClientSocket(sock, 30);
     {
         const std::lock_guard<std::mutex> guard(openMutex_);
         if (!serving_) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -101,9 +101,11 @@ std::string AsciiUpper(std::string_view text)
 
 std::string FormatG13(double value)
 {
+    // to_chars gives printf's "%.13g" without consulting the C locale, which
+    // a GUI toolkit may have set to one with a decimal comma.
     char buffer[40];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.13g", value);
-    return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 13);
+    return std::string(buffer, result.ec == std::errc() ? result.ptr : buffer);
 }
 
 double RoundHalfAway(double value, int places)
@@ -171,7 +173,7 @@ float ReadFloat32(std::string_view text)
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         // Too small becomes 0, too large becomes the largest float of its sign.
-        const double wide = std::strtod(std::string(number).c_str(), nullptr);
+        const double wide = ReadDouble(number);
         if (std::fabs(wide) < 1.0)
             return 0.0f;
         return wide < 0 ? std::numeric_limits<float>::lowest() : std::numeric_limits<float>::max();

@@ -123,15 +123,15 @@ double RoundHalfAway(double value, int places)
 
 namespace {
 
-// Length of the leading decimal number of `text` (after blanks): optional
-// sign, digits, optional point and digits, optional exponent. Sets `start`
-// to where the number begins; 0 when the text starts with no digits.
-std::size_t LeadingNumberLength(std::string_view text, std::size_t& start, bool allowFraction)
+// The leading decimal number of `text` (after blanks): optional sign,
+// digits, optional point and digits, optional exponent; a plus sign is left
+// out. Empty when the text starts with no digits.
+std::string_view LeadingNumber(std::string_view text, bool allowFraction)
 {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i]))
         ++i;
-    start = i;
+    const std::size_t start = i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     std::size_t digits = 0;
@@ -155,20 +155,21 @@ std::size_t LeadingNumberLength(std::string_view text, std::size_t& start, bool 
                 i = mark;
         }
     }
-    return digits > 0 ? i - start : 0;
+    if (digits == 0)
+        return {};
+    std::string_view number = text.substr(start, i - start);
+    if (number.front() == '+')
+        number.remove_prefix(1);
+    return number;
 }
 
 }  // namespace
 
 float ReadFloat32(std::string_view text)
 {
-    std::size_t start = 0;
-    const std::size_t length = LeadingNumberLength(text, start, true);
-    if (length == 0)
+    const std::string_view number = LeadingNumber(text, true);
+    if (number.empty())
         return 0.0f;
-    std::string_view number = text.substr(start, length);
-    if (number.front() == '+')
-        number.remove_prefix(1);
     float value = 0.0f;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
@@ -183,13 +184,9 @@ float ReadFloat32(std::string_view text)
 
 double ReadDouble(std::string_view text)
 {
-    std::size_t start = 0;
-    const std::size_t length = LeadingNumberLength(text, start, true);
-    if (length == 0)
+    const std::string_view number = LeadingNumber(text, true);
+    if (number.empty())
         return 0.0;
-    std::string_view number = text.substr(start, length);
-    if (number.front() == '+')
-        number.remove_prefix(1);
     double value = 0.0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec != std::errc::result_out_of_range)
@@ -217,13 +214,11 @@ double ReadDouble(std::string_view text)
 
 std::int32_t ReadInt32(std::string_view text)
 {
-    std::size_t start = 0;
-    const std::size_t length = LeadingNumberLength(text, start, false);
-    if (length == 0)
+    std::string_view number = LeadingNumber(text, false);
+    if (number.empty())
         return 0;
-    std::string_view number = text.substr(start, length);
     const bool negative = number.front() == '-';
-    if (number.front() == '+' || negative)
+    if (negative)
         number.remove_prefix(1);
     std::int64_t value = 0;
     for (char c : number) {

@@ -1,0 +1,29 @@
+#pragma once
+// Message boxes, the text input box and the popup menu. A box blocks only the
+// thread that shows it, until the user closes it.
+
+#include <string>
+#include <vector>
+
+namespace pricorne {
+
+enum class MessageIcon { None, Information, Error };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A box with an OK button.
+    virtual void ShowMessage(const std::string& title, const std::string& text,
+                             MessageIcon icon = MessageIcon::None) = 0;
+
+    // Asks for one line of text; false when the user cancels, and then
+    // `answer` is left as it was.
+    virtual bool AskText(const std::string& title, const std::string& prompt, std::string& answer) = 0;
+
+    // Shows a popup menu at the mouse position; the index of the chosen item,
+    // or -1 when the menu is dismissed. A "-" item is a separator.
+    virtual int PopupMenu(const std::vector<std::string>& items) = 0;
+};
+
+}  // namespace pricorne

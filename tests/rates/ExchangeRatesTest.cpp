@@ -1,0 +1,298 @@
+#include "rates/ExchangeRates.h"
+
+#include "platform/Form.h"
+#include "prices/RegionTable.h"
+#include "support/TextEncoding.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pricorne {
+namespace {
+
+// A window that only keeps the texts of its controls.
+class TextOnlyForm : public Form {
+public:
+    std::string Text(const std::string& control) const override
+    {
+        const auto found = texts_.find(control);
+        return found == texts_.end() ? std::string() : found->second;
+    }
+    void SetText(const std::string& control, const std::string& text) override { texts_[control] = text; }
+    Rgb TextColour(const std::string&) const override { return 0; }
+    void SetTextColour(const std::string&, Rgb) override {}
+    bool IsEnabled(const std::string&) const override { return true; }
+    void SetEnabled(const std::string&, bool) override {}
+    bool IsChecked(const std::string&) const override { return false; }
+    void SetChecked(const std::string&, bool) override {}
+    int CurrentItem(const std::string&) const override { return -1; }
+    void SetCurrentItem(const std::string&, int) override {}
+    std::string ItemText(const std::string&, int) const override { return {}; }
+    void SetAlwaysOnTop(bool) override {}
+    void Close() override {}
+
+private:
+    std::map<std::string, std::string> texts_;
+};
+
+std::string CaptionFor(const std::string& storedDate)
+{
+    return GBK("汇率设置 - 1人民币 - 本地汇率最后更新时间: ") + storedDate;
+}
+
+class ExchangeRatesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("pricorne-rates-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        file_ = (folder_ / "PRX.ini").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    ExchangeRates RatesOn(Form& window, LocalDate today = {2020, 1, 5})
+    {
+        return ExchangeRates(window, folder_.string(), [today] { return today; });
+    }
+
+    void WriteFile(const std::string& bytes) { std::ofstream(file_, std::ios::binary) << bytes; }
+    std::string ReadFile() const
+    {
+        std::ifstream in(file_, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    // Every box holds text that a load must replace.
+    static void FillBoxes(Form& window, const std::string& text)
+    {
+        for (const Region& region : RegionTable())
+            window.SetText(region.rateBox, text);
+    }
+    static std::vector<std::string> BoxTexts(const Form& window)
+    {
+        std::vector<std::string> texts;
+        for (const Region& region : RegionTable())
+            texts.push_back(window.Text(region.rateBox));
+        return texts;
+    }
+
+    std::filesystem::path folder_;
+    std::string file_;
+};
+
+TEST_F(ExchangeRatesTest, RateFileLivesInTheProgramFolder)
+{
+    EXPECT_EQ(ExchangeRates::RateFilePath("/opt/pricorne"), "/opt/pricorne/PRX.ini");
+}
+
+TEST_F(ExchangeRatesTest, FirstRunWithoutFileLeavesEveryBoxEmpty)
+{
+    TextOnlyForm window;
+    FillBoxes(window, "stale");
+    RatesOn(window).LoadRates();
+    EXPECT_EQ(BoxTexts(window), std::vector<std::string>(kRegionCount, ""));
+    EXPECT_EQ(window.Text(GBK("分组框2")), CaptionFor(GBK("无")));
+    EXPECT_FALSE(std::filesystem::exists(file_)) << "loading must not create the file";
+}
+
+TEST_F(ExchangeRatesTest, LoadFillsExactlyTheBoxesWhoseKeysTheFileHolds)
+{
+    struct Case {
+        std::string file;
+        std::map<std::string, std::string> filled;   // currency code -> box text
+        std::string storedDate;
+    };
+    const Case cases[] = {
+        {"[EX]\r\nTWD=4.45\r\nCAD=0.19\r\n", {{"TWD", "4.45"}, {"CAD", "0.19"}}, GBK("无")},
+        {"[EX]\r\nJPY=16.3\r\nTime=2019/4/27\r\n", {{"JPY", "16.3"}}, "2019/4/27"},
+        // An empty value leaves its box empty; the order of keys does not matter.
+        {"[EX]\r\nUSD=\r\nKRW=170\r\nHKD=1.1\r\n", {{"KRW", "170"}, {"HKD", "1.1"}}, GBK("无")},
+        // Another section's rates are not this file's rates.
+        {"[Old]\r\nUSD=7\r\nTime=2001/1/1\r\n", {}, GBK("无")},
+        {"[EX]\r\nTime=\r\n", {}, ""},
+    };
+    for (const Case& c : cases) {
+        WriteFile(c.file);
+        TextOnlyForm window;
+        FillBoxes(window, "stale");
+        RatesOn(window).LoadRates();
+        for (const Region& region : RegionTable()) {
+            const auto filled = c.filled.find(region.currencyCode);
+            EXPECT_EQ(window.Text(region.rateBox), filled == c.filled.end() ? "" : filled->second)
+                << c.file << " " << region.currencyCode;
+        }
+        EXPECT_EQ(window.Text(GBK("分组框2")), CaptionFor(c.storedDate)) << c.file;
+    }
+}
+
+TEST_F(ExchangeRatesTest, HandEditedFilesLoadAsProfileFilesReadAndStayUntouched)
+{
+    struct Case {
+        std::string file;
+        std::string usd;
+        std::string storedDate;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        // Names ignore ASCII letter case; blanks around names and values go.
+        {"[ex]\nusd = 6.9 \ntime=2019/4/27", "6.9", "2019/4/27"},
+        // Only the first EX section counts, and the first USD in it.
+        {"[EX]\r\nUSD=1\r\nUSD=2\r\n[EX]\r\nUSD=3\r\nTime=2000/1/1\r\n", "1", GBK("无")},
+        // Quotes around a value are dropped; text that is not a number stays as it is.
+        {"[EX]\r\nUSD=\"seven\"\r\nTime=someday\r\n", "seven", "someday"},
+        {"; rates typed by hand\r\n\r\n[EX]\r\nnot a key line\r\n=7\r\nUSD=" + GBK("七") + "\r\n",
+         GBK("七"), GBK("无")},
+        // A header behind binary bytes is no header; binary bytes elsewhere do no harm.
+        {"\0\xFF\xFE[EX]\r\nUSD=1\r\n"s, "", GBK("无")},
+        {"junk\0line\r\n[EX]\r\nUSD=5\r\n"s, "5", GBK("无")},
+    };
+    for (const Case& c : cases) {
+        WriteFile(c.file);
+        TextOnlyForm window;
+        RatesOn(window).LoadRates();
+        EXPECT_EQ(window.Text(RegionByIndex(8).rateBox), c.usd) << c.file;
+        EXPECT_EQ(window.Text(GBK("分组框2")), CaptionFor(c.storedDate)) << c.file;
+        EXPECT_EQ(ReadFile(), c.file) << "loading rewrote the file";
+    }
+}
+
+TEST_F(ExchangeRatesTest, SaveStoresTodayWithoutLeadingZerosAndShowsWhatTheFileHolds)
+{
+    struct Case {
+        LocalDate today;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {{2020, 1, 5}, "2020/1/5"},
+        {{2019, 4, 27}, "2019/4/27"},
+        {{2021, 12, 31}, "2021/12/31"},
+        {{2022, 10, 1}, "2022/10/1"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file_);
+        TextOnlyForm window;
+        RatesOn(window, c.today).SaveRates();
+        EXPECT_NE(ReadFile().find(std::string("\r\nTime=") + c.stored + "\r\n"), std::string::npos)
+            << ReadFile();
+        EXPECT_EQ(window.Text(GBK("分组框2")), CaptionFor(c.stored));
+    }
+}
+
+TEST_F(ExchangeRatesTest, SaveWritesEveryBoxInTableOrderThenTheDate)
+{
+    TextOnlyForm window;
+    std::string expected = "[EX]\r\n";
+    for (const Region& region : RegionTable()) {
+        const std::string rate = std::to_string(region.number) + ".5";
+        window.SetText(region.rateBox, rate);
+        expected += region.currencyCode + "=" + rate + "\r\n";
+    }
+    window.SetText(RegionByIndex(5).rateBox, "0");
+    expected.replace(expected.find("JPY=5.5"), 7, "JPY=0");
+    RatesOn(window).SaveRates();
+    EXPECT_EQ(ReadFile(), expected + "Time=2020/1/5\r\n");
+}
+
+TEST_F(ExchangeRatesTest, SavingTwiceKeepsOneSectionAndTheKeysAddedByHand)
+{
+    WriteFile("; my notes\r\n[EX]\r\nTWD=4\r\nMyKey=kept\r\n\r\n[Other]\r\nUSD=99\r\n");
+    TextOnlyForm window;
+    FillBoxes(window, "1");
+    RatesOn(window, {2020, 1, 5}).SaveRates();
+    FillBoxes(window, "2");
+    RatesOn(window, {2020, 1, 6}).SaveRates();
+
+    const std::string text = ReadFile();
+    EXPECT_EQ(text.find("[EX]"), text.rfind("[EX]")) << text;
+    for (const Region& region : RegionTable()) {
+        const std::string line = "\r\n" + region.currencyCode + "=2\r\n";
+        EXPECT_NE(text.find(line), std::string::npos) << region.currencyCode;
+        EXPECT_EQ(text.find(line), text.rfind(line)) << region.currencyCode;
+    }
+    EXPECT_EQ(text.find("Time="), text.rfind("Time=")) << text;
+    EXPECT_NE(text.find("\r\nTime=2020/1/6\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("; my notes\r\n[EX]\r\nTWD=2\r\nMyKey=kept\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\n\r\n[Other]\r\nUSD=99\r\n"), std::string::npos) << text;
+}
+
+TEST_F(ExchangeRatesTest, RatesTypedByHandReachTheFileOnlyThroughASave)
+{
+    TextOnlyForm typed;
+    FillBoxes(typed, "3.3");
+    RatesOn(typed).LoadRates();   // a run that types rates but never saves them
+    FillBoxes(typed, "9.9");
+
+    TextOnlyForm nextRun;
+    RatesOn(nextRun).LoadRates();
+    EXPECT_EQ(BoxTexts(nextRun), std::vector<std::string>(kRegionCount, ""));
+
+    RatesOn(typed).SaveRates();
+    RatesOn(nextRun).LoadRates();
+    EXPECT_EQ(BoxTexts(nextRun), std::vector<std::string>(kRegionCount, "9.9"));
+    EXPECT_EQ(nextRun.Text(GBK("分组框2")), CaptionFor("2020/1/5"));
+}
+
+TEST_F(ExchangeRatesTest, ABoxThatCannotBeOneLineIsLeftOutAndTheFileStaysSound)
+{
+    WriteFile("[EX]\r\nUSD=6.9\r\n");
+    TextOnlyForm window;
+    FillBoxes(window, "1");
+    window.SetText(RegionByIndex(8).rateBox, "7\r\n[Evil]\r\nUSD=0");
+    RatesOn(window).SaveRates();
+
+    TextOnlyForm reread;
+    RatesOn(reread).LoadRates();
+    std::vector<std::string> expected(kRegionCount, "1");
+    expected[7] = "6.9";
+    EXPECT_EQ(BoxTexts(reread), expected);
+    EXPECT_EQ(ReadFile().find("Evil"), std::string::npos);
+}
+
+TEST_F(ExchangeRatesTest, AFailedSaveIsSilentAndTheCaptionShowsWhatTheFileHolds)
+{
+    TextOnlyForm window;
+    FillBoxes(window, "5");
+    ExchangeRates nowhere(window, (folder_ / "missing" / "folder").string(), [] { return LocalDate{2020, 1, 5}; });
+    nowhere.SaveRates();
+    EXPECT_EQ(window.Text(GBK("分组框2")), CaptionFor(GBK("无")));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "missing"));
+}
+
+TEST_F(ExchangeRatesTest, KeyOperationsUseSectionEx)
+{
+    TextOnlyForm window;
+    ExchangeRates rates = RatesOn(window);
+    rates.WriteRateKey("USD", "6.9");
+    EXPECT_EQ(ReadFile(), "[EX]\r\nUSD=6.9\r\n");
+    TextOnlyForm other;
+    other.SetText("box", "stale");
+    rates.ReadRateKey("USD", other, "box");
+    EXPECT_EQ(other.Text("box"), "6.9");
+    rates.ReadRateKey("HKD", other, "box");
+    EXPECT_EQ(other.Text("box"), "");
+}
+
+TEST(LocalDateTest, TodayIsAPlausibleCalendarDay)
+{
+    const LocalDate today = TodaysLocalDate();
+    EXPECT_GE(today.year, 2020);
+    EXPECT_GE(today.month, 1);
+    EXPECT_LE(today.month, 12);
+    EXPECT_GE(today.day, 1);
+    EXPECT_LE(today.day, 31);
+}
+
+}  // namespace
+}  // namespace pricorne

@@ -1,0 +1,197 @@
+#include "catalogue/OfferParser.h"
+
+#include "catalogue/CatalogueState.h"
+#include "catalogue/OnSalePathIndex.h"
+#include "support/JsonDocument.h"
+#include "support/TextEncoding.h"
+#include "support/TextHelpers.h"
+
+#include <array>
+#include <cstdint>
+
+namespace pricorne {
+
+namespace {
+
+// Columns of the game list that a new row fills.
+enum Column { kTypeColumn = 1, kItemNameColumn = 2, kDisplayNameColumn = 3,
+              kOfferPathColumn = 4, kReleaseDateColumn = 5, kLanguageColumn = 24 };
+
+// An offer type the list counts, its word in the type column and its counter.
+struct OfferTypeWord {
+    std::string_view offerType;
+    std::string word;
+    std::int32_t CatalogueState::*counter;
+};
+
+const std::array<OfferTypeWord, 5>& OfferTypeWords()
+{
+    static const std::array<OfferTypeWord, 5> words = {{
+        {"Base Game", Utf8ToAnsi("本体"), &CatalogueState::BaseGameCount},
+        {"Extra Content", "DLC", &CatalogueState::DlcCount},
+        {"Bundle", Utf8ToAnsi("同捆包"), &CatalogueState::BundleCount},
+        {"Fictional Currency", Utf8ToAnsi("内购"), &CatalogueState::InGamePurchaseCount},
+        {"Subscription", Utf8ToAnsi("订阅"), &CatalogueState::SubscriptionCount},
+    }};
+    return words;
+}
+
+// The entry for an offer type, or null for a type the list does not count.
+const OfferTypeWord* FindOfferType(std::string_view offerType)
+{
+    for (const OfferTypeWord& entry : OfferTypeWords())
+        if (entry.offerType == offerType)
+            return &entry;
+    return nullptr;
+}
+
+bool Contains(std::string_view text, std::string_view part) { return FindText(text, part) > 0; }
+
+// Reads the fields of one offer; the path "offers[k]." is built once and
+// each field's name appended to it in place.
+class OfferReader {
+public:
+    explicit OfferReader(const JsonDocument& document) : document_(document) {}
+
+    void Select(int k)
+    {
+        path_.assign("offers[").append(std::to_string(k)).append("].");
+        prefixSize_ = path_.size();
+    }
+
+    std::string Value(std::string_view field)
+    {
+        path_.resize(prefixSize_);
+        path_.append(field);
+        return document_.GetValue(path_);
+    }
+
+    int MemberCount(std::string_view field)
+    {
+        path_.resize(prefixSize_);
+        path_.append(field);
+        return document_.MemberCount(path_);
+    }
+
+    // The locale codes of the offer joined with ",".
+    std::string Locales()
+    {
+        const int count = MemberCount("softwareLocales");
+        std::string joined;
+        for (int j = 0; j < count; ++j) {
+            if (j > 0)
+                joined += ',';
+            path_.resize(prefixSize_);
+            path_.append("softwareLocales[").append(std::to_string(j)).append("]");
+            joined += document_.GetValue(path_);
+        }
+        return joined;
+    }
+
+private:
+    const JsonDocument& document_;
+    std::string path_;
+    std::size_t prefixSize_ = 0;
+};
+
+// The display name as the list shows it: in GBK, without any "?" (those the
+// conversion made included) and without the "amp;" of escaped ampersands.
+std::string CleanDisplayName(std::string_view utf8Name)
+{
+    return ReplaceAll(RemoveAll(Utf8ToAnsi(utf8Name), '?'), "amp;", "");
+}
+
+// The release date's text in front of its first "T"; the whole text without one.
+std::string DatePart(const std::string& releaseDate)
+{
+    const int t = FindText(releaseDate, "T");
+    return t > 0 ? releaseDate.substr(0, static_cast<std::size_t>(t - 1)) : releaseDate;
+}
+
+// The progress caption while offer k of n is listed.
+std::string ProgressCaption(int k, int n)
+{
+    const double percent = RoundHalfAway(static_cast<double>(k) / n * 100, 2);
+    return GBK("当前加载商店可购买项目...请稍候! - ") + FormatG13(percent) + "%";
+}
+
+}  // namespace
+
+OfferParser::OfferParser(const Platform& platform, CatalogueState& state, const CatalogueHooks& hooks)
+    : platform_(platform), state_(state), hooks_(hooks)
+{
+}
+
+bool OfferParser::ParseOffers()
+{
+    JsonDocument document;
+    const bool parsed = document.ParseText(std::move(state_.CatalogueText));
+    state_.CatalogueText.clear();
+    if (!parsed) {
+        platform_.dialogs.ShowMessage(GBK("发生错误"), GBK("数据解析失败!"));
+        if (hooks_.endProgram)
+            hooks_.endProgram(0);
+        return false;
+    }
+
+    const OnSalePathIndex onSale(state_.OnSalePaths);
+    OfferReader offer(document);
+    const int n = document.MemberCount("offers");
+    for (int k = 0; k < n; ++k) {
+        offer.Select(k);
+        const std::string itemName = offer.Value("itemName");
+        const std::string subType = offer.Value("gameDistributionSubType");
+        const bool free = subType == "On the House";
+        const bool candidate = offer.Value("countries.isPurchasable") == "Y" || Contains(itemName, "ROW") || free;
+        if (!candidate || Contains(subType, "Trial"))
+            continue;
+        const std::string offerType = offer.Value("offerType");
+        if (offerType == "DEMO")
+            continue;
+
+        // An offer type outside the table gets no word, only its flags.
+        const OfferTypeWord* type = FindOfferType(offerType);
+        std::string flags;
+        if (offer.Value("countries.hasSubscriberDiscount") == "Y")
+            flags += 'D';
+        if (offer.Value("countries.giftable") == "Y")
+            flags += 'G';
+        const std::string offerPath = offer.Value("offerPath");
+        if (onSale.Contains(offerPath))
+            flags += 'S';
+        std::string typeText = type ? type->word : std::string();
+        if (!flags.empty())
+            typeText.append("(").append(flags).append(")");
+
+        const std::string offerId = offer.Value("offerId");
+        const std::string displayName = CleanDisplayName(offer.Value("i18n.displayName"));
+        const std::string releaseDate = DatePart(offer.Value("platforms[0].releaseDate"));
+        const std::string locales = offer.Locales();
+        const std::string caption = ProgressCaption(k, n);
+
+        bool listed = false;
+        platform_.gui.Invoke([&] {
+            GameList& list = platform_.list;
+            if (list.FindRowByColumn0(offerId) >= 0)
+                return;
+            platform_.mainWindow.SetText("", caption);
+            const int row = list.InsertRow(offerId);
+            list.SetCell(row, kTypeColumn, typeText);
+            list.SetCell(row, kItemNameColumn, itemName);
+            list.SetCell(row, kDisplayNameColumn, displayName);
+            list.SetCell(row, kOfferPathColumn, offerPath);
+            list.SetCell(row, kReleaseDateColumn, releaseDate);
+            list.SetCell(row, kLanguageColumn, locales);
+            listed = true;
+        });
+        if (!listed)
+            continue;
+        if (type)
+            ++(state_.*(type->counter));
+        if (free)
+            state_.FreeGames.push_back(displayName + " (" + itemName + ")");
+    }
+    return true;
+}
+
+}  // namespace pricorne

@@ -1,0 +1,36 @@
+#pragma once
+// Answers "does this offer path occur in the on-sale list?" for every offer
+// of a catalogue. The answer is exactly FindText's on the CR LF joined list:
+// a match anywhere, also inside a longer path, that starts on a character
+// boundary of the list read as GBK text; an empty path is found in any
+// non-empty list. Instead of scanning the whole list once per offer, the
+// index sorts the list's character boundaries by the bytes that follow them
+// once, and each question is a binary search.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pricorne {
+
+class OnSalePathIndex {
+public:
+    // The list is copied; the index does not refer to the caller's text.
+    explicit OnSalePathIndex(std::string joinedPaths);
+
+    bool Contains(std::string_view path) const;
+
+private:
+    // Boundaries are sorted by at most this many following bytes; a longer
+    // path falls back to FindText.
+    static constexpr std::size_t kKeyBytes = 256;
+
+    std::string_view KeyAt(std::uint32_t position) const;
+
+    std::string text_;
+    std::vector<std::uint32_t> boundaries_;  // sorted by KeyAt
+    bool indexed_ = false;                   // false for a list too long to index
+};
+
+}  // namespace pricorne

@@ -1,0 +1,45 @@
+#include "catalogue/OnSaleScanner.h"
+
+#include "catalogue/CatalogueState.h"
+#include "platform/Form.h"
+#include "support/HttpRequest.h"
+#include "support/JsonDocument.h"
+#include "support/TextEncoding.h"
+#include "support/TextHelpers.h"
+
+namespace pricorne {
+
+OnSaleScanner::OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state)
+    : mainWindow_(mainWindow), endpoints_(endpoints), state_(state)
+{
+}
+
+void OnSaleScanner::ScanOnSale()
+{
+    HttpRequest request;
+    JsonDocument page;
+    const RequestHeaders headers = endpoints_.OnSaleHeaders();
+    mainWindow_.SetText("", GBK("当前正在解析折扣数据...请稍候!"));
+
+    std::string path;
+    for (int pageNumber = 0, start = 0; pageNumber < kMaxPages; ++pageNumber) {
+        request.Open("GET", endpoints_.OnSalePageAddress(start));
+        StoreEndpoints::ApplyHeaders(request, headers);
+        start += StoreEndpoints::kOnSalePageRows;
+        request.Send();
+        if (request.Status() != 200 || !page.ParseText(request.ResponseText()))
+            break;
+
+        const std::int32_t visible = ReadInt32(page.GetValue("games.numVisible"));
+        state_.OnSaleTotal = page.GetValue("games.numFound");
+        const int products = page.MemberCount("games.game");
+        for (int i = 0; i < products; ++i) {
+            path.assign("games.game[").append(std::to_string(i)).append("].path");
+            state_.OnSalePaths.append(page.GetValue(path)).append("\r\n");
+        }
+        if (visible != StoreEndpoints::kOnSalePageRows)
+            break;
+    }
+}
+
+}  // namespace pricorne

@@ -1,0 +1,21 @@
+#include "prices/PriceCache.h"
+
+namespace pricorne {
+
+const PriceRecord* PriceCache::Find(std::string_view offerId) const
+{
+    const auto found = indexById_.find(std::string(offerId));
+    return found == indexById_.end() ? nullptr : &records_[found->second];
+}
+
+void PriceCache::SetPrice(const std::string& offerId, int region, const std::string& amount)
+{
+    if (region < 1 || region > kRegionCount)
+        return;
+    const auto [entry, added] = indexById_.try_emplace(offerId, records_.size());
+    if (added)
+        records_.push_back(PriceRecord{offerId, {}});
+    records_[entry->second].prices[static_cast<std::size_t>(region - 1)] = amount;
+}
+
+}  // namespace pricorne

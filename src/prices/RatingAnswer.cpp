@@ -1,0 +1,36 @@
+#include "prices/RatingAnswer.h"
+
+#include "prices/PriceCache.h"
+#include "support/XmlDocument.h"
+
+#include <string>
+
+namespace pricorne {
+
+int ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, PriceCache& cache)
+{
+    // The answer is read as text, so it ends at its first zero byte.
+    const std::size_t end = body.find('\0');
+    if (end != std::string_view::npos)
+        body = body.substr(0, end);
+    if (!document.LoadBytes(body))
+        return 0;
+
+    int count = 0;
+    if (!document.GetChildCount("offerRatingResults", count))
+        return 0;
+    int stored = 0;
+    for (int j = 1; j <= count; ++j) {
+        const std::string entry = "offerRatingResults/@" + std::to_string(j);
+        std::string offerId;
+        if (!document.GetText(entry + "/offerId", offerId))
+            continue;
+        std::string amount = "0";
+        document.GetText(entry + "/rating/finalTotalAmount", amount);
+        cache.SetPrice(offerId, region, amount);
+        ++stored;
+    }
+    return stored;
+}
+
+}  // namespace pricorne

@@ -1,0 +1,104 @@
+#include "prices/RatingAnswer.h"
+
+#include "prices/PriceCache.h"
+#include "support/XmlDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pricorne {
+namespace {
+
+// One answer entry; an empty amount leaves out "rating", an empty id "offerId".
+std::string Entry(const std::string& id, const std::string& amount, const std::string& element = "offer")
+{
+    std::string xml = "<" + element + ">";
+    if (!id.empty())
+        xml += "<offerId>" + id + "</offerId><offerType>Base Game</offerType>";
+    if (!amount.empty())
+        xml += "<rating><currency>USD</currency><originalUnitPrice>99</originalUnitPrice>"
+               "<finalTotalAmount>" + amount + "</finalTotalAmount><promotions/></rating>";
+    return xml + "<isPurchasable>Y</isPurchasable></" + element + ">";
+}
+
+std::string Answer(const std::string& entries)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<offerRatingResults>" + entries +
+           "</offerRatingResults>\n";
+}
+
+TEST(RatingAnswer, StoresEachNamedOfferInTheRegionSlot)
+{
+    PriceCache cache;
+    XmlDocument document;
+    EXPECT_EQ(ReadRatingAnswer(Answer(Entry("A", "59.99") + Entry("B", "1490", "other")), 8, document, cache), 2);
+    ASSERT_EQ(cache.Size(), 2u);
+    EXPECT_EQ(cache.Find("A")->prices[7], "59.99");
+    EXPECT_EQ(cache.Find("B")->prices[7], "1490");   // entries are read by position, not by name
+    EXPECT_EQ(cache.Find("A")->prices[0], "");
+}
+
+TEST(RatingAnswer, EntryWithoutAmountStoresZeroAndEntryWithoutIdIsSkipped)
+{
+    PriceCache cache;
+    XmlDocument document;
+    EXPECT_EQ(ReadRatingAnswer(Answer(Entry("A", "") + Entry("", "5") + Entry("C", "7")), 2, document, cache), 2);
+    ASSERT_EQ(cache.Size(), 2u);
+    EXPECT_EQ(cache.Find("A")->prices[1], "0");
+    EXPECT_EQ(cache.Find("C")->prices[1], "7");
+}
+
+TEST(RatingAnswer, LaterAnswerOverwritesOnlyTheOffersItNames)
+{
+    PriceCache cache;
+    XmlDocument document;
+    ReadRatingAnswer(Answer(Entry("A", "10") + Entry("B", "20")), 1, document, cache);
+    ReadRatingAnswer(Answer(Entry("B", "25")), 1, document, cache);
+    ReadRatingAnswer(Answer(Entry("A", "30")), 2, document, cache);
+    EXPECT_EQ(cache.Find("A")->prices[0], "10");
+    EXPECT_EQ(cache.Find("B")->prices[0], "25");
+    EXPECT_EQ(cache.Find("A")->prices[1], "30");
+    EXPECT_EQ(cache.Find("B")->prices[1], "");
+}
+
+TEST(RatingAnswer, AnswersThatNameNoOffer)
+{
+    const std::string cases[] = {
+        "",
+        "Service Unavailable",
+        "<html><body><offerRatingResults>x</offerRatingResults></body></html>",
+        "<error><offer><offerId>A</offerId></offer></error>",
+        Answer(""),
+        std::string("\0", 1) + Answer(Entry("A", "1")),
+    };
+    for (const std::string& body : cases) {
+        PriceCache cache;
+        XmlDocument document;
+        EXPECT_EQ(ReadRatingAnswer(body, 1, document, cache), 0) << body;
+        EXPECT_EQ(cache.Size(), 0u) << body;
+    }
+}
+
+TEST(RatingAnswer, BodyEndsAtItsFirstZeroByte)
+{
+    const std::string body = Answer(Entry("A", "1")) + std::string("\0", 1) + Answer(Entry("B", "2"));
+    PriceCache cache;
+    XmlDocument document;
+    EXPECT_EQ(ReadRatingAnswer(body, 1, document, cache), 1);
+    EXPECT_NE(cache.Find("A"), nullptr);
+    EXPECT_EQ(cache.Find("B"), nullptr);
+}
+
+TEST(RatingAnswer, OneDocumentServesSeveralAnswers)
+{
+    PriceCache cache;
+    XmlDocument document;
+    ReadRatingAnswer(Answer(Entry("A", "1") + Entry("B", "2")), 1, document, cache);
+    // A failed load must not leave the previous answer's entries to be read again.
+    EXPECT_EQ(ReadRatingAnswer("not xml", 2, document, cache), 0);
+    EXPECT_EQ(cache.Find("A")->prices[1], "");
+}
+
+}  // namespace
+}  // namespace pricorne

@@ -90,6 +90,18 @@ std::string AsciiLower(std::string_view text)
     return out;
 }
 
+std::string AsciiLowerChars(std::string_view text)
+{
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (IsGbkLeadByte(static_cast<unsigned char>(out[i])))
+            ++i;
+        else if (out[i] >= 'A' && out[i] <= 'Z')
+            out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    }
+    return out;
+}
+
 std::string AsciiUpper(std::string_view text)
 {
     std::string out(text);

@@ -34,6 +34,9 @@ bool IsBlankText(std::string_view text);          // empty or only blanks
 std::string RemoveAll(std::string_view text, char c);
 std::string AsciiLower(std::string_view text);
 std::string AsciiUpper(std::string_view text);
+// A to Z made a to z in single-byte characters only: a double-byte
+// character is left whole even when its second byte is a capital letter.
+std::string AsciiLowerChars(std::string_view text);
 
 // A double written as "%.13g": at most 13 significant digits, shortest form.
 std::string FormatG13(double value);

@@ -45,6 +45,24 @@ TEST(TextHelpers, ReplaceAndSplitRespectCharacters)
     EXPECT_EQ(SplitText("abc", "/"), (std::vector<std::string>{"abc"}));
 }
 
+TEST(TextHelpers, AsciiLowerCharsLeavesDoubleByteCharactersWhole)
+{
+    // 0x81 0x41 and 0x81 0x61 are two different GBK characters.
+    const struct {
+        const char* text;
+        const char* lowered;
+    } cases[] = {
+        {"AbC-Z", "abc-z"},
+        {"X\x81\x41Y", "x\x81\x41y"},
+        {"\x81\x61\x81\x5A", "\x81\x61\x81\x5A"},
+        {"\xD6\xD0" "A", "\xD6\xD0" "a"},
+        {"Q\x81", "q\x81"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AsciiLowerChars(c.text), c.lowered) << c.text;
+}
+
 TEST(TextHelpers, FormatG13)
 {
     const std::pair<double, const char*> cases[] = {

@@ -1,0 +1,74 @@
+#include "platform/ProgramFolder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace pricorne {
+
+namespace {
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string WithoutTrailingSlash(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string ExecutableFolder()
+{
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : executable.parent_path().string();
+}
+
+std::string HomeFolder()
+{
+    std::string home = Environment("HOME");
+    if (!home.empty())
+        return home;
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+        home = user->pw_dir;
+    return home;
+}
+
+bool IsWritableFolder(const std::string& folder)
+{
+    std::error_code error;
+    return !folder.empty() && std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+std::string ChooseProgramFolder(const ProgramFolderSources& sources)
+{
+    if (!sources.dataDir.empty())
+        return WithoutTrailingSlash(sources.dataDir);
+    if (IsWritableFolder(sources.executableFolder))
+        return WithoutTrailingSlash(sources.executableFolder);
+    // A relative XDG_DATA_HOME is to be ignored, as the base directory rules say.
+    std::filesystem::path dataHome = sources.xdgDataHome;
+    if (!dataHome.is_absolute())
+        dataHome = std::filesystem::path(sources.home) / ".local" / "share";
+    const std::string folder = WithoutTrailingSlash((dataHome / "pricorne").string());
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return folder;
+}
+
+std::string ProgramFolder()
+{
+    return ChooseProgramFolder(
+        ProgramFolderSources{Environment("PRICORNE_DATA_DIR"), ExecutableFolder(), Environment("XDG_DATA_HOME"), HomeFolder()});
+}
+
+}  // namespace pricorne

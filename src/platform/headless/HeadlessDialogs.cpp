@@ -1,0 +1,89 @@
+#include "platform/headless/HeadlessDialogs.h"
+
+#include "platform/headless/GuiCall.h"
+
+namespace pricorne {
+
+void HeadlessDialogs::ShowMessage(const std::string& title, const std::string& text, MessageIcon icon)
+{
+    RunOnGui(gui_, [&] {
+        messages_.push_back(ShownMessage{title, text, icon});
+        if (messageObserver_)
+            messageObserver_(messages_.back());
+    });
+}
+
+bool HeadlessDialogs::AskText(const std::string& title, const std::string& prompt, std::string& answer)
+{
+    return ReadOnGui(gui_, [&] {
+        std::optional<std::string> scripted;
+        if (!textAnswers_.empty()) {
+            scripted = std::move(textAnswers_.front());
+            textAnswers_.pop_front();
+        }
+        textQuestions_.push_back(ShownTextQuestion{title, prompt, scripted.has_value()});
+        if (!scripted)
+            return false;
+        answer = std::move(*scripted);
+        return true;
+    });
+}
+
+int HeadlessDialogs::PopupMenu(const std::vector<std::string>& items)
+{
+    return ReadOnGui(gui_, [&] {
+        int chosen = -1;
+        if (!menuChoices_.empty()) {
+            for (std::size_t i = 0; i < items.size() && chosen < 0; ++i)
+                if (items[i] == menuChoices_.front() && items[i] != "-")
+                    chosen = static_cast<int>(i);
+            menuChoices_.pop_front();
+        }
+        menus_.push_back(items);
+        if (menuObserver_)
+            menuObserver_(items, chosen);
+        return chosen;
+    });
+}
+
+void HeadlessDialogs::QueueTextAnswer(const std::string& answer)
+{
+    RunOnGui(gui_, [&] { textAnswers_.emplace_back(answer); });
+}
+
+void HeadlessDialogs::QueueTextCancel()
+{
+    RunOnGui(gui_, [&] { textAnswers_.emplace_back(std::nullopt); });
+}
+
+void HeadlessDialogs::QueueMenuChoice(const std::string& item)
+{
+    RunOnGui(gui_, [&] { menuChoices_.push_back(item); });
+}
+
+void HeadlessDialogs::SetMessageObserver(std::function<void(const ShownMessage&)> observer)
+{
+    RunOnGui(gui_, [&] { messageObserver_ = std::move(observer); });
+}
+
+void HeadlessDialogs::SetMenuObserver(std::function<void(const std::vector<std::string>&, int)> observer)
+{
+    RunOnGui(gui_, [&] { menuObserver_ = std::move(observer); });
+}
+
+std::vector<ShownMessage> HeadlessDialogs::Messages() const
+{
+    return ReadOnGui(gui_, [&] { return messages_; });
+}
+
+std::vector<ShownTextQuestion> HeadlessDialogs::TextQuestions() const
+{
+    return ReadOnGui(gui_, [&] { return textQuestions_; });
+}
+
+std::vector<std::vector<std::string>> HeadlessDialogs::Menus() const
+{
+    return ReadOnGui(gui_, [&] { return menus_; });
+}
+
+}  // namespace pricorne

@@ -1,0 +1,219 @@
+#include "platform/headless/HeadlessGuiThread.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+
+namespace pricorne {
+
+struct HeadlessGuiThread::State {
+    struct Task {
+        const std::function<void()>* operation;
+        bool done;
+    };
+
+    std::mutex mutex;
+    std::condition_variable posted;  // a task was posted, or the loop must stop
+    std::condition_variable ran;     // a task has run
+    std::deque<Task*> tasks;
+    bool quitRequested = false;
+    bool runEnded = false;
+    int exitCode = 0;
+    int waitingInvokers = 0;
+};
+
+HeadlessGuiThread::HeadlessGuiThread() : guiThread_(std::this_thread::get_id()), state_(new State) {}
+
+HeadlessGuiThread::~HeadlessGuiThread()
+{
+    std::unique_lock lock(state_->mutex);
+    if (state_->waitingInvokers > 0)
+        return;  // the process is ending around parked workers
+    lock.unlock();
+    delete state_;
+}
+
+bool HeadlessGuiThread::IsGuiThread() const { return std::this_thread::get_id() == guiThread_; }
+
+void HeadlessGuiThread::Invoke(const std::function<void()>& operation)
+{
+    if (IsGuiThread()) {
+        operation();
+        return;
+    }
+    State::Task task{&operation, false};
+    std::unique_lock lock(state_->mutex);
+    if (!state_->runEnded) {
+        state_->tasks.push_back(&task);
+        state_->posted.notify_one();
+    }
+    ++state_->waitingInvokers;
+    state_->ran.wait(lock, [&task] { return task.done; });
+    --state_->waitingInvokers;
+}
+
+void HeadlessGuiThread::StartWorker(std::function<void()> routine) { std::thread(std::move(routine)).detach(); }
+
+void HeadlessGuiThread::Wait(int milliseconds)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+    if (!IsGuiThread()) {
+        std::this_thread::sleep_until(deadline);
+        return;
+    }
+    std::unique_lock lock(state_->mutex);
+    Pump(lock, nullptr, false, &deadline);
+}
+
+bool HeadlessGuiThread::Pump(std::unique_lock<std::mutex>& lock, const std::function<bool()>* done, bool stopOnQuit,
+                             const Clock::time_point* deadline)
+{
+    bool testDone = done != nullptr;
+    for (;;) {
+        if (state_->runEnded)
+            throw RunEndedSignal{};
+        if (stopOnQuit && state_->quitRequested)
+            return false;
+        if (testDone) {
+            lock.unlock();
+            const bool held = (*done)();
+            lock.lock();
+            if (held)
+                return true;
+            testDone = false;
+            continue;
+        }
+        if (!state_->tasks.empty()) {
+            RunFirstTask(lock);
+            if (deadline && Clock::now() >= *deadline)
+                return false;
+            testDone = done != nullptr;
+            continue;
+        }
+        if (!deadline)
+            state_->posted.wait(lock);
+        else if (state_->posted.wait_until(lock, *deadline) == std::cv_status::timeout && state_->tasks.empty())
+            return false;
+    }
+}
+
+void HeadlessGuiThread::RunFirstTask(std::unique_lock<std::mutex>& lock)
+{
+    State::Task* task = state_->tasks.front();
+    state_->tasks.pop_front();
+    lock.unlock();
+    (*task->operation)();
+    lock.lock();
+    task->done = true;
+    state_->ran.notify_all();
+}
+
+template <typename Body>
+bool HeadlessGuiThread::AsEntryPoint(Body&& body)
+{
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(entryDepth_);
+    try {
+        return body();
+    } catch (const RunEndedSignal&) {
+        if (entryDepth_ > 1)
+            throw;
+        return false;
+    }
+}
+
+int HeadlessGuiThread::Run()
+{
+    AsEntryPoint([this] {
+        std::unique_lock lock(state_->mutex);
+        Pump(lock, nullptr, true, nullptr);
+        state_->quitRequested = false;
+        return true;
+    });
+    return ExitCode();
+}
+
+bool HeadlessGuiThread::RunUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    return AsEntryPoint([&] {
+        std::unique_lock lock(state_->mutex);
+        return Pump(lock, &done, true, timeoutMs >= 0 ? &deadline : nullptr);
+    });
+}
+
+bool HeadlessGuiThread::RunStep(const std::function<void()>& step)
+{
+    if (RunEnded())
+        return true;
+    AsEntryPoint([&step] {
+        step();
+        return true;
+    });
+    return RunEnded();
+}
+
+void HeadlessGuiThread::RunPendingTasks()
+{
+    std::unique_lock lock(state_->mutex);
+    for (std::size_t n = state_->tasks.size(); n > 0 && !state_->runEnded && !state_->tasks.empty(); --n)
+        RunFirstTask(lock);
+}
+
+void HeadlessGuiThread::RequestQuit(int code)
+{
+    std::lock_guard lock(state_->mutex);
+    if (state_->runEnded)
+        return;
+    state_->quitRequested = true;
+    state_->exitCode = code;
+    state_->posted.notify_all();
+}
+
+void HeadlessGuiThread::EndRun(int code)
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->runEnded) {
+            state_->runEnded = true;
+            state_->exitCode = code;
+        }
+        state_->posted.notify_all();
+    }
+    if (IsGuiThread())
+        throw RunEndedSignal{};
+    ParkForever();
+}
+
+int HeadlessGuiThread::PostedTaskCount() const
+{
+    std::lock_guard lock(state_->mutex);
+    return static_cast<int>(state_->tasks.size());
+}
+
+bool HeadlessGuiThread::RunEnded() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->runEnded;
+}
+
+int HeadlessGuiThread::ExitCode() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->exitCode;
+}
+
+void HeadlessGuiThread::ParkForever()
+{
+    // Never destroyed, so a parked worker outlives every other object.
+    static std::mutex* const mutex = new std::mutex;
+    static std::condition_variable* const parked = new std::condition_variable;
+    std::unique_lock lock(*mutex);
+    parked->wait(lock, [] { return false; });
+    __builtin_unreachable();
+}
+
+}  // namespace pricorne

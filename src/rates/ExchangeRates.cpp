@@ -1,5 +1,6 @@
 #include "rates/ExchangeRates.h"
 
+#include "platform/ControlNames.h"
 #include "platform/Form.h"
 #include "platform/ProfileFile.h"
 #include "prices/RegionTable.h"
@@ -14,8 +15,6 @@ namespace {
 
 constexpr const char* kSection = "EX";
 constexpr const char* kTimeKey = "Time";
-
-const std::string& RateGroupBox() { return GBK("分组框2"); }
 
 }  // namespace
 
@@ -67,7 +66,7 @@ void ExchangeRates::SaveRates()
 
 void ExchangeRates::ShowStoredDate()
 {
-    window_.SetText(RateGroupBox(), GBK("汇率设置 - 1人民币 - 本地汇率最后更新时间: ") +
+    window_.SetText(mainwindow::kRateGroup, GBK("汇率设置 - 1人民币 - 本地汇率最后更新时间: ") +
                                         ReadProfileString(file_, kSection, kTimeKey, GBK("无")));
 }
 

@@ -1,0 +1,222 @@
+#include "cli/CliArguments.h"
+
+#include "prices/RegionTable.h"
+#include "support/TextEncoding.h"
+#include "support/TextHelpers.h"
+
+namespace pricorne {
+
+namespace {
+
+// Walks the argument list; every read of a value checks that there is one.
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const std::vector<std::string>& args) : args_(args) {}
+
+    bool AtEnd() const { return next_ >= args_.size(); }
+    const std::string& Peek() const { return args_[next_]; }
+    const std::string& Take() { return args_[next_++]; }
+    bool TakeValue(const std::string& option, std::string& value, std::string& error)
+    {
+        if (AtEnd()) {
+            error = option + " needs a value";
+            return false;
+        }
+        value = Take();
+        return true;
+    }
+
+private:
+    const std::vector<std::string>& args_;
+    std::size_t next_ = 0;
+};
+
+bool IsCurrencyCode(const std::string& code)
+{
+    for (const Region& region : RegionTable())
+        if (region.currencyCode == code)
+            return true;
+    return false;
+}
+
+bool ReadLanguage(const std::string& value, ChooserAnswer& answer)
+{
+    if (value == "繁中")
+        answer = ChooserAnswer::TraditionalChinese;
+    else if (value == "英文")
+        answer = ChooserAnswer::English;
+    else if (value == "none")
+        answer = ChooserAnswer::CloseBox;
+    else
+        return false;
+    return true;
+}
+
+bool ReadRate(const std::string& value, CliArguments& parsed, std::string& error)
+{
+    const auto equals = value.find('=');
+    const std::string code = value.substr(0, equals);
+    if (equals == std::string::npos || !IsCurrencyCode(code)) {
+        error = "--rate wants CODE=VALUE with CODE one of TWD ... CAD: " + value;
+        return false;
+    }
+    parsed.rates.emplace_back(code, Utf8ToAnsi(value.substr(equals + 1)));
+    return true;
+}
+
+bool ReadListArguments(ArgumentReader& reader, CliArguments& parsed, std::string& error)
+{
+    while (!reader.AtEnd()) {
+        const std::string option = reader.Take();
+        std::string value;
+        if (!reader.TakeValue(option, value, error))
+            return false;
+        if (option == "--sort" && !parsed.sortItem) {
+            if (value.size() != 1 || value[0] < '0' || value[0] > '3') {
+                error = "--sort wants an item number from 0 to 3: " + value;
+                return false;
+            }
+            parsed.sortItem = value[0] - '0';
+        } else if (option == "--search" && !parsed.search) {
+            parsed.search = Utf8ToAnsi(value);
+        } else {
+            error = "list: unknown or repeated option " + option;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadPricesArguments(ArgumentReader& reader, CliArguments& parsed, std::string& error)
+{
+    bool selected = false;
+    while (!reader.AtEnd()) {
+        const std::string option = reader.Take();
+        std::string value;
+        if (!reader.TakeValue(option, value, error))
+            return false;
+        if (option == "--select" && !selected) {
+            for (const std::string& id : SplitText(value, ",")) {
+                if (id.empty()) {
+                    error = "--select wants ID[,ID...] without empty IDs: " + value;
+                    return false;
+                }
+                parsed.selectIds.push_back(Utf8ToAnsi(id));
+            }
+            selected = true;
+        } else if (option == "--mode" && parsed.mode.empty()) {
+            if (value != "sourceandrmb" && value != "sourceonly" && value != "rmbonly") {
+                error = "--mode wants sourceandrmb, sourceonly or rmbonly: " + value;
+                return false;
+            }
+            parsed.mode = value;
+        } else {
+            error = "prices: unknown or repeated option " + option;
+            return false;
+        }
+    }
+    if (!selected)
+        error = "prices needs --select ID[,ID...]";
+    return selected;
+}
+
+bool ReadCommand(ArgumentReader& reader, CliArguments& parsed, std::string& error)
+{
+    const std::string command = reader.Take();
+    if (command == "list") {
+        parsed.command = CliCommand::List;
+        return ReadListArguments(reader, parsed, error);
+    }
+    if (command == "prices") {
+        parsed.command = CliCommand::Prices;
+        return ReadPricesArguments(reader, parsed, error);
+    }
+    if (command == "address") {
+        parsed.command = CliCommand::Address;
+        if (reader.AtEnd()) {
+            error = "address needs the TEXT to answer the input box with";
+            return false;
+        }
+        parsed.address = Utf8ToAnsi(reader.Take());
+    } else if (command == "rates") {
+        parsed.command = CliCommand::Rates;
+    } else {
+        error = "unknown command: " + command;
+        return false;
+    }
+    if (!reader.AtEnd()) {
+        error = command + ": unexpected argument " + reader.Peek();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CliParse ParseCliArguments(const std::vector<std::string>& utf8Args, CliArguments& parsed, std::string& error)
+{
+    parsed = CliArguments{};
+    parsed.region = GBK("台湾");
+    ArgumentReader reader(utf8Args);
+    while (!reader.AtEnd() && reader.Peek().starts_with("-")) {
+        const std::string option = reader.Take();
+        if (option == "--help" || option == "-h")
+            return CliParse::Help;
+        std::string value;
+        if (!reader.TakeValue(option, value, error))
+            return CliParse::Error;
+        if (option == "--language") {
+            if (!ReadLanguage(value, parsed.language)) {
+                error = "--language wants 繁中, 英文 or none: " + value;
+                return CliParse::Error;
+            }
+        } else if (option == "--region") {
+            parsed.region = Utf8ToAnsi(value);
+        } else if (option == "--rate") {
+            if (!ReadRate(value, parsed, error))
+                return CliParse::Error;
+        } else {
+            error = "unknown option: " + option;
+            return CliParse::Error;
+        }
+    }
+    if (reader.AtEnd()) {
+        error = "a COMMAND is needed";
+        return CliParse::Error;
+    }
+    return ReadCommand(reader, parsed, error) ? CliParse::Run : CliParse::Error;
+}
+
+std::string CliUsage()
+{
+    return "usage: pricorne-cli [--language 繁中|英文|none] [--region NAME] [--rate CODE=VALUE]... COMMAND [ARGS]\n"
+           "\n"
+           "Runs Pricorne without a window: the start-up (chooser, announcement, on-sale scan,\n"
+           "catalogue load), then COMMAND, then prints what the window shows.\n"
+           "\n"
+           "  --language   the chooser's button (none: the chooser closed with its close box); default 英文\n"
+           "  --region     the chooser's region item text, passed as is; default 台湾\n"
+           "  --rate       after the catalogue load, type VALUE into the rate box of currency CODE\n"
+           "               (TWD HKD KRW SGD JPY RUB THB USD EUR GBP AUD PLN SEK NOK BRL INR ZAR CAD)\n"
+           "\n"
+           "COMMAND:\n"
+           "  list [--sort N] [--search TEXT]   choose sort item N (0-3) and/or type TEXT and press Enter\n"
+           "  prices --select ID[,ID...] [--mode sourceandrmb|sourceonly|rmbonly]\n"
+           "                                    query the prices of the rows whose offer id is listed\n"
+           "  address TEXT                      look a game up by its store address\n"
+           "  rates                             fetch the exchange rates\n"
+           "\n"
+           "prices, address and rates are understood but not available yet: the price query,\n"
+           "the address lookup and the rate fetch are not part of this build, so they end\n"
+           "with \"not available yet\" and exit status 2.\n"
+           "\n"
+           "Output (UTF-8, one record per line, fields separated by a tab; backslash, tab, line\n"
+           "feed and carriage return written as \\\\, \\t, \\n, \\r):\n"
+           "  message TITLE TEXT, open ADDRESS        as they happen\n"
+           "  caption, group4, price, language, rates, 18 x rate CODE TEXT, then one\n"
+           "  row SELECTED CELL0 ... CELL25 per list row   at the end\n"
+           "Exit status: 0 after the snapshot, or when the program ended the run itself\n"
+           "(then without a snapshot); 2 for bad arguments.\n";
+}
+
+}  // namespace pricorne

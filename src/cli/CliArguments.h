@@ -1,0 +1,39 @@
+#pragma once
+// The command line of pricorne-cli: how the chooser is answered, rates typed
+// after the catalogue load, and the one command the run then carries out.
+// Arguments arrive as UTF-8 and are kept as program text (GBK).
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pricorne {
+
+enum class ChooserAnswer { TraditionalChinese, English, CloseBox };
+enum class CliCommand { List, Prices, Address, Rates };
+
+struct CliArguments {
+    ChooserAnswer language = ChooserAnswer::English;
+    std::string region;   // the chooser's region item text
+    // Currency code and the text typed into its rate box, in the order given.
+    std::vector<std::pair<std::string, std::string>> rates;
+
+    CliCommand command = CliCommand::List;
+    std::optional<int> sortItem;          // list: the sort box's item, 0 to 3
+    std::optional<std::string> search;    // list: the search box's text
+    std::vector<std::string> selectIds;   // prices: column-0 texts of the rows to select
+    std::string mode;                     // prices: the radio button to check; empty to leave them
+    std::string address;                  // address: the answer to the input box
+};
+
+enum class CliParse { Run, Help, Error };
+
+// Reads the arguments after the program name. Error leaves a one-line reason
+// in `error`.
+CliParse ParseCliArguments(const std::vector<std::string>& utf8Args, CliArguments& parsed, std::string& error);
+
+// The usage text, UTF-8.
+std::string CliUsage();
+
+}  // namespace pricorne

@@ -41,15 +41,18 @@ void HeadlessGuiThread::Invoke(const std::function<void()>& operation)
         operation();
         return;
     }
+    // Only the shared state is touched once the task has run: the GUI
+    // thread may destroy this object as soon as it has.
+    State* const state = state_;
     State::Task task{&operation, false};
-    std::unique_lock lock(state_->mutex);
-    if (!state_->runEnded) {
-        state_->tasks.push_back(&task);
-        state_->posted.notify_one();
+    std::unique_lock lock(state->mutex);
+    if (!state->runEnded) {
+        state->tasks.push_back(&task);
+        state->posted.notify_one();
     }
-    ++state_->waitingInvokers;
-    state_->ran.wait(lock, [&task] { return task.done; });
-    --state_->waitingInvokers;
+    ++state->waitingInvokers;
+    state->ran.wait(lock, [&task] { return task.done; });
+    --state->waitingInvokers;
 }
 
 void HeadlessGuiThread::StartWorker(std::function<void()> routine) { std::thread(std::move(routine)).detach(); }

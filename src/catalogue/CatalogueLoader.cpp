@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueState.h"
 #include "catalogue/OfferParser.h"
+#include "platform/ControlNames.h"
 #include "support/FileBytes.h"
 #include "support/GzipCodec.h"
 #include "support/HttpRequest.h"
@@ -32,7 +33,7 @@ void CatalogueLoader::LoadCatalogue()
 {
     HttpRequest request;
     Form& window = platform_.mainWindow;
-    window.SetText("", GBK("当前下载最新的商店数据...请稍候!"));
+    window.SetText(kWindow, GBK("当前下载最新的商店数据...请稍候!"));
     request.Open("GET", endpoints_.FeedAddress(state_.CatalogueLanguage, state_.CatalogueRegion));
     StoreEndpoints::ApplyHeaders(request, endpoints_.FeedHeaders());
     request.Send();
@@ -41,8 +42,8 @@ void CatalogueLoader::LoadCatalogue()
     else if (!TakeLocalCatalogue())
         return;
 
-    window.SetText("", GBK("当前正在加载数据...请稍候!"));
-    window.SetEnabled("", false);
+    window.SetText(kWindow, GBK("当前正在加载数据...请稍候!"));
+    window.SetEnabled(kWindow, false);
     if (hooks_.loadRates)
         hooks_.loadRates();
     FillGameList();
@@ -70,7 +71,7 @@ void CatalogueLoader::FillGameList()
 {
     Form& window = platform_.mainWindow;
     platform_.gui.Wait(kSettleMs);
-    window.SetText("", GBK("当前解析大量数据...请稍候!"));
+    window.SetText(kWindow, GBK("当前解析大量数据...请稍候!"));
     if (!OfferParser(platform_, state_, hooks_).ParseOffers())
         return;
     platform_.gui.Wait(kSettleMs);
@@ -78,8 +79,8 @@ void CatalogueLoader::FillGameList()
         hooks_.sortByDiscount();
     if (platform_.list.RowCount() > 0)
         platform_.list.SetCurrentRow(0);
-    window.SetText("", SummaryCaption());
-    window.SetEnabled("", true);
+    window.SetText(kWindow, SummaryCaption());
+    window.SetEnabled(kWindow, true);
     if (!state_.FreeGames.empty())
         platform_.dialogs.ShowMessage(GBK("本店招待 [限时免费]"), FreeGameNotice());
 }

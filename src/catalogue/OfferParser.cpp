@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueState.h"
 #include "catalogue/OnSalePathIndex.h"
+#include "platform/ControlNames.h"
 #include "support/JsonDocument.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -174,7 +175,7 @@ bool OfferParser::ParseOffers()
             GameList& list = platform_.list;
             if (list.FindRowByColumn0(offerId) >= 0)
                 return;
-            platform_.mainWindow.SetText("", caption);
+            platform_.mainWindow.SetText(kWindow, caption);
             const int row = list.InsertRow(offerId);
             list.SetCell(row, kTypeColumn, typeText);
             list.SetCell(row, kItemNameColumn, itemName);

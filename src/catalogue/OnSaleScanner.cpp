@@ -1,6 +1,7 @@
 #include "catalogue/OnSaleScanner.h"
 
 #include "catalogue/CatalogueState.h"
+#include "platform/ControlNames.h"
 #include "platform/Form.h"
 #include "support/HttpRequest.h"
 #include "support/JsonDocument.h"
@@ -19,7 +20,7 @@ void OnSaleScanner::ScanOnSale()
     HttpRequest request;
     JsonDocument page;
     const RequestHeaders headers = endpoints_.OnSaleHeaders();
-    mainWindow_.SetText("", GBK("当前正在解析折扣数据...请稍候!"));
+    mainWindow_.SetText(kWindow, GBK("当前正在解析折扣数据...请稍候!"));
 
     std::string path;
     for (int pageNumber = 0, start = 0; pageNumber < kMaxPages; ++pageNumber) {

@@ -1,0 +1,379 @@
+#include "catalogue/OfferParser.h"
+
+#include "CatalogueHarness.h"
+#include "support/TextEncoding.h"
+
+#include <gtest/gtest.h>
+
+namespace pricorne {
+namespace {
+
+using testkit::CatalogueHarness;
+using testkit::CatalogueJson;
+using testkit::OfferFixture;
+
+constexpr int kTypeColumn = 1;
+constexpr int kItemNameColumn = 2;
+constexpr int kDisplayNameColumn = 3;
+constexpr int kOfferPathColumn = 4;
+constexpr int kReleaseDateColumn = 5;
+constexpr int kLanguageColumn = 24;
+
+// Parses the catalogue on the harness's GUI thread; ParseOffers' answer.
+bool Parse(CatalogueHarness& harness, const std::string& catalogue, const std::string& onSalePaths = "")
+{
+    harness.State().CatalogueText = catalogue;
+    harness.State().OnSalePaths = onSalePaths;
+    return OfferParser(harness.Interfaces(), harness.State(), harness.RecordingHooks()).ParseOffers();
+}
+
+// An offer with its own id, as the tables vary one field of it.
+OfferFixture Offer(const std::string& id)
+{
+    OfferFixture offer;
+    offer.offerId = id;
+    return offer;
+}
+
+struct ListingCase {
+    const char* name;
+    std::vector<OfferFixture> offers;
+    std::vector<std::string> listedIds;
+};
+
+TEST(OfferParser, WhichOffersAreListed)
+{
+    auto with = [](std::string id, auto change) {
+        OfferFixture offer = Offer(id);
+        change(offer);
+        return offer;
+    };
+    const ListingCase cases[] = {
+        {"purchasable", {Offer("A")}, {"A"}},
+        {"not purchasable", {with("A", [](auto& o) { o.isPurchasable = "N"; })}, {}},
+        {"purchasability missing", {with("A", [](auto& o) { o.isPurchasable = ""; })}, {}},
+        {"purchasable in lower case is not", {with("A", [](auto& o) { o.isPurchasable = "y"; })}, {}},
+        {"ROW in the item name",
+         {with("A", [](auto& o) { o.isPurchasable = "N"; o.itemName = "FIFA 21 ROW Standard"; })}, {"A"}},
+        {"ROW inside a word",
+         {with("A", [](auto& o) { o.isPurchasable = "N"; o.itemName = "THROWDOWN"; })}, {"A"}},
+        {"row in lower case",
+         {with("A", [](auto& o) { o.isPurchasable = "N"; o.itemName = "Arrow Head"; })}, {}},
+        {"free and not purchasable",
+         {with("A", [](auto& o) { o.isPurchasable = "N"; o.gameDistributionSubType = "On the House"; })}, {"A"}},
+        {"trial although purchasable", {with("A", [](auto& o) { o.gameDistributionSubType = "Free Trial"; })}, {}},
+        {"trial although ROW",
+         {with("A", [](auto& o) { o.isPurchasable = ""; o.itemName = "ROW"; o.gameDistributionSubType = "Trial"; })}, {}},
+        {"DEMO although purchasable", {with("A", [](auto& o) { o.offerType = "DEMO"; })}, {}},
+        {"DEMO although free",
+         {with("A", [](auto& o) { o.offerType = "DEMO"; o.gameDistributionSubType = "On the House"; })}, {}},
+        {"Demo is not DEMO", {with("A", [](auto& o) { o.offerType = "Demo"; })}, {"A"}},
+        {"type outside the table", {with("A", [](auto& o) { o.offerType = "Virtual Currency"; })}, {"A"}},
+        {"type missing", {with("A", [](auto& o) { o.offerType = ""; })}, {"A"}},
+        {"ids differing in letter case", {Offer("Origin.OFR.50.0001"), Offer("ORIGIN.ofr.50.0001")}, {"Origin.OFR.50.0001"}},
+        {"a skipped offer does not hide a later one",
+         {with("B", [](auto& o) { o.isPurchasable = "N"; }), Offer("B")}, {"B"}},
+        {"catalogue order kept", {Offer("C"), Offer("A"), Offer("B")}, {"C", "A", "B"}},
+    };
+    for (const ListingCase& c : cases) {
+        CatalogueHarness harness;
+        ASSERT_TRUE(Parse(harness, CatalogueJson(c.offers))) << c.name;
+        EXPECT_EQ(harness.Column(0), c.listedIds) << c.name;
+    }
+}
+
+TEST(OfferParser, ADuplicateLeavesTheFirstRowAsItWas)
+{
+    CatalogueHarness harness;
+    OfferFixture first = Offer("Origin.OFR.50.0001");
+    first.itemName = "First";
+    OfferFixture second = Offer("origin.ofr.50.0001");
+    second.itemName = "Second";
+    ASSERT_TRUE(Parse(harness, CatalogueJson({first, second})));
+    EXPECT_EQ(harness.Column(kItemNameColumn), std::vector<std::string>{"First"});
+    EXPECT_EQ(harness.State().BaseGameCount, 1);
+}
+
+struct TypeCase {
+    const char* name;
+    std::string offerType;
+    std::string subscriberDiscount;
+    std::string giftable;
+    std::string offerPath;
+    std::string onSalePaths;
+    std::string expected;  // GBK
+};
+
+TEST(OfferParser, TypeWordAndFlags)
+{
+    const std::string sims = "/sims/the-sims-4/standard-edition";
+    const std::string onSale = "/fifa/fifa-21/standard-edition\r\n" + sims + "\r\n";
+    const TypeCase cases[] = {
+        {"no flags", "Base Game", "N", "N", "/x/y", onSale, GBK("本体")},
+        {"flags missing", "Base Game", "", "", "/x/y", onSale, GBK("本体")},
+        {"all three", "Base Game", "Y", "Y", sims, onSale, GBK("本体(DGS)")},
+        {"giftable DLC", "Extra Content", "N", "Y", "/x/y", onSale, "DLC(G)"},
+        {"discounted to subscribers", "Fictional Currency", "Y", "N", "/x/y", onSale, GBK("内购(D)")},
+        {"subscription", "Subscription", "N", "N", "/x/y", onSale, GBK("订阅")},
+        {"path inside a longer on-sale path", "Bundle", "N", "N", "/the-sims-4/standard", onSale, GBK("同捆包(S)")},
+        {"path longer than the on-sale one", "Bundle", "N", "N", sims + "-deluxe", onSale, GBK("同捆包")},
+        {"letter case of a flag counts", "Base Game", "y", "yes", "/x/y", onSale, GBK("本体")},
+        {"empty path with paths found", "Base Game", "N", "N", "", onSale, GBK("本体(S)")},
+        {"empty path with one pathless product", "Base Game", "N", "N", "", "\r\n", GBK("本体(S)")},
+        {"empty path with nothing found", "Base Game", "N", "N", "", "", GBK("本体")},
+        {"type outside the table with a flag", "Virtual Currency", "Y", "N", "/x/y", onSale, "(D)"},
+        {"type outside the table without flags", "Virtual Currency", "N", "N", "/x/y", onSale, ""},
+        {"type missing, on sale", "", "N", "N", sims, onSale, "(S)"},
+    };
+    for (const TypeCase& c : cases) {
+        CatalogueHarness harness;
+        OfferFixture offer = Offer("A");
+        offer.offerType = c.offerType;
+        offer.hasSubscriberDiscount = c.subscriberDiscount;
+        offer.giftable = c.giftable;
+        offer.offerPath = c.offerPath;
+        ASSERT_TRUE(Parse(harness, CatalogueJson({offer}), c.onSalePaths)) << c.name;
+        EXPECT_EQ(harness.Column(kTypeColumn), std::vector<std::string>{c.expected}) << c.name;
+        EXPECT_EQ(harness.Column(kOfferPathColumn), std::vector<std::string>{c.offerPath}) << c.name;
+    }
+}
+
+// An offer of a type outside the table shows its own flags only, never the
+// word and flags of the offer listed before it.
+TEST(OfferParser, AnUnknownTypeTakesNothingFromThePreviousOffer)
+{
+    CatalogueHarness harness;
+    OfferFixture known = Offer("A");
+    known.hasSubscriberDiscount = "Y";
+    known.giftable = "Y";
+    OfferFixture unknown = Offer("B");
+    unknown.offerType = "Virtual Currency";
+    OfferFixture unknownGift = Offer("C");
+    unknownGift.offerType = "Virtual Currency";
+    unknownGift.giftable = "Y";
+    ASSERT_TRUE(Parse(harness, CatalogueJson({known, unknown, unknownGift})));
+    EXPECT_EQ(harness.Column(kTypeColumn), (std::vector<std::string>{GBK("本体(DG)"), "", "(G)"}));
+}
+
+struct TextCase {
+    const char* name;
+    std::string input;     // as the catalogue writes it (UTF-8)
+    std::string expected;  // the cell (GBK)
+};
+
+TEST(OfferParser, DisplayNameConvertedAndCleaned)
+{
+    const TextCase cases[] = {
+        {"plain", "Battlefield 1", "Battlefield 1"},
+        {"escaped ampersand", "Rock &amp; Roll", "Rock & Roll"},
+        {"two escaped ampersands", "A &amp;&amp; B", "A && B"},
+        {"question marks", "Who? Me?", "Who Me"},
+        {"character GBK lacks", "Game \xF0\x9F\x98\x80 Night", "Game  Night"},
+        {"simplified Chinese", "模拟人生4", GBK("模拟人生4")},
+        {"traditional Chinese", "戰地風雲 1", GBK("戰地風雲 1")},
+        {"amp; without an ampersand", "Champ;ion", "Chion"},
+        {"empty", "", ""},
+    };
+    for (const TextCase& c : cases) {
+        CatalogueHarness harness;
+        OfferFixture offer = Offer("A");
+        offer.displayName = c.input;
+        ASSERT_TRUE(Parse(harness, CatalogueJson({offer}))) << c.name;
+        EXPECT_EQ(harness.Column(kDisplayNameColumn), std::vector<std::string>{c.expected}) << c.name;
+    }
+}
+
+TEST(OfferParser, ReleaseDateBeforeItsTime)
+{
+    const TextCase cases[] = {
+        {"date and time", "2019-04-26T00:00:00Z", "2019-04-26"},
+        {"date alone", "2019-04-26", "2019-04-26"},
+        {"missing", "", ""},
+        {"time alone", "T10:00:00", ""},
+        {"two times", "2020-01-02T03:04T05", "2020-01-02"},
+    };
+    for (const TextCase& c : cases) {
+        CatalogueHarness harness;
+        OfferFixture offer = Offer("A");
+        offer.releaseDate = c.input;
+        ASSERT_TRUE(Parse(harness, CatalogueJson({offer}))) << c.name;
+        EXPECT_EQ(harness.Column(kReleaseDateColumn), std::vector<std::string>{c.expected}) << c.name;
+    }
+}
+
+TEST(OfferParser, LocalesJoinedInCatalogueOrder)
+{
+    const struct {
+        const char* name;
+        std::optional<std::vector<std::string>> locales;
+        std::string expected;
+    } cases[] = {
+        {"list missing", std::nullopt, ""},
+        {"empty list", std::vector<std::string>{}, ""},
+        {"one", std::vector<std::string>{"en_US"}, "en_US"},
+        {"several", std::vector<std::string>{"zh_TW", "en_US", "ja_JP"}, "zh_TW,en_US,ja_JP"},
+    };
+    for (const auto& c : cases) {
+        CatalogueHarness harness;
+        OfferFixture offer = Offer("A");
+        offer.softwareLocales = c.locales;
+        ASSERT_TRUE(Parse(harness, CatalogueJson({offer}))) << c.name;
+        EXPECT_EQ(harness.Column(kLanguageColumn), std::vector<std::string>{c.expected}) << c.name;
+    }
+}
+
+TEST(OfferParser, RowCellsAsTheOfferGivesThem)
+{
+    CatalogueHarness harness;
+    OfferFixture offer = Offer("Origin.OFR.50.0002247");
+    offer.itemName = "Need for Speed\xE2\x84\xA2 Heat";  // item names stay UTF-8
+    offer.offerPath = "/need-for-speed/need-for-speed-heat/standard-edition";
+    offer.displayName = "Need for Speed Heat";
+    offer.releaseDate = "2019-11-08T00:00:00";
+    offer.softwareLocales = std::vector<std::string>{"en_US", "zh_TW"};
+    ASSERT_TRUE(Parse(harness, CatalogueJson({offer})));
+    ASSERT_EQ(harness.Headless().List().RowCount(), 1);
+
+    std::vector<std::string> expected(GameList::kColumnCount);
+    expected[0] = offer.offerId;
+    expected[kTypeColumn] = GBK("本体");
+    expected[kItemNameColumn] = offer.itemName;
+    expected[kDisplayNameColumn] = offer.displayName;
+    expected[kOfferPathColumn] = offer.offerPath;
+    expected[kReleaseDateColumn] = "2019-11-08";
+    expected[kLanguageColumn] = "en_US,zh_TW";
+    for (int column = 0; column < GameList::kColumnCount; ++column)
+        EXPECT_EQ(harness.Headless().List().Cell(0, column), expected[column]) << "column " << column;
+    EXPECT_TRUE(harness.State().CatalogueText.empty());
+}
+
+TEST(OfferParser, CountsListedOffersByTypeAndCollectsFreeOnes)
+{
+    auto typed = [](std::string id, std::string type) {
+        OfferFixture offer = Offer(id);
+        offer.offerType = type;
+        return offer;
+    };
+    OfferFixture freeOne = typed("F1", "Base Game");
+    freeOne.isPurchasable = "N";
+    freeOne.gameDistributionSubType = "On the House";
+    freeOne.displayName = "Dead Space?";
+    freeOne.itemName = "Dead Space ROW";
+    OfferFixture freeTwo = typed("F2", "Extra Content");
+    freeTwo.gameDistributionSubType = "On the House";
+    freeTwo.displayName = "模拟人生 &amp; 宠物";
+    freeTwo.itemName = "Sims Pets";
+    OfferFixture notBought = typed("N1", "Bundle");
+    notBought.isPurchasable = "N";
+
+    CatalogueHarness harness;
+    ASSERT_TRUE(Parse(harness, CatalogueJson({typed("B1", "Base Game"), freeOne, typed("b1", "Base Game"),
+                                              freeTwo, typed("X1", "Bundle"), notBought, typed("C1", "Fictional Currency"),
+                                              typed("S1", "Subscription"), typed("S2", "Subscription"),
+                                              typed("V1", "Virtual Currency"), typed("D1", "DEMO")})));
+    const CatalogueState& state = harness.State();
+    EXPECT_EQ(state.BaseGameCount, 2);  // B1 and F1; b1 is B1 again
+    EXPECT_EQ(state.DlcCount, 1);
+    EXPECT_EQ(state.BundleCount, 1);
+    EXPECT_EQ(state.InGamePurchaseCount, 1);
+    EXPECT_EQ(state.SubscriptionCount, 2);
+    EXPECT_EQ(harness.Headless().List().RowCount(), 8);
+    EXPECT_EQ(state.FreeGames,
+              (std::vector<std::string>{"Dead Space (Dead Space ROW)", GBK("模拟人生 & 宠物") + " (Sims Pets)"}));
+}
+
+struct ProgressCase {
+    int offers;
+    int listed;  // the one listed offer's index
+    const char* percent;
+};
+
+// The caption before a row is written shows the listed offer's position in
+// the catalogue, never the number of rows.
+TEST(OfferParser, ProgressCaptionShowsTheOffersCataloguePosition)
+{
+    const ProgressCase cases[] = {
+        {1, 0, "0"}, {3, 0, "0"}, {3, 1, "33.33"}, {3, 2, "66.67"}, {8, 1, "12.5"},
+        {200, 199, "99.5"}, {7, 6, "85.71"}, {6, 1, "16.67"}, {400, 1, "0.25"},
+    };
+    for (const ProgressCase& c : cases) {
+        std::vector<OfferFixture> offers;
+        for (int i = 0; i < c.offers; ++i) {
+            offers.push_back(Offer("O" + std::to_string(i)));
+            offers.back().isPurchasable = i == c.listed ? "Y" : "N";
+        }
+        CatalogueHarness harness;
+        ASSERT_TRUE(Parse(harness, CatalogueJson(offers)));
+        ASSERT_EQ(harness.Headless().List().RowCount(), 1);
+        EXPECT_EQ(harness.Caption(), GBK("当前加载商店可购买项目...请稍候! - ") + c.percent + "%")
+            << c.listed << " of " << c.offers;
+    }
+}
+
+struct MalformedCase {
+    const char* name;
+    std::string text;
+    bool parses;
+};
+
+// A catalogue the JSON reader rejects ends the run after the parse-failure
+// message; one it reads, however broken, lists what it can find.
+TEST(OfferParser, MalformedCataloguesEndInAListOrTheFailureMessage)
+{
+    const std::string whole = CatalogueJson({Offer("A"), Offer("B"), Offer("C")});
+    const MalformedCase cases[] = {
+        {"empty", "", false},
+        {"no bracket", "Service Unavailable", false},
+        {"empty object", "{}", false},
+        {"empty array", "  [ ] ", false},
+        {"gzip bytes", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00", 8), false},
+        {"offers not an array", "{\"offers\":5}", true},
+        {"no offers", "{\"games\":{\"numFound\":3}}", true},
+        {"cut in the middle", whole.substr(0, whole.size() / 2), true},
+        {"crossed brackets", "{\"offers\":[{\"offerId\":\"A\"]}", true},
+        {"very deep", "{\"offers\":" + std::string(200000, '['), true},
+    };
+    const ShownMessage failure{GBK("发生错误"), GBK("数据解析失败!"), MessageIcon::None};
+    for (const MalformedCase& c : cases) {
+        CatalogueHarness harness;
+        EXPECT_EQ(Parse(harness, c.text), c.parses) << c.name;
+        const std::vector<ShownMessage> messages = harness.Headless().Dialogs().Messages();
+        if (c.parses) {
+            EXPECT_TRUE(messages.empty()) << c.name;
+            EXPECT_TRUE(harness.Calls().empty()) << c.name;
+        } else {
+            ASSERT_EQ(messages.size(), 1u) << c.name;
+            EXPECT_EQ(messages[0].title, failure.title) << c.name;
+            EXPECT_EQ(messages[0].text, failure.text) << c.name;
+            EXPECT_EQ(harness.Calls(), std::vector<std::string>{"endProgram (0)"}) << c.name;
+            EXPECT_EQ(harness.Headless().List().RowCount(), 0) << c.name;
+        }
+        EXPECT_TRUE(harness.State().CatalogueText.empty()) << c.name;
+    }
+}
+
+// Every cut of a catalogue either parses into rows of its own offers or is
+// reported; none crashes.
+TEST(OfferParser, EveryCutOfACatalogueIsListedOrReported)
+{
+    std::vector<OfferFixture> offers;
+    for (const char* id : {"A", "B", "C", "D"}) {
+        offers.push_back(Offer(id));
+        offers.back().softwareLocales = std::vector<std::string>{"en_US", "zh_TW"};
+        offers.back().releaseDate = "2020-01-01T00:00:00";
+    }
+    const std::string whole = CatalogueJson(offers);
+    for (std::size_t size = 0; size <= whole.size(); size += 7) {
+        CatalogueHarness harness;
+        const bool parsed = Parse(harness, whole.substr(0, size));
+        EXPECT_EQ(harness.Headless().Dialogs().Messages().size(), parsed ? 0u : 1u) << size;
+        for (const std::string& id : harness.Column(0))
+            EXPECT_TRUE(id == "A" || id == "B" || id == "C" || id == "D") << size << ": " << id;
+        if (size == whole.size()) {
+            EXPECT_EQ(harness.Column(0), (std::vector<std::string>{"A", "B", "C", "D"}));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pricorne

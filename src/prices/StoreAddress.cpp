@@ -1,10 +1,18 @@
 #include "prices/StoreAddress.h"
 
+#include "platform/Platform.h"
+#include "prices/PriceQuery.h"
+#include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
 #include <vector>
 
 namespace pricorne {
+
+namespace {
+constexpr int kOfferPathColumn = 4;
+constexpr int kSettleMilliseconds = 50;
+}  // namespace
 
 std::optional<std::string> StorePathOfAddress(std::string_view address)
 {
@@ -20,6 +28,26 @@ std::optional<std::string> StorePathOfAddress(std::string_view address)
     if (!path.empty() && path.back() == '/')
         path.pop_back();
     return "/" + path;
+}
+
+void QueryByStoreAddress(const Platform& platform, PriceQuery& query)
+{
+    std::string address;
+    platform.dialogs.AskText(GBK("输入Origin游戏购买地址"), GBK("请输入需要查询的游戏的购买地址"), address);
+    const std::optional<std::string> path = StorePathOfAddress(address);
+    if (!path)
+        return;
+    const int row = platform.list.FindRowInColumn(kOfferPathColumn, *path);
+    if (row < 0) {
+        platform.dialogs.ShowMessage(GBK("提示"), GBK("未找到匹配的游戏"));
+        return;
+    }
+    for (int selected : platform.list.SelectedRows())
+        platform.list.DeselectRow(selected);
+    platform.list.SelectRow(row);
+    platform.list.MakeRowVisible(row);
+    platform.gui.Wait(kSettleMilliseconds);
+    query.StartPriceQuery();
 }
 
 }  // namespace pricorne

@@ -1,0 +1,130 @@
+#include "prices/PriceQuery.h"
+
+#include "platform/ControlNames.h"
+#include "prices/PriceCache.h"
+#include "prices/PriceCellText.h"
+#include "prices/RatingAnswer.h"
+#include "prices/SelectedGamePanel.h"
+#include "support/HttpRequest.h"
+#include "support/TextEncoding.h"
+#include "support/TextHelpers.h"
+#include "support/XmlDocument.h"
+
+#include <optional>
+#include <utility>
+
+namespace pricorne {
+
+namespace {
+
+constexpr int kOfferIdColumn = 0;
+
+// The mode of the first checked radio button, in the order the window lists
+// them; nothing when none is checked.
+std::optional<PriceDisplayMode> CheckedDisplayMode(const Form& window)
+{
+    if (window.IsChecked(mainwindow::kSourceAndRmb))
+        return PriceDisplayMode::SourceAndYuan;
+    if (window.IsChecked(mainwindow::kSourceOnly))
+        return PriceDisplayMode::SourceOnly;
+    if (window.IsChecked(mainwindow::kRmbOnly))
+        return PriceDisplayMode::YuanOnly;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string RatingRequestUrl(const std::string& storeApiHost, const Region& region, const std::string& offerIds)
+{
+    return "https://" + storeApiHost + "/supercarp/rating/offers/anonymous?country=" + region.regionCode +
+           "&ifSubscriber=false&locale=zh_TW&pid=&currency=" + region.currencyCode + "&offerIds=" + offerIds;
+}
+
+PriceQuery::PriceQuery(const Platform& platform, PriceCache& cache, std::string storeApiHost)
+    : platform_(platform), cache_(cache), storeApiHost_(std::move(storeApiHost))
+{
+}
+
+void PriceQuery::SetFinishedHandler(std::function<void()> handler) { finished_ = std::move(handler); }
+
+void PriceQuery::StartPriceQuery()
+{
+    for (const Region& region : RegionTable()) {
+        if (platform_.mainWindow.Text(region.rateBox).empty()) {
+            platform_.dialogs.ShowMessage(GBK("提示"), GBK("请先更新/手动输入汇率! "));
+            return;
+        }
+    }
+    if (platform_.list.SelectedRows().size() > static_cast<std::size_t>(kMaxSelectedRows)) {
+        platform_.dialogs.ShowMessage(GBK("提示"), GBK("一次性选中游戏数量请不要大于300!"));
+        return;
+    }
+    platform_.list.SetEnabled(false);
+    platform_.gui.StartWorker([this] { PriceQueryWorker(); });
+}
+
+void PriceQuery::PriceQueryWorker()
+{
+    // A copy, so that the handler may be replaced while this query ends.
+    const std::function<void()> finished = finished_;
+    HttpRequest request;
+    XmlDocument answer;
+
+    const std::vector<int> rows = platform_.list.SelectedRows();
+    std::string offerIds;
+    for (int row : rows)
+        offerIds += "," + platform_.list.Cell(row, kOfferIdColumn);
+    if (!offerIds.empty())
+        offerIds.erase(0, 1);
+
+    for (const Region& region : RegionTable()) {
+        platform_.mainWindow.SetText(mainwindow::kPriceLabel,
+                                     GBK("正在查询 ") + region.regionCode + GBK(" 区域的价格"));
+        request.Open("GET", RatingRequestUrl(storeApiHost_, region, offerIds));
+        request.SetRequestHeader("Host", storeApiHost_);
+        request.SetRequestHeader("User-Agent", "Mozilla/5.0 EA Download Manager Origin/10.0.1.16631");
+        request.SetRequestHeader("X-Origin-Platform", "PCWIN");
+        request.Send();
+        ReadRatingAnswer(request.ResponseBody(), region.number, answer, cache_);
+    }
+
+    WritePriceCells(rows);
+    ShowSelectedGame(platform_.mainWindow, platform_.list);
+    platform_.list.SetEnabled(true);
+    platform_.list.SetFocus();
+    if (finished)
+        finished();
+}
+
+void PriceQuery::WritePriceCells(const std::vector<int>& rows)
+{
+    const std::array<float, kRegionCount> rates = ReadRates();
+    // Each row is read and written in one visit to the GUI thread, so a sort
+    // cannot come between finding a row's offer and writing its cells.
+    for (int row : rows)
+        platform_.gui.Invoke([&] { WriteRowCells(row, rates); });
+}
+
+std::array<float, kRegionCount> PriceQuery::ReadRates() const
+{
+    std::array<float, kRegionCount> rates{};
+    for (const Region& region : RegionTable())
+        rates[static_cast<std::size_t>(region.number - 1)] = ReadFloat32(platform_.mainWindow.Text(region.rateBox));
+    return rates;
+}
+
+void PriceQuery::WriteRowCells(int row, const std::array<float, kRegionCount>& rates)
+{
+    const PriceRecord* record = cache_.Find(platform_.list.Cell(row, kOfferIdColumn));
+    if (!record)
+        return;
+    const std::optional<PriceDisplayMode> mode = CheckedDisplayMode(platform_.mainWindow);
+    if (!mode)
+        return;
+    for (const Region& region : RegionTable()) {
+        const std::size_t slot = static_cast<std::size_t>(region.number - 1);
+        platform_.list.SetCell(row, region.priceColumn, PriceCellText(*mode, record->prices[slot], rates[slot]));
+    }
+}
+
+}  // namespace pricorne

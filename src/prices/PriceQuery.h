@@ -1,0 +1,63 @@
+#pragma once
+// The price query of the selected games: it asks the store's rating service
+// for all selected offers once per region, on a worker thread and over one
+// connection, keeps every answer in the price cache, and writes the 18 price
+// cells of each selected row in the display mode checked in the window.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "prices/RegionTable.h"
+
+namespace pricorne {
+
+class PriceCache;
+
+// The address of the rating request for one region and a comma-separated
+// offer id list, on the store API host (host or host:port); nothing is
+// percent-encoded.
+std::string RatingRequestUrl(const std::string& storeApiHost, const Region& region, const std::string& offerIds);
+
+class PriceQuery {
+public:
+    // The most rows one query takes.
+    static constexpr int kMaxSelectedRows = 300;
+
+    // `cache` lives as long as the run; both references must outlive every
+    // query started.
+    PriceQuery(const Platform& platform, PriceCache& cache, std::string storeApiHost);
+
+    // Runs on the worker at the very end of each query started from now on,
+    // once the list is enabled again; for drivers that wait for a query to
+    // finish.
+    void SetFinishedHandler(std::function<void()> handler);
+
+    // The handler of the list's "查询选中游戏的价格": refuses with a message
+    // while a rate box is empty or more than 300 rows are selected; otherwise
+    // disables the list and starts the worker. On the GUI thread.
+    void StartPriceQuery();
+
+    // The worker's body: 18 rating requests, the cells of the selected rows,
+    // the ranking panel, the list enabled and focused again.
+    void PriceQueryWorker();
+
+    // Writes the 18 price cells of each row (found again by its offer id when
+    // written) from the price cache, converted with the rates the boxes hold
+    // now, in the display mode checked now. Rows without a record, and every
+    // row when no mode is checked, keep their cells.
+    void WritePriceCells(const std::vector<int>& rows);
+
+private:
+    std::array<float, kRegionCount> ReadRates() const;
+    void WriteRowCells(int row, const std::array<float, kRegionCount>& rates);
+
+    Platform platform_;
+    PriceCache& cache_;
+    std::string storeApiHost_;
+    std::function<void()> finished_;
+};
+
+}  // namespace pricorne

@@ -1,0 +1,31 @@
+#include "prices/SelectedGamePanel.h"
+
+#include "platform/ControlNames.h"
+#include "platform/Form.h"
+#include "platform/GameList.h"
+#include "prices/LanguageNames.h"
+#include "prices/PriceRanking.h"
+#include "support/TextEncoding.h"
+
+#include <array>
+#include <string>
+
+namespace pricorne {
+
+namespace {
+constexpr int kNameColumn = 3;
+constexpr int kLanguageColumn = 24;
+}  // namespace
+
+void ShowSelectedGame(Form& window, const GameList& list)
+{
+    const int row = list.CurrentRow();
+    window.SetText(mainwindow::kLanguageLabel, DescribeLanguages(list.Cell(row, kLanguageColumn)));
+    window.SetText(mainwindow::kRankingGroup, GBK("当前选中游戏的价格排序 - ") + list.Cell(row, kNameColumn));
+    std::array<std::string, kRegionCount> cells;
+    for (const Region& region : RegionTable())
+        cells[static_cast<std::size_t>(region.number - 1)] = list.Cell(row, region.priceColumn);
+    window.SetText(mainwindow::kPriceLabel, RankingCaption(cells));
+}
+
+}  // namespace pricorne

@@ -1,0 +1,283 @@
+#include "PriceWindow.h"
+
+#include "platform/ControlNames.h"
+#include "prices/PriceCellText.h"
+#include "prices/PriceRanking.h"
+#include "prices/RegionTable.h"
+#include "support/TextEncoding.h"
+#include "support/TextHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pricorne {
+namespace {
+
+using testkit::LoggedRequest;
+using testkit::PriceWindow;
+
+constexpr const char* kUserAgent = "Mozilla/5.0 EA Download Manager Origin/10.0.1.16631";
+
+std::array<std::string, kRegionCount> PriceCells(GameList& list, int row)
+{
+    std::array<std::string, kRegionCount> cells;
+    for (const Region& region : RegionTable())
+        cells[static_cast<std::size_t>(region.number - 1)] = list.Cell(row, region.priceColumn);
+    return cells;
+}
+
+// The first row whose offer the model prices in a way `wanted` accepts.
+int FindRow(PriceWindow& window, const std::function<bool(const std::string& offerId)>& wanted)
+{
+    GameList& list = window.Window().List();
+    for (int row = 0; row < list.RowCount(); ++row)
+        if (wanted(list.Cell(row, 0)))
+            return row;
+    return -1;
+}
+
+// An offer with an entry without amount, and an offer some regions do not name.
+std::pair<int, int> SpecialRows(PriceWindow& window)
+{
+    auto hasEntryWithoutAmount = [&](const std::string& id) {
+        for (int n = 1; n <= kRegionCount; ++n)
+            if (window.ModelPrice(id, n) == "0")
+                return true;
+        return false;
+    };
+    auto unnamedSomewhere = [&](const std::string& id) {
+        bool named = false;
+        bool unnamed = false;
+        for (int n = 1; n <= kRegionCount; ++n)
+            (window.ModelPrice(id, n).empty() ? unnamed : named) = true;
+        return named && unnamed;
+    };
+    return {FindRow(window, hasEntryWithoutAmount), FindRow(window, unnamedSomewhere)};
+}
+
+void SetRates(PriceWindow& window, const std::function<std::string(int)>& rateOf)
+{
+    for (const Region& region : RegionTable())
+        window.Window().MainWindow().SetText(region.rateBox, rateOf(region.number));
+}
+
+TEST(PriceQuery, EighteenRequestsInRegionOrderOverOneConnection)
+{
+    PriceWindow window;
+    PriceQuery query(window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost());
+    GameList& list = window.Window().List();
+    window.Select({2, 5, 9});
+    const std::string ids = list.Cell(2, 0) + "," + list.Cell(5, 0) + "," + list.Cell(9, 0);
+
+    std::vector<std::string> captions;
+    ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }, &captions));
+
+    const std::vector<LoggedRequest> requests = window.RatingRequests();
+    ASSERT_EQ(requests.size(), 18u);
+    const std::vector<std::pair<std::string, std::string>> headers = {
+        {"Host", window.Store().HttpsHost()}, {"User-Agent", kUserAgent}, {"X-Origin-Platform", "PCWIN"}};
+    std::vector<std::string> expectedCaptions = {""};
+    for (const Region& region : RegionTable()) {
+        const LoggedRequest& request = requests[static_cast<std::size_t>(region.number - 1)];
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.target, "/supercarp/rating/offers/anonymous?country=" + region.regionCode +
+                                      "&ifSubscriber=false&locale=zh_TW&pid=&currency=" + region.currencyCode +
+                                      "&offerIds=" + ids);
+        EXPECT_EQ(request.headers, headers);
+        EXPECT_EQ(request.connection, requests[0].connection);
+        expectedCaptions.push_back(GBK("正在查询 ") + region.regionCode + GBK(" 区域的价格"));
+    }
+    expectedCaptions.push_back(RankingCaption(PriceCells(list, 2)));
+    EXPECT_EQ(captions, expectedCaptions);
+    EXPECT_TRUE(list.IsEnabled());
+    EXPECT_TRUE(window.Window().List().HasFocus());
+}
+
+TEST(PriceQuery, CellsInEachDisplayMode)
+{
+    PriceWindow window;
+    PriceQuery query(window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost());
+    HeadlessForm& form = window.Window().MainWindow();
+    GameList& list = window.Window().List();
+    const auto [withoutAmount, partlyNamed] = SpecialRows(window);
+    ASSERT_GE(withoutAmount, 0);
+    ASSERT_GE(partlyNamed, 0);
+    const int unknown = list.InsertRow("Unknown.Offer.1");
+    const std::vector<int> rows = {0, 1, withoutAmount, partlyNamed, unknown};
+    // Region 3's rate failed to fetch.
+    SetRates(window, [](int n) { return n == 3 ? std::string("0") : FormatG13(0.35 + 0.5 * n); });
+
+    const std::pair<const std::string*, PriceDisplayMode> modes[] = {
+        {&mainwindow::kSourceAndRmb, PriceDisplayMode::SourceAndYuan},
+        {&mainwindow::kSourceOnly, PriceDisplayMode::SourceOnly},
+        {&mainwindow::kRmbOnly, PriceDisplayMode::YuanOnly},
+    };
+    for (const auto& [radio, mode] : modes) {
+        form.SetChecked(*radio, true);
+        window.Select(rows);
+        ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); })) << *radio;
+        for (int row : rows) {
+            const std::string id = list.Cell(row, 0);
+            for (const Region& region : RegionTable()) {
+                const std::string expected =
+                    row == unknown ? std::string()
+                                   : PriceCellText(mode, window.ModelPrice(id, region.number),
+                                                   ReadFloat32(form.Text(region.rateBox)));
+                EXPECT_EQ(list.Cell(row, region.priceColumn), expected) << *radio << " " << id << " " << region.regionCode;
+            }
+        }
+        EXPECT_EQ(form.Text(mainwindow::kPriceLabel), RankingCaption(PriceCells(list, 0))) << *radio;
+    }
+    EXPECT_EQ(window.Cache().Find("Unknown.Offer.1"), nullptr);
+}
+
+TEST(PriceQuery, EntryWithoutAmountAndOfferNamedBySomeRegionsOnly)
+{
+    PriceWindow window;
+    PriceQuery query(window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost());
+    GameList& list = window.Window().List();
+    const auto [withoutAmount, partlyNamed] = SpecialRows(window);
+    window.Select({withoutAmount, partlyNamed});
+    ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }));
+
+    int zeros = 0;
+    int unnamed = 0;
+    for (int n = 1; n <= kRegionCount; ++n) {
+        const int column = 5 + n;
+        if (window.ModelPrice(list.Cell(withoutAmount, 0), n) == "0") {
+            EXPECT_EQ(list.Cell(withoutAmount, column), "0 (0)");
+            ++zeros;
+        }
+        if (window.ModelPrice(list.Cell(partlyNamed, 0), n).empty()) {
+            EXPECT_EQ(list.Cell(partlyNamed, column), " (0)");
+            ++unnamed;
+        }
+    }
+    EXPECT_GT(zeros, 0);
+    EXPECT_GT(unnamed, 0);
+}
+
+TEST(PriceQuery, RegionsThatNameNothingKeepEarlierAmounts)
+{
+    // Region 1 drops the connection, region 2 answers junk, region 5 an
+    // error status; the other regions answer as usual.
+    const std::string rating = "/supercarp/rating/offers/anonymous?country=";
+    PriceWindow window({"--fault", rating + "TW=drop", "--fault", rating + "HK=garbage", "--fault", rating + "JP=503"});
+    PriceQuery query(window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost());
+    HeadlessForm& form = window.Window().MainWindow();
+    GameList& list = window.Window().List();
+    form.SetChecked(mainwindow::kSourceOnly, true);
+    const auto [withoutAmount, partlyNamed] = SpecialRows(window);
+    const std::vector<int> rows = {0, partlyNamed};
+    // An earlier query left these amounts.
+    for (int row : rows)
+        for (int n = 1; n <= kRegionCount; ++n)
+            window.Cache().SetPrice(list.Cell(row, 0), n, "12345");
+
+    window.Select(rows);
+    ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }));
+    EXPECT_EQ(window.RatingRequests().size(), 18u);
+    for (int row : rows) {
+        const std::string id = list.Cell(row, 0);
+        for (int n = 1; n <= kRegionCount; ++n) {
+            const std::string model = window.ModelPrice(id, n);
+            const bool answered = n != 1 && n != 2 && n != 5 && !model.empty();
+            EXPECT_EQ(list.Cell(row, 5 + n), answered ? model : "12345") << id << " region " << n;
+        }
+    }
+}
+
+TEST(PriceQuery, RefusalsAndLimits)
+{
+    PriceWindow window;
+    PriceQuery query(window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost());
+    HeadlessForm& form = window.Window().MainWindow();
+    GameList& list = window.Window().List();
+    while (list.RowCount() < 301)
+        list.InsertRow("Extra.Offer." + std::to_string(list.RowCount()));
+
+    struct Case {
+        int selected;
+        int emptyRateRegion;  // 0: every box filled
+        const char* message;  // UTF-8; empty: the query runs
+    };
+    const Case cases[] = {
+        {1, 12, "请先更新/手动输入汇率! "},
+        {0, 18, "请先更新/手动输入汇率! "},
+        {301, 0, "一次性选中游戏数量请不要大于300!"},
+        {300, 0, ""},
+        {0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SetRates(window, [&](int n) { return n == c.emptyRateRegion ? std::string() : std::string("1"); });
+        std::vector<int> rows;
+        for (int row = 0; row < c.selected; ++row)
+            rows.push_back(row);
+        window.Select(rows);
+        const std::size_t requestsBefore = window.RatingRequests().size();
+        const std::size_t messagesBefore = window.Window().Dialogs().Messages().size();
+
+        const bool ran = window.RunQuery(query, [&] { query.StartPriceQuery(); });
+
+        const std::vector<ShownMessage> messages = window.Window().Dialogs().Messages();
+        const std::vector<LoggedRequest> requests = window.RatingRequests();
+        EXPECT_TRUE(list.IsEnabled()) << c.selected;
+        if (*c.message) {
+            EXPECT_FALSE(ran);
+            ASSERT_EQ(messages.size(), messagesBefore + 1) << c.message;
+            EXPECT_EQ(messages.back().title, GBK("提示"));
+            EXPECT_EQ(messages.back().text, Utf8ToAnsi(c.message));
+            EXPECT_EQ(requests.size(), requestsBefore) << c.message;
+            continue;
+        }
+        EXPECT_TRUE(ran) << c.selected;
+        EXPECT_EQ(messages.size(), messagesBefore);
+        ASSERT_EQ(requests.size(), requestsBefore + 18) << c.selected;
+        const std::string& last = requests.back().target;
+        const std::string offerIds = last.substr(last.find("&offerIds=") + 10);
+        EXPECT_EQ(static_cast<int>(SplitText(offerIds, ",").size()), std::max(c.selected, 1)) << c.selected;
+        if (c.selected == 0) {
+            EXPECT_EQ(offerIds, "");
+            EXPECT_EQ(form.Text(mainwindow::kPriceLabel), GBK("未查询/无价格/免费"));
+            EXPECT_EQ(form.Text(mainwindow::kRankingGroup), GBK("当前选中游戏的价格排序 - "));
+            EXPECT_EQ(form.Text(mainwindow::kLanguageLabel), "");
+        }
+    }
+}
+
+TEST(PriceQuery, NoSelectedRowChangesNoCell)
+{
+    PriceWindow window;
+    PriceQuery query(window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost());
+    GameList& list = window.Window().List();
+    window.Select({});
+    ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }));
+    EXPECT_EQ(window.RatingRequests().size(), 18u);
+    EXPECT_EQ(window.Cache().Size(), 0u);
+    for (int row = 0; row < list.RowCount(); ++row)
+        for (const std::string& cell : PriceCells(list, row))
+            ASSERT_EQ(cell, "") << row;
+}
+
+TEST(PriceQuery, NoCheckedModeLeavesCellsButRefreshesThePanel)
+{
+    PriceWindow window;
+    PriceQuery query(window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost());
+    HeadlessForm& form = window.Window().MainWindow();
+    GameList& list = window.Window().List();
+    form.SetChecked(mainwindow::kSourceAndRmb, false);
+    ASSERT_FALSE(form.IsChecked(mainwindow::kSourceOnly) || form.IsChecked(mainwindow::kRmbOnly));
+    window.Select({3});
+    ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }));
+    EXPECT_NE(window.Cache().Find(list.Cell(3, 0)), nullptr);
+    EXPECT_EQ(PriceCells(list, 3), (std::array<std::string, kRegionCount>{}));
+    EXPECT_EQ(form.Text(mainwindow::kPriceLabel), GBK("未查询/无价格/免费"));
+    EXPECT_EQ(form.Text(mainwindow::kRankingGroup), GBK("当前选中游戏的价格排序 - ") + list.Cell(3, 3));
+}
+
+}  // namespace
+}  // namespace pricorne

@@ -1,0 +1,77 @@
+#pragma once
+// A headless main window holding just the controls the price query, the
+// ranking panel and the address lookup use, filled with the stand-in store's
+// catalogue, for the tests that run those routines against the devstore.
+
+#include <string>
+#include <vector>
+
+#include "Catalogue.h"
+#include "DevStoreProcess.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "prices/PriceCache.h"
+#include "prices/PriceQuery.h"
+
+namespace pricorne::testkit {
+
+// The window's layout: game list, rate boxes, display-mode radio buttons,
+// ranking and language panel.
+FormLayout PriceWindowLayout();
+
+// Sets an environment variable for the lifetime of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::string saved_;
+    bool wasSet_;
+};
+
+// A stand-in store, the same catalogue as a model to compare with, and a
+// headless window whose list holds the catalogue's offers as the program
+// lists them (one row per offer id, letter case ignored).
+class PriceWindow {
+public:
+    static constexpr unsigned kSeed = 11;
+    static constexpr int kOffers = 420;
+
+    explicit PriceWindow(std::vector<std::string> extraStoreArgs = {});
+
+    DevStoreProcess& Store() { return store_; }
+    const devstore::Catalogue& Model() const { return model_; }
+    HeadlessPlatform& Window() { return platform_; }
+    PriceCache& Cache() { return cache_; }
+
+    // Sets every rate box to `rate`.
+    void SetAllRates(const std::string& rate);
+    // Selects exactly these rows.
+    void Select(const std::vector<int>& rows);
+    // The row whose column 0 is `offerId`, or -1.
+    int RowOf(const std::string& offerId);
+
+    // Runs `action` on the GUI thread, then the loop until a query of
+    // `query` has finished; false when none finished (the action refused).
+    // `captions` receives every text the ranking label showed meanwhile.
+    bool RunQuery(PriceQuery& query, const std::function<void()>& action, std::vector<std::string>* captions = nullptr);
+
+    // The price slot the store's model gives an offer in region n on a first
+    // query: the amount, "0" for an entry without one, or empty text.
+    std::string ModelPrice(const std::string& offerId, int n) const;
+
+    // Rating requests the store has logged so far.
+    std::vector<LoggedRequest> RatingRequests() const;
+
+private:
+    DevStoreProcess store_;
+    ScopedEnvironment caFile_;
+    devstore::Catalogue model_;
+    HeadlessPlatform platform_;
+    PriceCache cache_;
+};
+
+}  // namespace pricorne::testkit

@@ -1,0 +1,53 @@
+#pragma once
+// The fetch of all 18 exchange rates from the exchange-rate page: a worker
+// asks the page currency by currency how much of it 1 yuan buys, writes each
+// answer into its rate box, then has the boxes saved.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/Platform.h"
+
+namespace pricorne {
+
+// The rate page's address for one currency on the rate host (host or
+// host:port).
+std::string RatePageUrl(const std::string& ratesHost, const std::string& currencyCode);
+
+// The rate a page's text gives for `currencyCode`: the number in its first
+// "<tr><td><p>1<p></td><td><p>...</p></td><td><p>" row (the currency code
+// and blanks after it ignored), read as a 32-bit float and rounded to two
+// places half away from zero, as "%.13g" text. "0" when the page holds no
+// such row or no readable number.
+std::string ReadRatePage(std::string_view pageText, const std::string& currencyCode);
+
+class RateFetch {
+public:
+    // `saveRates` writes the 18 boxes to the rate file once they are filled.
+    // The fetch must outlive every worker it starts.
+    RateFetch(const Platform& platform, std::string ratesHost, std::function<void()> saveRates);
+
+    // Runs on the worker at the very end of each fetch started from now on,
+    // after the final notice; for drivers that wait for a fetch to finish.
+    void SetFinishedHandler(std::function<void()> handler);
+
+    // The handler of the "更新汇率" button: disables it and starts the worker.
+    void OnUpdateRatesClicked();
+
+    // The worker's body: every currency's rate into its box, in region order,
+    // the button enabled again, the boxes saved, the final notice shown.
+    void RateFetchWorker();
+
+    // One currency's rate from the page, "0" on any failure; shows which
+    // currency is asked in the ranking label.
+    std::string FetchRate(const std::string& currencyCode);
+
+private:
+    Platform platform_;
+    std::string ratesHost_;
+    std::function<void()> saveRates_;
+    std::function<void()> finished_;
+};
+
+}  // namespace pricorne

@@ -1,0 +1,152 @@
+#include "rates/RateFetch.h"
+
+#include "DevStoreProcess.h"
+#include "PriceWindow.h"
+#include "StoreRegions.h"
+#include "platform/ControlNames.h"
+#include "platform/ProfileFile.h"
+#include "prices/RegionTable.h"
+#include "rates/ExchangeRates.h"
+#include "support/TextEncoding.h"
+#include "support/TextHelpers.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pricorne {
+namespace {
+
+using testkit::DevStoreProcess;
+using testkit::LoggedRequest;
+
+constexpr const char* kBrowserAgent =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/74.0.3729.108 Safari/537.36";
+
+// A headless window with the rate boxes, a rate file in a fresh folder, and
+// a fetch from `ratesHost` that saves into that file.
+class RateWindow {
+public:
+    explicit RateWindow(const std::string& ratesHost)
+        : folder_(std::filesystem::temp_directory_path() / ("pricorne-ratefetch-" + std::to_string(getpid()) + "-" +
+                                                             std::to_string(++instances_))),
+          platform_(testkit::PriceWindowLayout(), FormLayout{}),
+          rates_(platform_.MainWindow(), folder_.string(), [] { return LocalDate{2020, 1, 5}; }),
+          fetch_(platform_.Interfaces(), ratesHost, [this] { Save(); })
+    {
+        std::filesystem::create_directories(folder_);
+    }
+    ~RateWindow() { std::filesystem::remove_all(folder_); }
+
+    HeadlessPlatform& Window() { return platform_; }
+    std::string RateFile() const { return ExchangeRates::RateFilePath(folder_.string()); }
+
+    // Clicks the button, then runs the loop until the fetch has finished;
+    // `captions` receives every text the ranking label showed meanwhile.
+    bool Run(std::vector<std::string>& captions)
+    {
+        HeadlessGuiThread& gui = platform_.Gui();
+        auto finished = std::make_shared<bool>(false);
+        fetch_.SetFinishedHandler([gui = &gui, finished] { gui->Invoke([finished] { *finished = true; }); });
+        gui.RunStep([this] { fetch_.OnUpdateRatesClicked(); });
+        buttonDisabledAfterClick_ = !platform_.MainWindow().IsEnabled(mainwindow::kUpdateRatesButton);
+        return gui.RunUntil(
+            [&] {
+                const std::string caption = platform_.MainWindow().Text(mainwindow::kPriceLabel);
+                if (captions.empty() || captions.back() != caption)
+                    captions.push_back(caption);
+                return *finished;
+            },
+            120'000);
+    }
+
+    bool buttonDisabledAfterClick_ = false;
+    bool buttonEnabledAtSave_ = false;
+    std::vector<std::string> boxesAtSave_;
+
+private:
+    void Save()
+    {
+        buttonEnabledAtSave_ = platform_.MainWindow().IsEnabled(mainwindow::kUpdateRatesButton);
+        for (const Region& region : RegionTable())
+            boxesAtSave_.push_back(platform_.MainWindow().Text(region.rateBox));
+        rates_.SaveRates();
+    }
+
+    static inline int instances_ = 0;
+    std::filesystem::path folder_;
+    HeadlessPlatform platform_;
+    ExchangeRates rates_;
+    RateFetch fetch_;
+};
+
+// The rate the page's cell gives, by the fetch's own reading rule.
+std::string ExpectedRate(const devstore::StoreRegion& region)
+{
+    return FormatG13(RoundHalfAway(ReadFloat32(region.rateCell), 2));
+}
+
+TEST(RateFetch, EighteenPagesIntoTheBoxesThenSaved)
+{
+    DevStoreProcess store({"--fault", "/hl.asp?from=CNY&to=PLN=503"});
+    RateWindow window(store.HttpHost());
+    std::vector<std::string> captions;
+    ASSERT_TRUE(window.Run(captions));
+    HeadlessForm& form = window.Window().MainWindow();
+
+    std::vector<LoggedRequest> requests;
+    for (const LoggedRequest& request : store.ReadLog())
+        if (request.target.starts_with("/hl.asp"))
+            requests.push_back(request);
+    ASSERT_EQ(requests.size(), 18u);
+    const std::vector<std::pair<std::string, std::string>> headers = {
+        {"Host", store.HttpHost()}, {"User-Agent", kBrowserAgent}, {"Accept", "*/*"}, {"Connection", "keep-alive"}};
+    std::vector<std::string> expectedCaptions = {""};
+    for (const Region& region : RegionTable()) {
+        const std::size_t i = static_cast<std::size_t>(region.number - 1);
+        EXPECT_EQ(requests[i].method, "GET");
+        EXPECT_EQ(requests[i].target, "/hl.asp?from=CNY&to=" + region.currencyCode + "&q=1");
+        EXPECT_EQ(requests[i].headers, headers);
+        const std::string expected =
+            region.currencyCode == "PLN" ? "0" : ExpectedRate(devstore::StoreRegions()[i]);
+        EXPECT_EQ(form.Text(region.rateBox), expected) << region.currencyCode;
+        EXPECT_EQ(ReadProfileString(window.RateFile(), "EX", region.currencyCode, "-"), expected);
+        expectedCaptions.push_back(GBK("正在查询 ") + region.currencyCode + GBK(" 的汇率"));
+    }
+    // The page's own examples: four places, and a currency code after the number.
+    EXPECT_EQ(form.Text(RegionByIndex(1).rateBox), "4.46");
+    EXPECT_EQ(form.Text(RegionByIndex(5).rateBox), "20.85");
+    EXPECT_EQ(form.Text(RegionByIndex(10).rateBox), "0.11");
+
+    expectedCaptions.push_back(GBK("汇率查询完成,已保存方便下次使用! (长时间不更新可能微小有误差)"));
+    EXPECT_EQ(captions, expectedCaptions);
+    EXPECT_TRUE(window.buttonDisabledAfterClick_);
+    EXPECT_TRUE(window.buttonEnabledAtSave_);
+    ASSERT_EQ(window.boxesAtSave_.size(), 18u);
+    EXPECT_EQ(window.boxesAtSave_[0], "4.46");
+    EXPECT_EQ(ReadProfileString(window.RateFile(), "EX", "Time", "-"), "2020/1/5");
+    EXPECT_EQ(form.Text(mainwindow::kRateGroup), GBK("汇率设置 - 1人民币 - 本地汇率最后更新时间: ") + "2020/1/5");
+}
+
+TEST(RateFetch, NoNetworkGivesEighteenZerosAndStillSaves)
+{
+    // Nothing listens on port 1 of the loopback.
+    RateWindow window("127.0.0.1:1");
+    std::vector<std::string> captions;
+    ASSERT_TRUE(window.Run(captions));
+    HeadlessForm& form = window.Window().MainWindow();
+    for (const Region& region : RegionTable()) {
+        EXPECT_EQ(form.Text(region.rateBox), "0") << region.currencyCode;
+        EXPECT_EQ(ReadProfileString(window.RateFile(), "EX", region.currencyCode, "-"), "0");
+    }
+    EXPECT_EQ(captions.back(), GBK("汇率查询完成,已保存方便下次使用! (长时间不更新可能微小有误差)"));
+    EXPECT_TRUE(form.IsEnabled(mainwindow::kUpdateRatesButton));
+}
+
+}  // namespace
+}  // namespace pricorne

@@ -1,0 +1,136 @@
+#include "app/MainWindowHandlers.h"
+
+#include "app/Program.h"
+#include "app/RegionLanguageChooser.h"
+#include "app/UpdateNotice.h"
+#include "app/WindowLayouts.h"
+#include "catalogue/CatalogueLoader.h"
+#include "catalogue/OnSaleScanner.h"
+#include "listtools/GameListSearch.h"
+#include "listtools/GameListSorts.h"
+#include "platform/ControlNames.h"
+#include "prices/RegionTable.h"
+#include "rates/ExchangeRates.h"
+#include "support/TextEncoding.h"
+
+#include <utility>
+
+namespace pricorne {
+
+namespace {
+
+// The column of the game list holding the offer's store path.
+constexpr int kOfferPathColumn = 4;
+
+}  // namespace
+
+MainWindowHandlers::MainWindowHandlers(const Platform& platform, Program& program, ServiceHosts hosts)
+    : platform_(platform), program_(program), hosts_(std::move(hosts))
+{
+}
+
+void MainWindowHandlers::OnMainWindowCreated()
+{
+    const auto globals = program_.Globals();
+    if (!globals)
+        return;
+    RegionLanguageChooser chooser(globals->catalogue.CatalogueLanguage, globals->ChosenRegionName);
+    platform_.chooser.RunChooser(chooser);
+
+    globals->ProgramVersion = kProgramVersion;
+    globals->TitleWithVersion = platform_.mainWindow.Text(kWindow) + globals->ProgramVersion;
+    // Selected rows are painted white on orange by the platform's list
+    // itself, so there is no colouring to install here.
+    ShowUpdateNotice(platform_.dialogs, hosts_.maker, globals->ProgramVersion);
+    // On top and back at once: brings the window in front of the others.
+    platform_.mainWindow.SetAlwaysOnTop(true);
+    platform_.mainWindow.SetAlwaysOnTop(false);
+    globals->catalogue.CatalogueRegion = RegionCodeByName(globals->ChosenRegionName);
+}
+
+void MainWindowHandlers::OnMainWindowFirstActivated()
+{
+    const auto globals = program_.Globals();
+    if (!globals)
+        return;
+    platform_.gui.Wait(1000);
+    const StoreEndpoints endpoints(hosts_.storeApi);
+    OnSaleScanner(platform_.mainWindow, endpoints, globals->catalogue).ScanOnSale();
+
+    // The worker keeps its own copies: the run's state stays alive for it
+    // even when the run ends while it is downloading.
+    platform_.gui.StartWorker([platform = platform_, endpoints, globals, hooks = CatalogueHooksFor(),
+                               loaded = catalogueLoaded_] {
+        CatalogueLoader(platform, endpoints, globals->gzip, globals->catalogue, hooks, globals->TitleWithVersion)
+            .LoadCatalogue();
+        platform.gui.Invoke([&loaded] { *loaded = true; });
+    });
+}
+
+CatalogueHooks MainWindowHandlers::CatalogueHooksFor()
+{
+    return {[platform = platform_] {
+                ExchangeRates(platform.mainWindow, platform.desktop.ProgramFolder()).LoadRates();
+            },
+            [&list = platform_.list] { SortByDiscount(list); },
+            [&program = program_](int code) { program.EndProgram(code); }};
+}
+
+void MainWindowHandlers::OnMainWindowDestroying() { program_.EndProgram(0); }
+
+void MainWindowHandlers::OnExitClicked() { program_.EndProgram(0); }
+
+void MainWindowHandlers::OnAboutClicked() { platform_.desktop.OpenWebPage("https://" + hosts_.maker + "/"); }
+
+void MainWindowHandlers::OnSearchBoxFocus()
+{
+    Form& window = platform_.mainWindow;
+    if (window.Text(mainwindow::kSearchBox) != SearchBoxHint())
+        return;
+    window.SetText(mainwindow::kSearchBox, "");
+    window.SetTextColour(mainwindow::kSearchBox, kTypedColour);
+}
+
+void MainWindowHandlers::OnSearchBoxBlur()
+{
+    Form& window = platform_.mainWindow;
+    if (!window.Text(mainwindow::kSearchBox).empty())
+        return;
+    window.SetText(mainwindow::kSearchBox, SearchBoxHint());
+    window.SetTextColour(mainwindow::kSearchBox, kHintColour);
+}
+
+void MainWindowHandlers::OnSearchKey(int key)
+{
+    pricorne::OnSearchKey(platform_.gui, platform_.mainWindow, platform_.list, key);
+}
+
+void MainWindowHandlers::OnSortChosen() { pricorne::OnSortChosen(platform_.mainWindow, platform_.list); }
+
+void MainWindowHandlers::OnListRightClick()
+{
+    // "查询选中游戏的价格" and "输入网址查询" belong to the price query
+    // (StartPriceQuery) and the lookup by store address
+    // (QueryByStoreAddress); until those are part of the program, picking
+    // them does nothing.
+    if (platform_.dialogs.PopupMenu(MainWindowLayout().popupMenuItems) == kMenuViewStorePage)
+        OnViewStorePage();
+}
+
+// The ranking and languages panel of the focused row is filled by
+// ShowSelectedGame, which comes with the price ranking; until then a row
+// gaining the focus changes nothing else.
+void MainWindowHandlers::OnRowFocused() {}
+
+// The rate button starts the rate fetch, which is not part of the program
+// yet; until then the button does nothing.
+void MainWindowHandlers::OnUpdateRatesClicked() {}
+
+void MainWindowHandlers::OnViewStorePage()
+{
+    const GameList& list = platform_.list;
+    platform_.desktop.OpenWebPage("https://" + hosts_.storeWeb + "/usa/zh-tw/store" +
+                                  list.Cell(list.CurrentRow(), kOfferPathColumn));
+}
+
+}  // namespace pricorne

@@ -1,0 +1,63 @@
+#pragma once
+// The handlers of the main window. Its creation asks the chooser for language
+// and region, fixes the version and shows the maker's announcement; its first
+// activation scans the store's discounts and starts the catalogue load on a
+// worker. The other handlers drive the search box's hint, the list's popup
+// menu, the About and Exit buttons, and hand the sort box and the search on
+// to the list tools.
+
+#include "catalogue/CatalogueHooks.h"
+#include "platform/Platform.h"
+#include "support/ServiceDefaults.h"
+
+#include <atomic>
+#include <memory>
+
+namespace pricorne {
+
+class Program;
+
+class MainWindowHandlers : public MainWindowEvents {
+public:
+    // The version shown to the user.
+    static constexpr const char* kProgramVersion = "1.3.7";
+    // Colours of the search box's text: the hint's silver, typed text's orange.
+    static constexpr Rgb kHintColour = MakeRgb(192, 192, 192);
+    static constexpr Rgb kTypedColour = MakeRgb(235, 106, 56);
+
+    // `hosts` are the services the handlers address: the maker's site for the
+    // announcement and the About page, the store's API and web site.
+    MainWindowHandlers(const Platform& platform, Program& program, ServiceHosts hosts);
+
+    void OnMainWindowCreated() override;
+    void OnMainWindowFirstActivated() override;
+    void OnMainWindowDestroying() override;
+    void OnExitClicked() override;
+    void OnAboutClicked() override;
+    void OnSearchBoxFocus() override;
+    void OnSearchBoxBlur() override;
+    void OnSearchKey(int key) override;
+    void OnSortChosen() override;
+    void OnListRightClick() override;
+    void OnRowFocused() override;
+    void OnUpdateRatesClicked() override;
+
+    // Opens the store page of the list's current row (the store's front page
+    // when no row is selected).
+    void OnViewStorePage();
+
+    // True once the catalogue worker has filled the list (set on the GUI
+    // thread). A run that the load ended never gets here.
+    bool CatalogueLoaded() const { return *catalogueLoaded_; }
+
+private:
+    CatalogueHooks CatalogueHooksFor();
+
+    Platform platform_;
+    Program& program_;
+    ServiceHosts hosts_;
+    // Shared with the catalogue worker, which may outlive these handlers.
+    std::shared_ptr<std::atomic<bool>> catalogueLoaded_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+}  // namespace pricorne

@@ -1,0 +1,56 @@
+#include "app/Program.h"
+
+#include "platform/Desktop.h"
+
+#include <cstdlib>
+
+namespace pricorne {
+
+Program::Program(Desktop& desktop) : desktop_(desktop) {}
+
+Program::~Program() { ReleaseGlobals(); }
+
+int Program::StartProgram(MainWindowEvents& handlers, const WindowLoop& runMainWindow)
+{
+    CreateGlobals();
+    const int code = runMainWindow(handlers);
+    ReleaseGlobals();
+    return code;
+}
+
+void Program::CreateGlobals()
+{
+    auto globals = std::make_shared<ProgramGlobals>();
+    // Start-up goes on whether or not the codec is ready; the catalogue's
+    // inflate then fails and says so.
+    globals->gzip.LoadAndBind();
+    const std::lock_guard lock(mutex_);
+    globals_ = std::move(globals);
+}
+
+void Program::ReleaseGlobals()
+{
+    std::shared_ptr<ProgramGlobals> released;
+    {
+        const std::lock_guard lock(mutex_);
+        released.swap(globals_);
+    }
+    // `released` goes here, outside the lock; a worker's copy outlives it.
+}
+
+void Program::EndProgram(int code)
+{
+    ReleaseGlobals();
+    desktop_.Exit(code);
+    // A desktop whose Exit came back would break the promise that the run
+    // is over; nothing may go on after it.
+    std::abort();
+}
+
+std::shared_ptr<ProgramGlobals> Program::Globals() const
+{
+    const std::lock_guard lock(mutex_);
+    return globals_;
+}
+
+}  // namespace pricorne

@@ -1,0 +1,29 @@
+#include "app/UpdateNotice.h"
+
+#include "platform/Dialogs.h"
+#include "support/HttpFileReader.h"
+#include "support/TextEncoding.h"
+#include "support/TextHelpers.h"
+
+namespace pricorne {
+
+std::string AnnouncementAddress(std::string_view makerHost)
+{
+    return "https://" + std::string(makerHost) + "/Corvat/PRXPatch.cfg";
+}
+
+std::string UpdateNoticeText(std::string_view fileText, std::string_view programVersion)
+{
+    if (FindText(fileText, GBK("版本")) < 0)
+        return {};
+    return GBK("当前版本: ") + std::string(programVersion) + "\r\n\r\n" + std::string(fileText);
+}
+
+void ShowUpdateNotice(Dialogs& dialogs, std::string_view makerHost, std::string_view programVersion)
+{
+    const std::string notice = UpdateNoticeText(ReadHttpFile(AnnouncementAddress(makerHost)), programVersion);
+    if (!notice.empty())
+        dialogs.ShowMessage("Announcement", notice);
+}
+
+}  // namespace pricorne

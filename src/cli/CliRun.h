@@ -1,0 +1,33 @@
+#pragma once
+// One whole run of the program without a window, driven the way a user
+// drives the window: the real start-up (chooser answered as the arguments
+// say, announcement, on-sale scan, catalogue load), the rates typed in, the
+// command, and then a snapshot of what the window shows. Message boxes and
+// opened web pages are written as they happen.
+
+#include "cli/CliArguments.h"
+#include "cli/CliRecordWriter.h"
+
+namespace pricorne {
+
+class HeadlessPlatform;
+
+class CliRun {
+public:
+    CliRun(const CliArguments& arguments, CliRecordWriter& out);
+
+    // Runs the program on `platform` (built from the program's window
+    // layouts) and gives the exit status: 0 after the snapshot, and also
+    // when the program ended the run itself (then without a snapshot).
+    int Run(HeadlessPlatform& platform);
+
+private:
+    void TypeRates(HeadlessPlatform& platform) const;
+    void CarryOutCommand(HeadlessPlatform& platform) const;
+    void WriteSnapshot(HeadlessPlatform& platform);
+
+    const CliArguments& arguments_;
+    CliRecordWriter& out_;
+};
+
+}  // namespace pricorne

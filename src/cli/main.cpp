@@ -1,0 +1,45 @@
+// pricorne-cli: runs Pricorne headless, drives it as a user drives the
+// window and prints what the window then shows (see --help).
+
+#include "app/WindowLayouts.h"
+#include "cli/CliArguments.h"
+#include "cli/CliRecordWriter.h"
+#include "cli/CliRun.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    using namespace pricorne;
+    CliArguments arguments;
+    std::string error;
+    switch (ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc), arguments, error)) {
+    case CliParse::Help:
+        std::fputs(CliUsage().c_str(), stdout);
+        return 0;
+    case CliParse::Error:
+        std::fprintf(stderr, "pricorne-cli: %s\n%s", error.c_str(), CliUsage().c_str());
+        return 2;
+    case CliParse::Run:
+        break;
+    }
+    if (arguments.command != CliCommand::List) {
+        std::fputs("pricorne-cli: not available yet: this build has no price query, address lookup or "
+                   "rate fetch\n",
+                   stderr);
+        return 2;
+    }
+
+    CliRecordWriter out(stdout);
+    // Workers may still be inside the platform when the run ends, so it is
+    // never destroyed: the process ends around it.
+    auto* platform = new HeadlessPlatform(MainWindowLayout(), ChooserLayout());
+    const int status = CliRun(arguments, out).Run(*platform);
+    std::fflush(stdout);
+    std::_Exit(status);
+}

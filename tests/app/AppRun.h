@@ -1,0 +1,80 @@
+#pragma once
+// One run of the program on the headless platform against a stand-in store:
+// the PRICORNE_* variables point at the store and a fresh data folder, and
+// the run's platform, program and handlers are kept together.
+
+#include "app/MainWindowHandlers.h"
+#include "app/Program.h"
+#include "app/WindowLayouts.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+#include "DevStoreProcess.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace pricorne::testing {
+
+// Points the program at `store` and at a fresh data folder named after the
+// running test; the folder is removed at the end.
+class StoreEnvironment {
+public:
+    explicit StoreEnvironment(const testkit::DevStoreProcess& store)
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("pricorne-app-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        ::setenv("PRICORNE_STORE_API_HOST", store.HttpsHost().c_str(), 1);
+        ::setenv("PRICORNE_STORE_WEB_HOST", store.HttpsHost().c_str(), 1);
+        ::setenv("PRICORNE_MAKER_HOST", store.HttpsHost().c_str(), 1);
+        ::setenv("PRICORNE_RATES_HOST", store.HttpHost().c_str(), 1);
+        ::setenv("PRICORNE_CA_FILE", store.CaFile().c_str(), 1);
+        ::setenv("PRICORNE_DATA_DIR", folder_.c_str(), 1);
+    }
+    ~StoreEnvironment() { std::filesystem::remove_all(folder_); }
+
+    const std::filesystem::path& DataFolder() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+// The platform, the program and its handlers of one run. A run that may end
+// while the catalogue worker is still inside the platform is leaked on
+// purpose, as the process would end around it.
+struct AppRun {
+    AppRun()
+        : platform(MainWindowLayout(), ChooserLayout()),
+          program(platform.Desktop()),
+          handlers(platform.Interfaces(), program, ServiceHosts::FromEnvironment())
+    {
+        program.CreateGlobals();
+    }
+
+    // Creation and first activation, then the loop until the catalogue is
+    // in the list; false when the run ended first.
+    bool StartAndLoad()
+    {
+        return platform.OpenMainWindow(handlers) &&
+               platform.Gui().RunUntil([this] { return handlers.CatalogueLoaded(); }, kLoadBoundMs);
+    }
+
+    // Keeps the run alive until the test process ends.
+    static AppRun& Leaked() { return *new AppRun(); }
+
+    // A bound against a hang, far beyond what a load on loopback takes.
+    static constexpr int kLoadBoundMs = 120'000;
+
+    HeadlessPlatform platform;
+    Program program;
+    MainWindowHandlers handlers;
+};
+
+}  // namespace pricorne::testing

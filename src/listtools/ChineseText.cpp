@@ -10,6 +10,10 @@ namespace {
 
 #include "listtools/generated/ChineseTables.inc"
 
+// The lookup below searches the pairs by halving.
+static_assert(std::is_sorted(std::begin(kSimplifiedPairs), std::end(kSimplifiedPairs),
+                             [](const SimplifiedPair& a, const SimplifiedPair& b) { return a.traditional < b.traditional; }));
+
 constexpr unsigned char kTableFirstByte = 176;
 constexpr unsigned char kTableLastByte = 247;
 constexpr unsigned char kTableFirstSecondByte = 161;

@@ -1,0 +1,308 @@
+// pricorne-cli run as a child process against the stand-in store.
+
+#include "listtools/NameText.h"
+#include "support/TextEncoding.h"
+#include "support/TextHelpers.h"
+
+#include "DevStoreProcess.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace pricorne {
+namespace {
+
+using testkit::DevStoreProcess;
+
+struct CliResult {
+    int status = -1;   // the exit status; -1 when the process did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// One record of the output: its fields with the escapes undone.
+std::vector<std::string> SplitRecord(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\t') {
+            fields.emplace_back();
+        } else if (line[i] == '\\' && i + 1 < line.size()) {
+            const char escaped = line[++i];
+            fields.back() += escaped == 't' ? '\t' : escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped;
+        } else {
+            fields.back() += line[i];
+        }
+    }
+    return fields;
+}
+
+std::vector<std::vector<std::string>> Records(const std::string& out)
+{
+    std::vector<std::vector<std::string>> records;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        records.push_back(SplitRecord(line));
+    return records;
+}
+
+std::vector<std::vector<std::string>> RecordsNamed(const std::string& out, const std::string& name)
+{
+    std::vector<std::vector<std::string>> named;
+    for (auto& record : Records(out))
+        if (record[0] == name)
+            named.push_back(std::move(record));
+    return named;
+}
+
+// Runs pricorne-cli with the environment pointed at a store and a data
+// folder of its own; no shell is involved.
+class CliEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("pricorne-e2e-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "data");
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    CliResult RunCli(const DevStoreProcess* store, const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> args = {PRICORNE_CLI_BINARY};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> env;
+        for (char** variable = environ; *variable; ++variable)
+            if (std::string(*variable).rfind("PRICORNE_", 0) != 0)
+                env.emplace_back(*variable);
+        env.push_back("PRICORNE_DATA_DIR=" + (folder_ / "data").string());
+        if (store) {
+            env.push_back("PRICORNE_STORE_API_HOST=" + store->HttpsHost());
+            env.push_back("PRICORNE_STORE_WEB_HOST=" + store->HttpsHost());
+            env.push_back("PRICORNE_MAKER_HOST=" + store->HttpsHost());
+            env.push_back("PRICORNE_RATES_HOST=" + store->HttpHost());
+            env.push_back("PRICORNE_CA_FILE=" + store->CaFile());
+        }
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& variable : env)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+
+        const std::string outFile = (folder_ / "stdout").string();
+        const std::string errFile = (folder_ / "stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        CliResult result;
+        if (spawned != 0)
+            return result;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = ReadWholeFile(outFile);
+        result.err = ReadWholeFile(errFile);
+        return result;
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(CliEndToEndTest, ListPrintsTheMessagesThenTheWindow)
+{
+    DevStoreProcess store({"--offers", "40", "--announcement", "新版本 2.0\t下载"});
+    ASSERT_TRUE(store.IsRunning());
+    const CliResult result = RunCli(&store, {"list"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+
+    const auto records = Records(result.out);
+    ASSERT_GE(records.size(), 24u) << result.out;
+    EXPECT_EQ(records[0], (std::vector<std::string>{"message", "Announcement", "当前版本: 1.3.7\r\n\r\n新版本 2.0\t下载"}));
+
+    // The snapshot: five single records, 18 rates in table order, then the rows.
+    std::size_t at = 0;
+    while (at < records.size() && records[at][0] != "caption")
+        ++at;
+    ASSERT_LT(at + 23, records.size()) << result.out;
+    EXPECT_EQ(records[at][1].rfind("Pricorne Ver.1.3.7  -  游戏本体:", 0), 0u) << records[at][1];
+    EXPECT_NE(records[at][1].find(" 正在打折:"), std::string::npos);
+    EXPECT_EQ(records[at + 1], (std::vector<std::string>{"group4", "当前选中游戏的价格排序"}));
+    EXPECT_EQ(records[at + 2], (std::vector<std::string>{"price", ""}));
+    EXPECT_EQ(records[at + 3], (std::vector<std::string>{"language", "该游戏支持的语言"}));
+    EXPECT_EQ(records[at + 4], (std::vector<std::string>{"rates", "汇率设置 - 1人民币 - 本地汇率最后更新时间: 无"}));
+    const char* codes[] = {"TWD", "HKD", "KRW", "SGD", "JPY", "RUB", "THB", "USD", "EUR",
+                           "GBP", "AUD", "PLN", "SEK", "NOK", "BRL", "INR", "ZAR", "CAD"};
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(records[at + 5 + i], (std::vector<std::string>{"rate", codes[i], ""}));
+
+    const auto rows = RecordsNamed(result.out, "row");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.size(), records.size() - at - 23) << "rows come last";
+    std::vector<std::string> ids;
+    bool onSaleEnded = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 28u) << i;
+        EXPECT_EQ(rows[i][1], i == 0 ? "1" : "0") << "only row 0 is selected, as the current row";
+        EXPECT_FALSE(rows[i][2].empty());
+        ids.push_back(rows[i][2]);
+        const bool onSale = rows[i][3].find('S') != std::string::npos;
+        EXPECT_FALSE(onSale && onSaleEnded) << "on-sale row " << i << " below the others";
+        onSaleEnded = onSaleEnded || !onSale;
+        EXPECT_EQ(rows[i][6].rfind("/", 0), 0u) << "column 4 is a store path: " << rows[i][6];
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "offer ids are unique";
+}
+
+TEST_F(CliEndToEndTest, TheChooserClosedByItsCloseBoxLoadsTheEnglishFeedOfTheRegion)
+{
+    DevStoreProcess store({"--offers", "20"});
+    ASSERT_TRUE(store.IsRunning());
+    const CliResult result = RunCli(&store, {"--language", "none", "--region", "日本", "list"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> feeds;
+    for (const testkit::LoggedRequest& request : store.ReadLog())
+        if (request.target.starts_with("/supercat/"))
+            feeds.push_back(request.target);
+    EXPECT_EQ(feeds, std::vector<std::string>{"/supercat/JP/en_JP/supercat-PCWIN_MAC-JP-en_JP.json.gz"});
+    EXPECT_EQ(RecordsNamed(result.out, "caption").size(), 1u);
+}
+
+TEST_F(CliEndToEndTest, SortByNameOrdersTheRowsByTheirInitials)
+{
+    DevStoreProcess store({"--offers", "60"});
+    ASSERT_TRUE(store.IsRunning());
+    const CliResult result = RunCli(&store, {"list", "--sort", "2"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto rows = RecordsNamed(result.out, "row");
+    ASSERT_GT(rows.size(), 10u);
+    int previous = -1;
+    std::vector<int> keys;
+    for (const auto& row : rows) {
+        const int key = NameInitialIndex(Utf8ToAnsi(row[5]));
+        EXPECT_GE(key, previous) << row[5];
+        previous = key;
+        keys.push_back(key);
+    }
+    EXPECT_NE(keys.front(), keys.back()) << "names with different initials were listed";
+}
+
+TEST_F(CliEndToEndTest, SearchSelectsTheMatchesAndPutsThemFirst)
+{
+    DevStoreProcess store({"--offers", "60"});
+    ASSERT_TRUE(store.IsRunning());
+    const CliResult result = RunCli(&store, {"list", "--search", "battlefield"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto rows = RecordsNamed(result.out, "row");
+    ASSERT_FALSE(rows.empty());
+    bool matchesEnded = false;
+    int matches = 0;
+    for (const auto& row : rows) {
+        const std::string names = row[4] + row[5];
+        const bool match = row[1] == "1";
+        EXPECT_EQ(row[27], match ? "1" : "999");
+        EXPECT_EQ(match, FindText(AsciiLower(NormaliseForSearch(Utf8ToAnsi(names))), "battlefield") > 0) << names;
+        EXPECT_FALSE(match && matchesEnded);
+        matchesEnded = matchesEnded || !match;
+        matches += match ? 1 : 0;
+    }
+    EXPECT_GT(matches, 0);
+}
+
+TEST_F(CliEndToEndTest, TypedRatesShowInTheSnapshotEscaped)
+{
+    DevStoreProcess store({"--offers", "10"});
+    ASSERT_TRUE(store.IsRunning());
+    std::ofstream(folder_ / "data" / "PRX.ini", std::ios::binary) << "[EX]\r\nUSD=6.9\r\nTime=2020/1/5\r\n";
+    const CliResult result = RunCli(&store, {"--rate", "JPY=16.3", "--rate", "CAD=a\tb\\c", "list"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\nrate\tJPY\t16.3\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nrate\tCAD\ta\\tb\\\\c\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nrate\tUSD\t6.9\n"), std::string::npos) << "stored rates are loaded first";
+    EXPECT_NE(result.out.find("\nrates\t汇率设置 - 1人民币 - 本地汇率最后更新时间: 2020/1/5\n"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(folder_ / "data" / "PRX.ini"), "[EX]\r\nUSD=6.9\r\nTime=2020/1/5\r\n")
+        << "typed rates are never saved";
+}
+
+TEST_F(CliEndToEndTest, NoCatalogueEndsTheRunWithTheErrorAndNoSnapshot)
+{
+    DevStoreProcess store({"--offers", "10", "--fault", "/supercat=404"});
+    ASSERT_TRUE(store.IsRunning());
+    const CliResult result = RunCli(&store, {"list"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const auto records = Records(result.out);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back(), (std::vector<std::string>{"message", "错误", "商店数据加载失败,请重试!"}));
+    EXPECT_TRUE(RecordsNamed(result.out, "caption").empty());
+    EXPECT_TRUE(RecordsNamed(result.out, "row").empty());
+}
+
+TEST_F(CliEndToEndTest, BadArgumentsExitWithStatus2AndAUsageLine)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--language", "简中", "list"},
+        {"--rate", "XXX=1", "list"},
+        {"list", "--sort", "9"},
+        {"prices"},
+        {"address"},
+        {"unknown"},
+    };
+    for (const auto& args : cases) {
+        const CliResult result = RunCli(nullptr, args);
+        EXPECT_EQ(result.status, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(result.out, "") << ::testing::PrintToString(args);
+        EXPECT_NE(result.err.find("usage: pricorne-cli "), std::string::npos) << ::testing::PrintToString(args);
+    }
+}
+
+TEST_F(CliEndToEndTest, PriceAddressAndRateCommandsSayTheyAreNotAvailable)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"prices", "--select", "Origin.OFR.50.0001000", "--mode", "rmbonly"},
+        {"address", "https://127.0.0.1/usa/zh-tw/store/battlefield/battlefield-1/standard-edition"},
+        {"rates"},
+    };
+    for (const auto& args : cases) {
+        const CliResult result = RunCli(nullptr, args);
+        EXPECT_EQ(result.status, 2) << args[0];
+        EXPECT_EQ(result.out, "") << args[0];
+        EXPECT_NE(result.err.find("not available yet"), std::string::npos) << args[0];
+    }
+    const CliResult help = RunCli(nullptr, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("not available yet"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pricorne

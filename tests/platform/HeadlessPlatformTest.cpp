@@ -112,6 +112,18 @@ TEST_F(HeadlessPlatformTest, TheListMenuAnswersWithTheChosenItem)
     EXPECT_EQ(platform_.Dialogs().Menus().size(), 4u);
 }
 
+TEST_F(HeadlessPlatformTest, AMenuChoiceNoMenuTookIsDropped)
+{
+    class NoMenu : public RecordingWindow {
+    public:
+        using RecordingWindow::RecordingWindow;
+        void OnListRightClick() override { calls.push_back("right click"); }
+    } events(platform_);
+    platform_.OpenMainWindow(events);
+    EXPECT_TRUE(platform_.ChooseListMenuItem(GBK("在网页中查看")));
+    EXPECT_EQ(platform_.Interfaces().dialogs.PopupMenu(MainWindowLayout().popupMenuItems), -1);
+}
+
 TEST_F(HeadlessPlatformTest, ADisabledWindowOrListTakesNoInput)
 {
     platform_.OpenMainWindow(window_);

@@ -61,6 +61,11 @@ void HeadlessDialogs::QueueMenuChoice(const std::string& item)
     RunOnGui(gui_, [&] { menuChoices_.push_back(item); });
 }
 
+void HeadlessDialogs::DiscardMenuChoices()
+{
+    RunOnGui(gui_, [&] { menuChoices_.clear(); });
+}
+
 void HeadlessDialogs::SetMessageObserver(std::function<void(const ShownMessage&)> observer)
 {
     RunOnGui(gui_, [&] { messageObserver_ = std::move(observer); });

@@ -45,6 +45,8 @@ public:
     // The next popup menu chooses its first item whose text is `item`; it is
     // dismissed when no item has that text.
     void QueueMenuChoice(const std::string& item);
+    // Drops the menu choices no menu has taken.
+    void DiscardMenuChoices();
 
     void SetMessageObserver(std::function<void(const ShownMessage&)> observer);
     void SetMenuObserver(std::function<void(const std::vector<std::string>& items, int chosen)> observer);

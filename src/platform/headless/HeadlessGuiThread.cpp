@@ -2,20 +2,41 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 
 namespace pricorne {
 
 struct HeadlessGuiThread::State {
+    // A posted operation; it lives on the stack of the worker waiting for it.
     struct Task {
         const std::function<void()>* operation;
-        bool done;
+        bool done = false;
+        Task* next = nullptr;
     };
+
+    // Tasks in the order posted, linked through the tasks themselves, so
+    // posting allocates nothing.
+    void Push(Task* task)
+    {
+        (last ? last->next : first) = task;
+        last = task;
+        ++count;
+    }
+    Task* Pop()
+    {
+        Task* task = first;
+        first = task->next;
+        if (!first)
+            last = nullptr;
+        --count;
+        return task;
+    }
 
     std::mutex mutex;
     std::condition_variable posted;  // a task was posted, or the loop must stop
     std::condition_variable ran;     // a task has run
-    std::deque<Task*> tasks;
+    Task* first = nullptr;
+    Task* last = nullptr;
+    int count = 0;
     bool quitRequested = false;
     bool runEnded = false;
     int exitCode = 0;
@@ -44,10 +65,10 @@ void HeadlessGuiThread::Invoke(const std::function<void()>& operation)
     // Only the shared state is touched once the task has run: the GUI
     // thread may destroy this object as soon as it has.
     State* const state = state_;
-    State::Task task{&operation, false};
+    State::Task task{&operation};
     std::unique_lock lock(state->mutex);
     if (!state->runEnded) {
-        state->tasks.push_back(&task);
+        state->Push(&task);
         state->posted.notify_one();
     }
     ++state->waitingInvokers;
@@ -86,7 +107,7 @@ bool HeadlessGuiThread::Pump(std::unique_lock<std::mutex>& lock, const std::func
             testDone = false;
             continue;
         }
-        if (!state_->tasks.empty()) {
+        if (state_->count > 0) {
             RunFirstTask(lock);
             if (deadline && Clock::now() >= *deadline)
                 return false;
@@ -95,15 +116,14 @@ bool HeadlessGuiThread::Pump(std::unique_lock<std::mutex>& lock, const std::func
         }
         if (!deadline)
             state_->posted.wait(lock);
-        else if (state_->posted.wait_until(lock, *deadline) == std::cv_status::timeout && state_->tasks.empty())
+        else if (state_->posted.wait_until(lock, *deadline) == std::cv_status::timeout && state_->count == 0)
             return false;
     }
 }
 
 void HeadlessGuiThread::RunFirstTask(std::unique_lock<std::mutex>& lock)
 {
-    State::Task* task = state_->tasks.front();
-    state_->tasks.pop_front();
+    State::Task* task = state_->Pop();
     lock.unlock();
     (*task->operation)();
     lock.lock();
@@ -162,7 +182,7 @@ bool HeadlessGuiThread::RunStep(const std::function<void()>& step)
 void HeadlessGuiThread::RunPendingTasks()
 {
     std::unique_lock lock(state_->mutex);
-    for (std::size_t n = state_->tasks.size(); n > 0 && !state_->runEnded && !state_->tasks.empty(); --n)
+    for (int n = state_->count; n > 0 && !state_->runEnded && state_->count > 0; --n)
         RunFirstTask(lock);
 }
 
@@ -178,15 +198,19 @@ void HeadlessGuiThread::RequestQuit(int code)
 
 void HeadlessGuiThread::EndRun(int code)
 {
+    // Nothing of this object is touched once the GUI thread can see the end:
+    // it may destroy the object at once.
+    const bool onGuiThread = IsGuiThread();
+    State* const state = state_;
     {
-        std::lock_guard lock(state_->mutex);
-        if (!state_->runEnded) {
-            state_->runEnded = true;
-            state_->exitCode = code;
+        std::lock_guard lock(state->mutex);
+        if (!state->runEnded) {
+            state->runEnded = true;
+            state->exitCode = code;
         }
-        state_->posted.notify_all();
+        state->posted.notify_all();
     }
-    if (IsGuiThread())
+    if (onGuiThread)
         throw RunEndedSignal{};
     ParkForever();
 }
@@ -194,7 +218,7 @@ void HeadlessGuiThread::EndRun(int code)
 int HeadlessGuiThread::PostedTaskCount() const
 {
     std::lock_guard lock(state_->mutex);
-    return static_cast<int>(state_->tasks.size());
+    return state_->count;
 }
 
 bool HeadlessGuiThread::RunEnded() const

@@ -80,6 +80,7 @@ bool HeadlessPlatform::ChooseListMenuItem(const std::string& item)
     return Deliver(kWindow, [&] {
         dialogs_.QueueMenuChoice(item);
         events_->OnListRightClick();
+        dialogs_.DiscardMenuChoices();
     });
 }
 

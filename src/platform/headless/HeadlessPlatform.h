@@ -54,7 +54,7 @@ public:
     // Picks item `index` of the sort box and closes its drop-down list.
     bool ChooseSortItem(int index);
     // Right-clicks the list and picks the menu item whose text is `item`
-    // (an unknown text dismisses the menu).
+    // (an unknown text dismisses the menu); a choice no menu took is dropped.
     bool ChooseListMenuItem(const std::string& item);
     // Clicks one of the window's buttons: exit, about or update rates.
     bool ClickButton(const std::string& button);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "listtools/GameListSearch.h"
 #include "platform/ControlNames.h"
 #include "prices/RegionTable.h"
 #include "support/TextEncoding.h"
@@ -103,8 +104,7 @@ FormLayout BuildMainWindow()
     layout.width = 1309;
     layout.height = 726;
 
-    ControlLayout searchBox =
-        Control(kSearchBox, ControlKind::Edit, kWindow, 967, 477, 312, 32, GBK("输入游戏的部分名称并按下回车进行搜索"));
+    ControlLayout searchBox = Control(kSearchBox, ControlKind::Edit, kWindow, 967, 477, 312, 32, SearchBoxHint());
     searchBox.textColour = kSilver;
 
     layout.controls = {

@@ -34,7 +34,8 @@ public:
     // with the region box left as it is.
     void SetScript(const ChooserScript& script);
 
-    // The window of the last run, kept for inspection; null before the first.
+    // On the GUI thread: the window of the last run, kept for inspection
+    // (null before the first), and the number of runs.
     const HeadlessForm* LastWindow() const { return window_.get(); }
     int RunCount() const { return runs_; }
 

@@ -3,7 +3,9 @@
 // items and current item, checked state, colours, visibility and enabled
 // state, starting from the layout's design-time values. Radio buttons with
 // the same parent form one group, of which checking one unchecks the others.
-// A drop-down list's text is its current item's text. An unknown control
+// A drop-down list's text is its current item's text, and setting its text
+// changes nothing; the window itself ("") has a caption but no colour. An
+// unknown control
 // name is a programming error: it asserts in a debug build and is ignored
 // otherwise (reads give empty text, 0, false or -1). Every call goes through
 // the GUI thread.

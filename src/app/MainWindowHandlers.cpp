@@ -11,7 +11,6 @@
 #include "platform/ControlNames.h"
 #include "prices/RegionTable.h"
 #include "rates/ExchangeRates.h"
-#include "support/TextEncoding.h"
 
 #include <utility>
 
@@ -59,7 +58,7 @@ void MainWindowHandlers::OnMainWindowFirstActivated()
 
     // The worker keeps its own copies: the run's state stays alive for it
     // even when the run ends while it is downloading.
-    platform_.gui.StartWorker([platform = platform_, endpoints, globals, hooks = CatalogueHooksFor(),
+    platform_.gui.StartWorker([platform = platform_, endpoints, globals, hooks = MakeCatalogueHooks(),
                                loaded = catalogueLoaded_] {
         CatalogueLoader(platform, endpoints, globals->gzip, globals->catalogue, hooks, globals->TitleWithVersion)
             .LoadCatalogue();
@@ -67,7 +66,7 @@ void MainWindowHandlers::OnMainWindowFirstActivated()
     });
 }
 
-CatalogueHooks MainWindowHandlers::CatalogueHooksFor()
+CatalogueHooks MainWindowHandlers::MakeCatalogueHooks()
 {
     return {[platform = platform_] {
                 ExchangeRates(platform.mainWindow, platform.desktop.ProgramFolder()).LoadRates();

@@ -26,7 +26,9 @@ public:
     static constexpr Rgb kTypedColour = MakeRgb(235, 106, 56);
 
     // `hosts` are the services the handlers address: the maker's site for the
-    // announcement and the About page, the store's API and web site.
+    // announcement and the About page, the store's API and web site. The
+    // platform and `program` must outlive the workers the handlers start,
+    // as they do in a process that ends around its workers.
     MainWindowHandlers(const Platform& platform, Program& program, ServiceHosts hosts);
 
     void OnMainWindowCreated() override;
@@ -51,7 +53,9 @@ public:
     bool CatalogueLoaded() const { return *catalogueLoaded_; }
 
 private:
-    CatalogueHooks CatalogueHooksFor();
+    // What the catalogue load calls back: the stored rates, the first sort
+    // and the end of the run.
+    CatalogueHooks MakeCatalogueHooks();
 
     Platform platform_;
     Program& program_;

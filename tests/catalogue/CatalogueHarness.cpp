@@ -1,5 +1,8 @@
 #include "CatalogueHarness.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace pricorne::testkit {
 
 namespace {
@@ -71,6 +74,32 @@ std::string CatalogueJson(const std::vector<OfferFixture>& offers)
     for (std::size_t i = 0; i < offers.size(); ++i)
         json.append(i > 0 ? "," : "").append(offers[i].Json());
     return json + "]}";
+}
+
+TemporaryFolder::TemporaryFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "pricorne-catalogue-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()))
+        path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code error;
+    if (!path_.empty())
+        std::filesystem::remove_all(path_, error);
+}
+
+std::vector<std::string> SharedCertificateArgs()
+{
+    static const TemporaryFolder folder;
+    return {"--cert-dir", folder.Path()};
+}
+
+void UseStore(const std::string& caFile, const std::string& programFolder)
+{
+    ::setenv("PRICORNE_CA_FILE", caFile.c_str(), 1);
+    ::setenv("PRICORNE_DATA_DIR", programFolder.c_str(), 1);
 }
 
 }  // namespace pricorne::testkit

@@ -61,4 +61,27 @@ struct OfferFixture {
 // {"offers":[...]} with the offers' JSON texts.
 std::string CatalogueJson(const std::vector<OfferFixture>& offers);
 
+// A fresh folder under the temporary folder, removed with its content on
+// destruction.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Arguments of the stand-in store that make every store a test starts share
+// one certificate folder, so only the first one makes keys.
+std::vector<std::string> SharedCertificateArgs();
+
+// Points the program's HTTPS requests at the store's CA and the program's
+// folder at `programFolder`, for the rest of the test program.
+void UseStore(const std::string& caFile, const std::string& programFolder);
+
 }  // namespace pricorne::testkit

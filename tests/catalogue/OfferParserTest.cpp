@@ -352,8 +352,8 @@ TEST(OfferParser, MalformedCataloguesEndInAListOrTheFailureMessage)
     }
 }
 
-// Every cut of a catalogue either parses into rows of its own offers or is
-// reported; none crashes.
+// Every cut of a catalogue is either reported or read without a crash; the
+// offers are counted, and so listed, only once their array has closed.
 TEST(OfferParser, EveryCutOfACatalogueIsListedOrReported)
 {
     std::vector<OfferFixture> offers;
@@ -363,15 +363,13 @@ TEST(OfferParser, EveryCutOfACatalogueIsListedOrReported)
         offers.back().releaseDate = "2020-01-01T00:00:00";
     }
     const std::string whole = CatalogueJson(offers);
-    for (std::size_t size = 0; size <= whole.size(); size += 7) {
+    const std::size_t arrayClosed = whole.rfind(']') + 1;
+    const std::vector<std::string> all = {"A", "B", "C", "D"};
+    for (std::size_t size = 0; size <= whole.size(); ++size) {
         CatalogueHarness harness;
         const bool parsed = Parse(harness, whole.substr(0, size));
         EXPECT_EQ(harness.Headless().Dialogs().Messages().size(), parsed ? 0u : 1u) << size;
-        for (const std::string& id : harness.Column(0))
-            EXPECT_TRUE(id == "A" || id == "B" || id == "C" || id == "D") << size << ": " << id;
-        if (size == whole.size()) {
-            EXPECT_EQ(harness.Column(0), (std::vector<std::string>{"A", "B", "C", "D"}));
-        }
+        EXPECT_EQ(harness.Column(0), size >= arrayClosed ? all : std::vector<std::string>{}) << size;
     }
 }
 

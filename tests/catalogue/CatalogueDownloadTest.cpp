@@ -1,0 +1,242 @@
+#include "catalogue/CatalogueLoader.h"
+
+#include "CatalogueHarness.h"
+#include "DevStoreProcess.h"
+#include "catalogue/OfferParser.h"
+#include "platform/ControlNames.h"
+#include "prices/RegionTable.h"
+#include "support/FileBytes.h"
+#include "support/GzipCodec.h"
+#include "support/HttpRequest.h"
+#include "support/TextEncoding.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace pricorne {
+namespace {
+
+using testkit::CatalogueHarness;
+using testkit::CatalogueJson;
+using testkit::DevStoreProcess;
+using testkit::LoggedRequest;
+using testkit::OfferFixture;
+using testkit::TemporaryFolder;
+
+constexpr int kStoreOffers = 40;
+
+std::vector<std::string> StoreArgs(std::vector<std::string> extra)
+{
+    std::vector<std::string> args = testkit::SharedCertificateArgs();
+    args.insert(args.end(), {"--seed", "5", "--offers", std::to_string(kStoreOffers)});
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+// The catalogue requests the store has logged, oldest first.
+std::vector<LoggedRequest> FeedRequests(const DevStoreProcess& store)
+{
+    std::vector<LoggedRequest> feeds;
+    for (LoggedRequest& request : store.ReadLog())
+        if (request.target.rfind("/supercat/", 0) == 0)
+            feeds.push_back(std::move(request));
+    return feeds;
+}
+
+// A catalogue run of one test: a store, a program folder, the harness.
+class CatalogueDownload : public ::testing::Test {
+protected:
+    void Start(std::vector<std::string> storeArgs)
+    {
+        store_ = std::make_unique<DevStoreProcess>(StoreArgs(std::move(storeArgs)));
+        ASSERT_TRUE(store_->IsRunning());
+        testkit::UseStore(store_->CaFile(), folder_.Path());
+    }
+
+    CatalogueLoader Loader(CatalogueHarness& harness, CatalogueHooks hooks)
+    {
+        endpoints_ = std::make_unique<StoreEndpoints>(store_->HttpsHost());
+        return CatalogueLoader(harness.Interfaces(), *endpoints_, gzip_, harness.State(), std::move(hooks),
+                               testkit::kTitleWithVersion);
+    }
+
+    // LoadCatalogue on the GUI thread, for the language and chooser region.
+    void LoadOnGuiThread(CatalogueHarness& harness, const std::string& language, const std::string& regionName)
+    {
+        harness.State().CatalogueLanguage = language;
+        harness.State().CatalogueRegion = RegionCodeByName(regionName);
+        Loader(harness, harness.RecordingHooks()).LoadCatalogue();
+    }
+
+    void WriteLocalCatalogue(const std::string& text)
+    {
+        ASSERT_TRUE(ReplaceFileBytes(folder_.Path() + "/origin_data.json", text));
+    }
+
+    // Fetches the feed at `address` without the loader and parses it into
+    // `into`'s list.
+    void ParseFeedDirectly(const std::string& address, CatalogueHarness& into)
+    {
+        HttpRequest request;
+        request.Open("GET", address);
+        request.Send();
+        ASSERT_EQ(request.Status(), 200);
+        into.State().CatalogueText = gzip_.DecompressBytes(request.ResponseBody());
+        ASSERT_TRUE(OfferParser(into.Interfaces(), into.State(), into.RecordingHooks()).ParseOffers());
+        ASSERT_GT(into.Headless().List().RowCount(), 0);
+    }
+
+    TemporaryFolder folder_;
+    std::unique_ptr<DevStoreProcess> store_;
+    std::unique_ptr<StoreEndpoints> endpoints_;
+    GzipCodec gzip_;
+    CatalogueHarness harness_;
+};
+
+struct ChooserCase {
+    std::string language;    // GBK, as the chooser leaves it
+    std::string regionName;  // GBK chooser item
+    std::string feedPath;
+};
+
+TEST_F(CatalogueDownload, TheChoosersLanguageAndRegionPickTheFeed)
+{
+    ASSERT_TRUE(gzip_.LoadAndBind());
+    Start({});
+    const ChooserCase cases[] = {
+        {GBK("繁中"), GBK("台湾"), "/supercat/TW/zh_TW/supercat-PCWIN_MAC-TW-zh_TW.json.gz"},
+        {GBK("英文"), GBK("加拿大"), "/supercat/CA/en_CA/supercat-PCWIN_MAC-CA-en_CA.json.gz"},
+        {"", GBK("日本"), "/supercat/JP/en_JP/supercat-PCWIN_MAC-JP-en_JP.json.gz"},
+    };
+    for (const ChooserCase& c : cases) {
+        CatalogueHarness harness;
+        LoadOnGuiThread(harness, c.language, c.regionName);
+        const std::vector<LoggedRequest> feeds = FeedRequests(*store_);
+        ASSERT_FALSE(feeds.empty());
+        const LoggedRequest& last = feeds.back();
+        EXPECT_EQ(last.method, "GET");
+        EXPECT_EQ(last.target, c.feedPath);
+        EXPECT_EQ(last.headers, endpoints_->FeedHeaders()) << c.feedPath;
+        EXPECT_GT(harness.Headless().List().RowCount(), 0) << c.feedPath;
+        EXPECT_EQ(harness.Calls().front(), "loadRates") << c.feedPath;
+    }
+    EXPECT_EQ(FeedRequests(*store_).size(), 3u);
+}
+
+// The download, run on a worker while the GUI thread keeps its loop, lists
+// exactly the catalogue the store generated for the region and language.
+TEST_F(CatalogueDownload, AWorkerListsTheStoresCatalogue)
+{
+    ASSERT_TRUE(gzip_.LoadAndBind());
+    Start({});
+    HeadlessPlatform& headless = harness_.Headless();
+    harness_.State().CatalogueLanguage = GBK("繁中");
+    harness_.State().CatalogueRegion = "HK";
+    CatalogueHooks hooks = harness_.RecordingHooks();
+    std::atomic<bool> windowEnabledAtRates{true};
+    hooks.loadRates = [&] { windowEnabledAtRates = headless.MainWindow().IsEnabled(kWindow); };
+    CatalogueLoader loader = Loader(harness_, hooks);
+    std::atomic<bool> done{false};
+    headless.Gui().StartWorker([&] {
+        loader.LoadCatalogue();
+        // Through the GUI thread, so its loop sees the end at once.
+        headless.Gui().Invoke([&] { done = true; });
+    });
+    ASSERT_TRUE(headless.Gui().RunUntil([&] { return done.load(); }, 120000));
+    EXPECT_FALSE(windowEnabledAtRates.load());
+    EXPECT_TRUE(headless.MainWindow().IsEnabled(kWindow));
+    EXPECT_EQ(harness_.Caption().rfind(testkit::kTitleWithVersion, 0), 0u) << harness_.Caption();
+
+    // The same feed, fetched and parsed without the loader.
+    CatalogueHarness direct;
+    ParseFeedDirectly(endpoints_->FeedAddress(GBK("繁中"), "HK"), direct);
+    for (int column = 0; column < GameList::kColumnCount; ++column)
+        EXPECT_EQ(harness_.Column(column), direct.Column(column)) << "column " << column;
+}
+
+TEST_F(CatalogueDownload, AFailedDownloadFallsBackToTheLocalCatalogue)
+{
+    ASSERT_TRUE(gzip_.LoadAndBind());
+    Start({"--fault", "/supercat/=404"});
+    OfferFixture local;
+    local.offerId = "Local.OFR.1";
+    WriteLocalCatalogue(CatalogueJson({local}));
+    LoadOnGuiThread(harness_, GBK("英文"), GBK("台湾"));
+
+    const std::vector<ShownMessage> messages = harness_.Headless().Dialogs().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, GBK("提示"));
+    EXPECT_EQ(messages[0].text, GBK("最新商店数据加载失败,将使用本地数据"));
+    EXPECT_EQ(harness_.Column(0), std::vector<std::string>{"Local.OFR.1"});
+    EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"loadRates", "sortByDiscount (1)"}));
+    EXPECT_EQ(FeedRequests(*store_).size(), 1u);
+}
+
+// Without a download and without the local file the run ends, through the
+// desktop's own exit, before the rates are loaded.
+TEST_F(CatalogueDownload, NoDownloadAndNoLocalFileEndTheRun)
+{
+    ASSERT_TRUE(gzip_.LoadAndBind());
+    Start({"--fault", "/supercat/=404"});
+    HeadlessPlatform& headless = harness_.Headless();
+    CatalogueHooks hooks = harness_.RecordingHooks();
+    hooks.endProgram = [&](int code) { harness_.Interfaces().desktop.Exit(code); };
+    CatalogueLoader loader = Loader(harness_, hooks);
+    harness_.State().CatalogueRegion = "TW";
+    EXPECT_TRUE(headless.Gui().RunStep([&] { loader.LoadCatalogue(); }));
+    EXPECT_TRUE(headless.RunEnded());
+    EXPECT_EQ(headless.Gui().ExitCode(), 0);
+
+    const std::vector<ShownMessage> messages = headless.Dialogs().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, GBK("错误"));
+    EXPECT_EQ(messages[0].text, GBK("商店数据加载失败,请重试!"));
+    EXPECT_TRUE(harness_.Calls().empty());
+    EXPECT_EQ(harness_.Caption(), GBK("当前下载最新的商店数据...请稍候!"));
+    EXPECT_EQ(headless.List().RowCount(), 0);
+}
+
+struct FaultCase {
+    const char* name;
+    std::string fault;
+    bool localFile;
+    std::vector<std::string> titles;  // GBK message titles, in order
+    std::vector<std::string> calls;
+};
+
+TEST_F(CatalogueDownload, BrokenFeedsEndInAListOrAMessage)
+{
+    ASSERT_TRUE(gzip_.LoadAndBind());
+    const FaultCase cases[] = {
+        {"garbage instead of gzip", "/supercat/=garbage", false, {GBK("发生错误")}, {"loadRates", "endProgram (0)"}},
+        {"dropped connection", "/supercat/=drop", false, {GBK("错误")}, {"endProgram (0)"}},
+        // Half a gzip stream inflates to the start of the catalogue, whose
+        // offer array never closes and so counts no offers.
+        {"truncated gzip", "/supercat/=truncated", false, {}, {"loadRates", "sortByDiscount (0)"}},
+        {"server error with a local file", "/supercat/=503", true, {GBK("提示")}, {"loadRates", "sortByDiscount (1)"}},
+    };
+    for (const FaultCase& c : cases) {
+        CatalogueHarness harness;
+        TemporaryFolder folder;
+        DevStoreProcess store(StoreArgs({"--fault", c.fault}));
+        ASSERT_TRUE(store.IsRunning()) << c.name;
+        testkit::UseStore(store.CaFile(), folder.Path());
+        if (c.localFile) {
+            ASSERT_TRUE(ReplaceFileBytes(folder.Path() + "/origin_data.json", CatalogueJson({OfferFixture{}})));
+        }
+        const StoreEndpoints endpoints(store.HttpsHost());
+        harness.State().CatalogueRegion = "TW";
+        CatalogueLoader(harness.Interfaces(), endpoints, gzip_, harness.State(), harness.RecordingHooks(),
+                        testkit::kTitleWithVersion)
+            .LoadCatalogue();
+        std::vector<std::string> titles;
+        for (const ShownMessage& message : harness.Headless().Dialogs().Messages())
+            titles.push_back(message.title);
+        EXPECT_EQ(titles, c.titles) << c.name;
+        EXPECT_EQ(harness.Calls(), c.calls) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace pricorne

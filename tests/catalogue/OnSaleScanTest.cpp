@@ -1,0 +1,126 @@
+#include "catalogue/OnSaleScanner.h"
+
+#include "Catalogue.h"
+#include "CatalogueHarness.h"
+#include "DevStoreProcess.h"
+#include "catalogue/CatalogueState.h"
+#include "support/TextEncoding.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace pricorne {
+namespace {
+
+using testkit::CatalogueHarness;
+using testkit::DevStoreProcess;
+using testkit::LoggedRequest;
+using testkit::TemporaryFolder;
+
+constexpr std::uint32_t kSeed = 9;
+constexpr int kOffers = 150;
+constexpr const char* kSearchPrefix = "/xsearch/store/zh_tw/usa/products?searchTerm=&filterQuery=price%3Aon-sale&start=";
+
+// Products [first, first + count) of the store's on-sale search.
+struct ProductRange {
+    int first;
+    int count;
+};
+
+// The joined paths of the products in `ranges`, each followed by CR LF, from
+// the same generated catalogue the store serves (onSale < 0: the store's
+// default choice); a product without a path gives the line break alone.
+std::string StorePaths(int onSale, const std::vector<ProductRange>& ranges)
+{
+    const devstore::Catalogue catalogue(kSeed, kOffers, onSale);
+    std::string joined;
+    for (const ProductRange& range : ranges) {
+        for (int i = range.first; i < range.first + range.count; ++i) {
+            const devstore::OnSaleProduct& product = catalogue.OnSaleProducts()[static_cast<std::size_t>(i)];
+            joined += (product.hasPath ? Utf8ToAnsi(product.path) : std::string()) + "\r\n";
+        }
+    }
+    return joined;
+}
+
+struct ScanCase {
+    const char* name;
+    int onSale;                        // -1: the store's default
+    std::vector<std::string> faults;   // PREFIX=KIND after kSearchPrefix
+    std::vector<int> starts;           // of the pages asked for
+    std::vector<ProductRange> paths;   // the products whose paths are collected
+    std::string total;
+};
+
+// Scans a store started for `c`; checks the pages asked for, their headers,
+// the paths and the total.
+void CheckScan(const ScanCase& c)
+{
+    std::vector<std::string> args = testkit::SharedCertificateArgs();
+    args.insert(args.end(), {"--seed", std::to_string(kSeed), "--offers", std::to_string(kOffers)});
+    if (c.onSale >= 0)
+        args.insert(args.end(), {"--on-sale", std::to_string(c.onSale)});
+    for (const std::string& fault : c.faults)
+        args.insert(args.end(), {"--fault", kSearchPrefix + fault});
+    DevStoreProcess store(args);
+    ASSERT_TRUE(store.IsRunning()) << c.name;
+    TemporaryFolder folder;
+    testkit::UseStore(store.CaFile(), folder.Path());
+
+    CatalogueHarness harness;
+    const StoreEndpoints endpoints(store.HttpsHost());
+    OnSaleScanner(harness.Headless().MainWindow(), endpoints, harness.State()).ScanOnSale();
+
+    std::vector<int> starts;
+    for (const LoggedRequest& request : store.ReadLog()) {
+        EXPECT_EQ(request.headers, endpoints.OnSaleHeaders()) << c.name;
+        const int start = static_cast<int>(starts.size()) * 30;
+        EXPECT_EQ("https://" + store.HttpsHost() + request.target, endpoints.OnSalePageAddress(start)) << c.name;
+        starts.push_back(start);
+    }
+    EXPECT_EQ(starts, c.starts) << c.name;
+    EXPECT_EQ(harness.State().OnSalePaths, StorePaths(c.onSale, c.paths)) << c.name;
+    EXPECT_EQ(harness.State().OnSaleTotal, c.total) << c.name;
+    EXPECT_EQ(harness.Caption(), GBK("当前正在解析折扣数据...请稍候!")) << c.name;
+}
+
+TEST(OnSaleScan, PagesOfThirtyUntilAShortOrFailedPage)
+{
+    const ScanCase cases[] = {
+        {"65 products", 65, {}, {0, 30, 60}, {{0, 65}}, "65"},
+        {"60 products: a third page with none", 60, {}, {0, 30, 60}, {{0, 60}}, "60"},
+        {"30 products", 30, {}, {0, 30}, {{0, 30}}, "30"},
+        {"29 products", 29, {}, {0}, {{0, 29}}, "29"},
+        {"no product", 0, {}, {0}, {}, "0"},
+        {"second page fails", 65, {"30=503"}, {0, 30}, {{0, 30}}, "65"},
+        {"second page is garbage", 65, {"30=garbage"}, {0, 30}, {{0, 30}}, "65"},
+        {"first page fails", 65, {"0=500"}, {0}, {}, ""},
+    };
+    for (const ScanCase& c : cases)
+        CheckScan(c);
+}
+
+// A page cut short still reports thirty products but lists none: the scan
+// goes on to the next page.
+TEST(OnSaleScan, APageThatListsFewerThanItReportsDoesNotEndTheScan)
+{
+    CheckScan({"second page cut short", 65, {"30=truncated"}, {0, 30, 60}, {{0, 30}, {60, 5}}, "65"});
+}
+
+// The store's own choice includes products without a path: each adds a bare
+// line break.
+TEST(OnSaleScan, AProductWithoutAPathAddsALineBreakAlone)
+{
+    const devstore::Catalogue catalogue(kSeed, kOffers, -1);
+    const auto& products = catalogue.OnSaleProducts();
+    const int count = static_cast<int>(products.size());
+    ASSERT_TRUE(std::any_of(products.begin(), products.end(), [](const auto& p) { return !p.hasPath; }));
+    std::vector<int> starts;
+    for (int start = 0; start <= count; start += 30)
+        starts.push_back(start);
+    CheckScan({"store's choice", -1, {}, starts, {{0, count}}, std::to_string(count)});
+}
+
+}  // namespace
+}  // namespace pricorne

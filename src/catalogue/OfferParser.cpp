@@ -137,13 +137,16 @@ bool OfferParser::ParseOffers()
 
     const OnSalePathIndex onSale(state_.OnSalePaths);
     OfferReader offer(document);
+    std::vector<OfferRow> batch;
+    batch.reserve(kRowsPerBatch);
     const int n = document.MemberCount("offers");
     for (int k = 0; k < n; ++k) {
         offer.Select(k);
-        const std::string itemName = offer.Value("itemName");
+        OfferRow row;
+        row.itemName = offer.Value("itemName");
         const std::string subType = offer.Value("gameDistributionSubType");
-        const bool free = subType == "On the House";
-        const bool candidate = offer.Value("countries.isPurchasable") == "Y" || Contains(itemName, "ROW") || free;
+        row.free = subType == "On the House";
+        const bool candidate = offer.Value("countries.isPurchasable") == "Y" || Contains(row.itemName, "ROW") || row.free;
         if (!candidate || Contains(subType, "Trial"))
             continue;
         const std::string offerType = offer.Value("offerType");
@@ -152,47 +155,61 @@ bool OfferParser::ParseOffers()
 
         // An offer type outside the table gets no word, only its flags.
         const OfferTypeWord* type = FindOfferType(offerType);
+        row.counter = type ? type->counter : nullptr;
         std::string flags;
         if (offer.Value("countries.hasSubscriberDiscount") == "Y")
             flags += 'D';
         if (offer.Value("countries.giftable") == "Y")
             flags += 'G';
-        const std::string offerPath = offer.Value("offerPath");
-        if (onSale.Contains(offerPath))
+        row.offerPath = offer.Value("offerPath");
+        if (onSale.Contains(row.offerPath))
             flags += 'S';
-        std::string typeText = type ? type->word : std::string();
+        row.typeText = type ? type->word : std::string();
         if (!flags.empty())
-            typeText.append("(").append(flags).append(")");
+            row.typeText.append("(").append(flags).append(")");
 
-        const std::string offerId = offer.Value("offerId");
-        const std::string displayName = CleanDisplayName(offer.Value("i18n.displayName"));
-        const std::string releaseDate = DatePart(offer.Value("platforms[0].releaseDate"));
-        const std::string locales = offer.Locales();
-        const std::string caption = ProgressCaption(k, n);
-
-        bool listed = false;
-        platform_.gui.Invoke([&] {
-            GameList& list = platform_.list;
-            if (list.FindRowByColumn0(offerId) >= 0)
-                return;
-            platform_.mainWindow.SetText(kWindow, caption);
-            const int row = list.InsertRow(offerId);
-            list.SetCell(row, kTypeColumn, typeText);
-            list.SetCell(row, kItemNameColumn, itemName);
-            list.SetCell(row, kDisplayNameColumn, displayName);
-            list.SetCell(row, kOfferPathColumn, offerPath);
-            list.SetCell(row, kReleaseDateColumn, releaseDate);
-            list.SetCell(row, kLanguageColumn, locales);
-            listed = true;
-        });
-        if (!listed)
-            continue;
-        if (type)
-            ++(state_.*(type->counter));
-        if (free)
-            state_.FreeGames.push_back(displayName + " (" + itemName + ")");
+        row.offerId = offer.Value("offerId");
+        row.displayName = CleanDisplayName(offer.Value("i18n.displayName"));
+        row.releaseDate = DatePart(offer.Value("platforms[0].releaseDate"));
+        row.locales = offer.Locales();
+        row.caption = ProgressCaption(k, n);
+        batch.push_back(std::move(row));
+        if (batch.size() == kRowsPerBatch)
+            WriteRows(batch);
     }
+    WriteRows(batch);
     return true;
+}
+
+void OfferParser::WriteRows(std::vector<OfferRow>& batch)
+{
+    if (batch.empty())
+        return;
+    platform_.gui.Invoke([&] {
+        GameList& list = platform_.list;
+        for (OfferRow& row : batch) {
+            if (list.FindRowByColumn0(row.offerId) >= 0)
+                continue;
+            platform_.mainWindow.SetText(kWindow, row.caption);
+            const int r = list.InsertRow(row.offerId);
+            list.SetCell(r, kTypeColumn, row.typeText);
+            list.SetCell(r, kItemNameColumn, row.itemName);
+            list.SetCell(r, kDisplayNameColumn, row.displayName);
+            list.SetCell(r, kOfferPathColumn, row.offerPath);
+            list.SetCell(r, kReleaseDateColumn, row.releaseDate);
+            list.SetCell(r, kLanguageColumn, row.locales);
+            row.listed = true;
+        }
+    });
+    for (const OfferRow& row : batch) {
+        if (!row.listed)
+            continue;
+        if (row.counter)
+            ++(state_.*(row.counter));
+        if (row.free)
+            state_.FreeGames.push_back(row.displayName + " (" + row.itemName + ")");
+    }
+    batch.clear();
 }
 
 }  // namespace pricorne

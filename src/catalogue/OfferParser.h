@@ -3,11 +3,18 @@
 // of the game list: decides which offers are listed, writes each new row's
 // cells (type word and flags, item name, display name, store path, release
 // date, locales), counts the listed offers by type and collects the free
-// ones. Runs on the catalogue worker; each offer's list work goes to the GUI
-// thread as one operation.
+// ones. Runs on the catalogue worker; the rows go to the GUI thread in
+// batches, each batch one operation that writes, row after row, the progress
+// caption and the row's cells, so a large catalogue costs few hand-overs
+// between the threads.
 
 #include "catalogue/CatalogueHooks.h"
 #include "platform/Platform.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace pricorne {
 
@@ -23,6 +30,28 @@ public:
     bool ParseOffers();
 
 private:
+    // Rows handed to the GUI thread at once.
+    static constexpr std::size_t kRowsPerBatch = 256;
+
+    // A listed offer's row as read from the catalogue, waiting to be written.
+    struct OfferRow {
+        std::string offerId;
+        std::string caption;  // the progress caption written before the row
+        std::string typeText;
+        std::string itemName;
+        std::string displayName;
+        std::string offerPath;
+        std::string releaseDate;
+        std::string locales;
+        std::int32_t CatalogueState::*counter = nullptr;  // the type's counter, if it has one
+        bool free = false;
+        bool listed = false;  // the row was written: its offer id was not in the list yet
+    };
+
+    // Writes the rows whose offer id the list does not hold yet, counts them
+    // and collects the free ones; empties the batch.
+    void WriteRows(std::vector<OfferRow>& batch);
+
     Platform platform_;
     CatalogueState& state_;
     const CatalogueHooks& hooks_;

@@ -282,6 +282,38 @@ TEST(OfferParser, CountsListedOffersByTypeAndCollectsFreeOnes)
               (std::vector<std::string>{"Dead Space (Dead Space ROW)", GBK("模拟人生 & 宠物") + " (Sims Pets)"}));
 }
 
+// A catalogue far larger than one hand-over to the GUI thread: duplicates in
+// the same hand-over and in later ones, free offers and the last caption.
+TEST(OfferParser, ALargeCatalogueKeepsEveryRuleAcrossItsRows)
+{
+    std::vector<OfferFixture> offers;
+    std::vector<std::string> listed;
+    std::vector<std::string> freeGames;
+    for (int i = 0; i < 700; ++i) {
+        // Offer 1 repeats offer 0 at once; offers 600 on repeat earlier ones.
+        const int original = i == 1 ? 0 : i >= 600 ? (i - 600) * 6 : i;
+        OfferFixture offer = Offer((i == original ? "Id." : "ID.") + std::to_string(original));
+        offer.itemName = "Item " + std::to_string(i);
+        if (i % 50 == 0) {
+            offer.gameDistributionSubType = "On the House";
+            offer.displayName = "Free " + std::to_string(i);
+        }
+        if (i == original) {
+            listed.push_back(offer.offerId);
+            if (i % 50 == 0)
+                freeGames.push_back(offer.displayName + " (" + offer.itemName + ")");
+        }
+        offers.push_back(offer);
+    }
+    CatalogueHarness harness;
+    ASSERT_TRUE(Parse(harness, CatalogueJson(offers)));
+    EXPECT_EQ(harness.Column(0), listed);
+    EXPECT_EQ(harness.State().BaseGameCount, static_cast<int>(listed.size()));
+    EXPECT_EQ(harness.State().FreeGames, freeGames);
+    // The last row written is offer 599's.
+    EXPECT_EQ(harness.Caption(), GBK("当前加载商店可购买项目...请稍候! - ") + "85.57%");
+}
+
 struct ProgressCase {
     int offers;
     int listed;  // the one listed offer's index

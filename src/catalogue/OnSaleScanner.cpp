@@ -10,8 +10,9 @@
 
 namespace pricorne {
 
-OnSaleScanner::OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state)
-    : mainWindow_(mainWindow), endpoints_(endpoints), state_(state)
+OnSaleScanner::OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state,
+                             int maxPages)
+    : mainWindow_(mainWindow), endpoints_(endpoints), state_(state), maxPages_(maxPages)
 {
 }
 
@@ -23,7 +24,7 @@ void OnSaleScanner::ScanOnSale()
     mainWindow_.SetText(kWindow, GBK("当前正在解析折扣数据...请稍候!"));
 
     std::string path;
-    for (int pageNumber = 0, start = 0; pageNumber < kMaxPages; ++pageNumber) {
+    for (int pageNumber = 0, start = 0; pageNumber < maxPages_; ++pageNumber) {
         request.Open("GET", endpoints_.OnSalePageAddress(start));
         StoreEndpoints::ApplyHeaders(request, headers);
         start += StoreEndpoints::kOnSalePageRows;

@@ -17,7 +17,8 @@ public:
     // answers a full page cannot keep the scan going for ever.
     static constexpr int kMaxPages = 10000;
 
-    OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state);
+    OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state,
+                  int maxPages = kMaxPages);
 
     // Fetches pages while each one reports a full page of products; a page
     // that fails or does not parse ends the scan quietly, keeping what was
@@ -28,6 +29,7 @@ private:
     Form& mainWindow_;
     const StoreEndpoints& endpoints_;
     CatalogueState& state_;
+    int maxPages_;
 };
 
 }  // namespace pricorne

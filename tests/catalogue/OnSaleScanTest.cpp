@@ -51,6 +51,7 @@ struct ScanCase {
     std::vector<int> starts;           // of the pages asked for
     std::vector<ProductRange> paths;   // the products whose paths are collected
     std::string total;
+    int maxPages = OnSaleScanner::kMaxPages;
 };
 
 // Scans a store started for `c`; checks the pages asked for, their headers,
@@ -70,7 +71,7 @@ void CheckScan(const ScanCase& c)
 
     CatalogueHarness harness;
     const StoreEndpoints endpoints(store.HttpsHost());
-    OnSaleScanner(harness.Headless().MainWindow(), endpoints, harness.State()).ScanOnSale();
+    OnSaleScanner(harness.Headless().MainWindow(), endpoints, harness.State(), c.maxPages).ScanOnSale();
 
     std::vector<int> starts;
     for (const LoggedRequest& request : store.ReadLog()) {
@@ -99,6 +100,12 @@ TEST(OnSaleScan, PagesOfThirtyUntilAShortOrFailedPage)
     };
     for (const ScanCase& c : cases)
         CheckScan(c);
+}
+
+// However many full pages a store reports, the scan stops at its page limit.
+TEST(OnSaleScan, StopsAtThePageLimit)
+{
+    CheckScan({"two pages of 100 products", 100, {}, {0, 30}, {{0, 60}}, "100", 2});
 }
 
 // A page cut short still reports thirty products but lists none: the scan

@@ -70,10 +70,15 @@ void PriceQuery::PriceQueryWorker()
     HttpRequest request;
     XmlDocument answer;
 
-    const std::vector<int> rows = platform_.list.SelectedRows();
+    // The selected rows and their offer ids, read in one visit to the GUI
+    // thread: one consistent picture of the list, and cheap for 300 rows.
+    std::vector<int> rows;
     std::string offerIds;
-    for (int row : rows)
-        offerIds += "," + platform_.list.Cell(row, kOfferIdColumn);
+    platform_.gui.Invoke([&] {
+        rows = platform_.list.SelectedRows();
+        for (int row : rows)
+            offerIds += "," + platform_.list.Cell(row, kOfferIdColumn);
+    });
     if (!offerIds.empty())
         offerIds.erase(0, 1);
 
@@ -99,10 +104,13 @@ void PriceQuery::PriceQueryWorker()
 void PriceQuery::WritePriceCells(const std::vector<int>& rows)
 {
     const std::array<float, kRegionCount> rates = ReadRates();
-    // Each row is read and written in one visit to the GUI thread, so a sort
-    // cannot come between finding a row's offer and writing its cells.
-    for (int row : rows)
-        platform_.gui.Invoke([&] { WriteRowCells(row, rates); });
+    // All rows are read and written in one visit to the GUI thread: a sort
+    // cannot come between finding a row's offer and writing its cells, and
+    // 300 rows cost one hand-over instead of thousands.
+    platform_.gui.Invoke([&] {
+        for (int row : rows)
+            WriteRowCells(row, rates);
+    });
 }
 
 std::array<float, kRegionCount> PriceQuery::ReadRates() const

@@ -1,0 +1,72 @@
+// Fuzz target for the texts the price and rate routines read from outside:
+// a rating answer into the price cache, the cell texts made from what it
+// stored, the ranking of such cells, a pasted store address, a locale list
+// and a rate page. Checks that no yuan text shows "inf" or "nan", that a
+// ranking caption is never empty, and that a store path starts with "/".
+
+#include "prices/LanguageNames.h"
+#include "prices/PriceCache.h"
+#include "prices/PriceCellText.h"
+#include "prices/PriceRanking.h"
+#include "prices/RatingAnswer.h"
+#include "prices/StoreAddress.h"
+#include "rates/RateFetch.h"
+#include "support/TextHelpers.h"
+#include "support/XmlDocument.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+void Require(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+bool ShowsNoBadNumber(const std::string& text)
+{
+    const std::string lower = pricorne::AsciiLower(text);
+    return lower.find("inf") == std::string::npos && lower.find("nan") == std::string::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace pricorne;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+
+    PriceCache cache;
+    XmlDocument document;
+    ReadRatingAnswer(input, 1 + static_cast<int>(size % kRegionCount), document, cache);
+
+    // Cells of every mode for what the answer stored, with rates read from
+    // the input's lines, ranked like a row of the list.
+    const std::vector<std::string> lines = SplitText(input, "\n");
+    for (const PriceRecord& record : cache.Records()) {
+        std::array<std::string, kRegionCount> cells;
+        for (std::size_t slot = 0; slot < cells.size(); ++slot) {
+            const float rate = ReadFloat32(lines[slot % lines.size()]);
+            const std::string yuan = YuanText(record.prices[slot], rate);
+            Require(ShowsNoBadNumber(yuan));
+            cells[slot] = PriceCellText(static_cast<PriceDisplayMode>(slot % 3), record.prices[slot], rate);
+        }
+        Require(!RankingCaption(cells).empty());
+    }
+
+    std::array<std::string, kRegionCount> cells;
+    for (std::size_t slot = 0; slot < cells.size() && slot < lines.size(); ++slot)
+        cells[slot] = lines[slot];
+    Require(!RankingCaption(cells).empty());
+
+    if (const auto path = StorePathOfAddress(input))
+        Require(!path->empty() && path->front() == '/');
+    DescribeLanguages(input);
+    Require(ShowsNoBadNumber(ReadRatePage(input, "USD")));
+    return 0;
+}

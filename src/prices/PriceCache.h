@@ -15,6 +15,7 @@
 
 namespace pricorne {
 
+// The prices of one offer, one slot per region.
 struct PriceRecord {
     std::string offerId;
     // Slot n-1 for region n: the amount as received, "0" for an answer that
@@ -22,6 +23,7 @@ struct PriceRecord {
     std::array<std::string, kRegionCount> prices;
 };
 
+// The run-long store of price records, found by offer id.
 class PriceCache {
 public:
     // The record of `offerId` (byte for byte), or nullptr.

@@ -21,6 +21,7 @@ class PriceCache;
 // percent-encoded.
 std::string RatingRequestUrl(const std::string& storeApiHost, const Region& region, const std::string& offerIds);
 
+// Starts and runs price queries for one window, one at a time.
 class PriceQuery {
 public:
     // The most rows one query takes.

@@ -15,6 +15,10 @@ namespace pricorne {
 // host:port).
 std::string RatePageUrl(const std::string& ratesHost, const std::string& currencyCode);
 
+// The pattern that finds the rate's table row on a page; group 1 holds the
+// number.
+std::string RateRowPattern();
+
 // The rate a page's text gives for `currencyCode`: the number in its first
 // "<tr><td><p>1<p></td><td><p>...</p></td><td><p>" row (the currency code
 // and blanks after it ignored), read as a 32-bit float and rounded to two
@@ -22,6 +26,7 @@ std::string RatePageUrl(const std::string& ratesHost, const std::string& currenc
 // such row or no readable number.
 std::string ReadRatePage(std::string_view pageText, const std::string& currencyCode);
 
+// Starts and runs rate fetches for one window, one at a time.
 class RateFetch {
 public:
     // `saveRates` writes the 18 boxes to the rate file once they are filled.

@@ -54,7 +54,7 @@ public:
         auto finished = std::make_shared<bool>(false);
         fetch_.SetFinishedHandler([gui = &gui, finished] { gui->Invoke([finished] { *finished = true; }); });
         gui.RunStep([this] { fetch_.OnUpdateRatesClicked(); });
-        buttonDisabledAfterClick_ = !platform_.MainWindow().IsEnabled(mainwindow::kUpdateRatesButton);
+        buttonDisabledAfterClick = !platform_.MainWindow().IsEnabled(mainwindow::kUpdateRatesButton);
         return gui.RunUntil(
             [&] {
                 const std::string caption = platform_.MainWindow().Text(mainwindow::kPriceLabel);
@@ -65,16 +65,17 @@ public:
             120'000);
     }
 
-    bool buttonDisabledAfterClick_ = false;
-    bool buttonEnabledAtSave_ = false;
-    std::vector<std::string> boxesAtSave_;
+    // What the click and the save saw.
+    bool buttonDisabledAfterClick = false;
+    bool buttonEnabledAtSave = false;
+    std::vector<std::string> boxesAtSave;
 
 private:
     void Save()
     {
-        buttonEnabledAtSave_ = platform_.MainWindow().IsEnabled(mainwindow::kUpdateRatesButton);
+        buttonEnabledAtSave = platform_.MainWindow().IsEnabled(mainwindow::kUpdateRatesButton);
         for (const Region& region : RegionTable())
-            boxesAtSave_.push_back(platform_.MainWindow().Text(region.rateBox));
+            boxesAtSave.push_back(platform_.MainWindow().Text(region.rateBox));
         rates_.SaveRates();
     }
 
@@ -125,10 +126,10 @@ TEST(RateFetch, EighteenPagesIntoTheBoxesThenSaved)
 
     expectedCaptions.push_back(GBK("汇率查询完成,已保存方便下次使用! (长时间不更新可能微小有误差)"));
     EXPECT_EQ(captions, expectedCaptions);
-    EXPECT_TRUE(window.buttonDisabledAfterClick_);
-    EXPECT_TRUE(window.buttonEnabledAtSave_);
-    ASSERT_EQ(window.boxesAtSave_.size(), 18u);
-    EXPECT_EQ(window.boxesAtSave_[0], "4.46");
+    EXPECT_TRUE(window.buttonDisabledAfterClick);
+    EXPECT_TRUE(window.buttonEnabledAtSave);
+    ASSERT_EQ(window.boxesAtSave.size(), 18u);
+    EXPECT_EQ(window.boxesAtSave[0], "4.46");
     EXPECT_EQ(ReadProfileString(window.RateFile(), "EX", "Time", "-"), "2020/1/5");
     EXPECT_EQ(form.Text(mainwindow::kRateGroup), GBK("汇率设置 - 1人民币 - 本地汇率最后更新时间: ") + "2020/1/5");
 }

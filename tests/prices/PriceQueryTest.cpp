@@ -74,7 +74,8 @@ TEST(PriceQuery, EighteenRequestsInRegionOrderOverOneConnection)
     const std::string ids = list.Cell(2, 0) + "," + list.Cell(5, 0) + "," + list.Cell(9, 0);
 
     std::vector<std::string> captions;
-    ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }, &captions));
+    ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); },
+                                [&](const std::string& caption) { captions.push_back(caption); }));
 
     const std::vector<LoggedRequest> requests = window.RatingRequests();
     ASSERT_EQ(requests.size(), 18u);
@@ -188,6 +189,50 @@ TEST(PriceQuery, RegionsThatNameNothingKeepEarlierAmounts)
             const bool answered = n != 1 && n != 2 && n != 5 && !model.empty();
             EXPECT_EQ(list.Cell(row, 5 + n), answered ? model : "12345") << id << " region " << n;
         }
+    }
+}
+
+TEST(PriceQuery, RowsSortedDuringTheQueryGetTheirOwnOffersPrices)
+{
+    PriceWindow window;
+    PriceQuery query(window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost());
+    HeadlessForm& form = window.Window().MainWindow();
+    HeadlessGameList& list = window.Window().List();
+    const int count = list.RowCount();
+    // A first query gives the last three rows' offers their records.
+    window.Select({count - 3, count - 2, count - 1});
+    form.SetChecked(mainwindow::kSourceOnly, true);
+    ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }));
+    const std::vector<std::string> earlier = {list.Cell(count - 1, 0), list.Cell(count - 2, 0), list.Cell(count - 3, 0)};
+    const std::vector<std::string> selected = {list.Cell(0, 0), list.Cell(1, 0), list.Cell(2, 0)};
+
+    // The second query's rows 0 to 2 are turned to the end while the last
+    // region is asked, bringing the earlier offers to rows 0 to 2.
+    form.SetChecked(mainwindow::kSourceAndRmb, true);
+    window.Select({0, 1, 2});
+    const std::string lastRegion = GBK("正在查询 CA 区域的价格");
+    ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }, [&](const std::string& caption) {
+        if (caption != lastRegion)
+            return;
+        std::vector<std::int64_t> keys;
+        for (int row = 0; row < count; ++row)
+            keys.push_back(-row);
+        list.SortRowsByKey(keys, false);
+    }));
+
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_EQ(list.Cell(row, 0), earlier[static_cast<std::size_t>(row)]);
+        for (int n = 1; n <= kRegionCount; ++n)
+            EXPECT_EQ(list.Cell(row, 5 + n),
+                      PriceCellText(PriceDisplayMode::SourceAndYuan, window.ModelPrice(earlier[static_cast<std::size_t>(row)], n), 1.0f));
+    }
+    // The offers the second query asked for now stand elsewhere and keep
+    // their cells, although the cache has their prices.
+    for (const std::string& id : selected) {
+        const int row = window.RowOf(id);
+        ASSERT_GE(row, 3);
+        EXPECT_NE(window.Cache().Find(id), nullptr);
+        EXPECT_EQ(PriceCells(list, row), (std::array<std::string, kRegionCount>{}));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace pricorne::testkit {
 
@@ -114,7 +115,7 @@ int PriceWindow::RowOf(const std::string& offerId)
     return platform_.List().FindRowInColumn(0, offerId);
 }
 
-bool PriceWindow::RunQuery(PriceQuery& query, const std::function<void()>& action, std::vector<std::string>* captions)
+bool PriceWindow::RunQuery(PriceQuery& query, const std::function<void()>& action, const CaptionHandler& onCaption)
 {
     HeadlessGuiThread& gui = platform_.Gui();
     // Shared with the worker, which may outlive a run that gave up waiting.
@@ -123,11 +124,13 @@ bool PriceWindow::RunQuery(PriceQuery& query, const std::function<void()>& actio
     gui.RunStep(action);
     const bool started = !platform_.List().IsEnabled();
     if (started) {
+        std::optional<std::string> shown;
         gui.RunUntil(
             [&] {
                 const std::string caption = platform_.MainWindow().Text(mainwindow::kPriceLabel);
-                if (captions && (captions->empty() || captions->back() != caption))
-                    captions->push_back(caption);
+                if (onCaption && caption != shown)
+                    onCaption(caption);
+                shown = caption;
                 return *finished;
             },
             120'000);

@@ -56,8 +56,10 @@ public:
 
     // Runs `action` on the GUI thread, then the loop until a query of
     // `query` has finished; false when none finished (the action refused).
-    // `captions` receives every text the ranking label showed meanwhile.
-    bool RunQuery(PriceQuery& query, const std::function<void()>& action, std::vector<std::string>* captions = nullptr);
+    // `onCaption` hears, on the GUI thread, every text the ranking label
+    // shows meanwhile, starting with the one it showed before.
+    using CaptionHandler = std::function<void(const std::string& caption)>;
+    bool RunQuery(PriceQuery& query, const std::function<void()>& action, const CaptionHandler& onCaption = {});
 
     // The price slot the store's model gives an offer in region n on a first
     // query: the amount, "0" for an entry without one, or empty text.

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Writes PNGs of the chooser, the main window after the catalogue load and
+# the main window after a price query into FOLDER (default screenshots/),
+# running the program against the stand-in store on the offscreen platform.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-screenshots}
+bash scripts/setup.sh
+build=${PRICORNE_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target pricorne-screenshots pricorne-devstore
+. scripts/devstore-env.sh
+start_devstore "$build" --offers 3000
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/tests/gui/pricorne-screenshots" "$out"

@@ -1,0 +1,28 @@
+#pragma once
+// A drop-down list (not editable) that tells when its list closes, whether
+// or not the choice changed: the event the program's sort box answers.
+
+#include <QComboBox>
+
+#include <functional>
+
+namespace pricorne {
+
+class DropDownBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void SetListClosedHandler(std::function<void()> handler) { listClosed_ = std::move(handler); }
+
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (listClosed_)
+            listClosed_();
+    }
+
+private:
+    std::function<void()> listClosed_;
+};
+
+}  // namespace pricorne

@@ -1,0 +1,158 @@
+#include "platform/qt/FormWindow.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "platform/qt/DropDownBox.h"
+#include "platform/qt/QtText.h"
+
+namespace pricorne {
+
+namespace {
+
+// Labels taller than this hold several lines: they wrap and start at the top.
+constexpr int kSingleLineLabelHeight = 30;
+
+QColor ToQColor(Rgb colour) { return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF); }
+
+}  // namespace
+
+FormWindow::FormWindow(const FormLayout& layout, QWidget* list) : layout_(layout), caption_(layout.caption)
+{
+    setWindowTitle(ToQString(caption_));
+    move(layout_.left, layout_.top);
+    setFixedSize(layout_.width - 2 * kFrameBorder, layout_.height - 2 * kFrameBorder - kCaptionBar);
+    for (const ControlLayout& control : layout_.controls) {
+        const auto parent = controls_.find(control.parent);
+        QWidget* widget = CreateControl(control, parent == controls_.end() ? this : parent->second, list);
+        widget->setObjectName(QString::fromStdString(AnsiToUtf8(control.name)));
+        widget->setGeometry(control.left, control.top, control.width, control.height);
+        widget->setVisible(control.visible);
+        SetTextColour(*widget, control.textColour);
+        controls_.emplace(control.name, widget);
+        controlLayouts_.emplace(control.name, &control);
+    }
+}
+
+QWidget* FormWindow::CreateControl(const ControlLayout& control, QWidget* parent, QWidget* list)
+{
+    const QString text = ToQString(control.text);
+    switch (control.kind) {
+    case ControlKind::List:
+        if (list) {
+            list->setParent(parent);
+            list->lower();
+            return list;
+        }
+        break;
+    case ControlKind::Edit:
+        return new QLineEdit(text, parent);
+    case ControlKind::GroupBox:
+        return new QGroupBox(text, parent);
+    case ControlKind::DropDown: {
+        auto* box = new DropDownBox(parent);
+        for (const std::string& item : control.items)
+            box->addItem(ToQString(item));
+        box->setCurrentIndex(control.currentItem);
+        return box;
+    }
+    case ControlKind::Radio: {
+        auto* radio = new QRadioButton(text, parent);
+        radio->setChecked(control.checked);
+        return radio;
+    }
+    case ControlKind::Button:
+        return new QPushButton(text, parent);
+    case ControlKind::Label: {
+        auto* label = new QLabel(text, parent);
+        const bool severalLines = control.height > kSingleLineLabelHeight;
+        label->setWordWrap(severalLines);
+        label->setAlignment(Qt::AlignLeft | (severalLines ? Qt::AlignTop : Qt::AlignVCenter));
+        return label;
+    }
+    case ControlKind::WebBrowser:
+        break;
+    }
+    // The browser control shows nothing and nothing uses it; an empty widget
+    // keeps its name addressable.
+    return new QWidget(parent);
+}
+
+QWidget* FormWindow::Control(const std::string& name) const
+{
+    const auto found = controls_.find(name);
+    return found == controls_.end() ? nullptr : found->second;
+}
+
+const ControlLayout* FormWindow::ControlLayoutOf(const std::string& name) const
+{
+    const auto found = controlLayouts_.find(name);
+    return found == controlLayouts_.end() ? nullptr : found->second;
+}
+
+void FormWindow::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    if (captionPending_)
+        return;
+    captionPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        captionPending_ = false;
+        setWindowTitle(ToQString(caption_));
+    });
+}
+
+void FormWindow::SetTextColour(QWidget& control, Rgb colour)
+{
+    QPalette palette = control.palette();
+    const QColor qcolour = ToQColor(colour);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Text, qcolour);
+        palette.setColor(group, QPalette::WindowText, qcolour);
+        palette.setColor(group, QPalette::ButtonText, qcolour);
+    }
+    control.setPalette(palette);
+}
+
+Rgb FormWindow::TextColour(const QWidget& control)
+{
+    const QColor colour = control.palette().color(QPalette::Active, QPalette::Text);
+    return MakeRgb(colour.red(), colour.green(), colour.blue());
+}
+
+void FormWindow::CloseWindow()
+{
+    if (closed_)
+        return;
+    // Marked first, so that closing again from the handler does nothing; the
+    // controls stay readable while the handler runs.
+    closed_ = true;
+    if (destroying_)
+        destroying_();
+    hide();
+}
+
+void FormWindow::closeEvent(QCloseEvent* event)
+{
+    CloseWindow();
+    event->accept();
+}
+
+void FormWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (firstActivation_ && !closed_)
+            firstActivation_();
+    });
+}
+
+}  // namespace pricorne

@@ -1,0 +1,72 @@
+#pragma once
+// A top-level window built from a FormLayout: one widget per control at its
+// fixed place and size, with its design-time text, items, state and colour.
+// Widgets are named after their form names (UTF-8 object names), and group
+// boxes hold the controls whose parent they are. Nothing moves or resizes.
+//
+// The caption is kept as program text and handed to the window system once
+// per turn of the event loop, so a worker writing a progress caption before
+// every row costs a string copy, not a title-bar update. Closing the window
+// in any way runs its destroying handler once, before the window is hidden.
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/FormLayout.h"
+
+namespace pricorne {
+
+class FormWindow : public QWidget {
+public:
+    // The layout's size is the window's outer size; the window system's
+    // frame is taken as thin borders and a caption bar of these sizes.
+    static constexpr int kFrameBorder = 3;
+    static constexpr int kCaptionBar = 23;
+
+    // `list` (may be null) is placed where the layout's list control stands;
+    // the window takes it over.
+    explicit FormWindow(const FormLayout& layout, QWidget* list = nullptr);
+
+    const FormLayout& Layout() const { return layout_; }
+    // The widget of a control, or null for a name the layout does not hold.
+    QWidget* Control(const std::string& name) const;
+    // The layout entry of a control, or null.
+    const ControlLayout* ControlLayoutOf(const std::string& name) const;
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+
+    void SetDestroyingHandler(std::function<void()> handler) { destroying_ = std::move(handler); }
+    // Runs once, on the turn of the event loop after the window was first shown.
+    void SetFirstActivationHandler(std::function<void()> handler) { firstActivation_ = std::move(handler); }
+
+    // A control's text colour: the colour its text is drawn in.
+    static void SetTextColour(QWidget& control, Rgb colour);
+    static Rgb TextColour(const QWidget& control);
+
+    // Closes the window: the destroying handler, then the window is hidden.
+    void CloseWindow();
+    bool IsClosed() const { return closed_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* CreateControl(const ControlLayout& control, QWidget* parent, QWidget* list);
+
+    const FormLayout layout_;
+    std::unordered_map<std::string, QWidget*> controls_;
+    std::unordered_map<std::string, const ControlLayout*> controlLayouts_;
+    std::string caption_;
+    bool captionPending_ = false;
+    bool closed_ = false;
+    bool shown_ = false;
+    std::function<void()> destroying_;
+    std::function<void()> firstActivation_;
+};
+
+}  // namespace pricorne

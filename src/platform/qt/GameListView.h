@@ -1,0 +1,40 @@
+#pragma once
+// The game list's view: a report of rows with a header, several rows
+// selectable, whole rows selected at once, rows of one fixed height, no grid,
+// the columns' widths from the layout (a width of 0 hides a column), cells
+// painted by SelectedRowDelegate. A right click anywhere on it (rows, empty
+// space or header) is passed on.
+
+#include <QTableView>
+
+#include <functional>
+
+namespace pricorne {
+
+class GameListModel;
+
+class GameListView : public QTableView {
+public:
+    static constexpr int kRowHeight = 20;
+
+    // The view takes over `delegate`; the model stays its owner's.
+    GameListView(GameListModel& model, QAbstractItemDelegate* delegate, QWidget* parent = nullptr);
+
+    void SetRightClickHandler(std::function<void()> handler) { rightClick_ = std::move(handler); }
+    // Runs before the view handles a mouse press or a key, so the view acts
+    // on an up-to-date selection.
+    void SetBeforeInputHandler(std::function<void()> handler) { beforeInput_ = std::move(handler); }
+
+    // The first column the user can see, for scrolling a row into view.
+    int FirstShownColumn() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::function<void()> rightClick_;
+    std::function<void()> beforeInput_;
+};
+
+}  // namespace pricorne

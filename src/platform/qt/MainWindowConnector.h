@@ -1,0 +1,34 @@
+#pragma once
+// Wires the main window's controls to the program's handlers: closing the
+// window, its first activation, the search box's focus, blur and keys, the
+// sort box's list closing, the three buttons, and the game list's right
+// click and row focus. Keys reach the search box's handler before the box
+// itself sees them; Enter and Return both come as 13.
+
+#include <QObject>
+
+#include "platform/WindowEvents.h"
+
+namespace pricorne {
+
+class FormWindow;
+class QtGameList;
+
+class MainWindowConnector : public QObject {
+public:
+    MainWindowConnector(FormWindow& window, QtGameList& list, MainWindowEvents& events);
+
+    // The key code the search box's handler is given for a Qt key: 13 for
+    // Enter, the code itself for the letters, digits and other keys below
+    // 128 that Qt numbers like the window system does, 0 for the others.
+    static int KeyCode(int qtKey);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MainWindowEvents& events_;
+    QObject* searchBox_ = nullptr;
+};
+
+}  // namespace pricorne

@@ -1,0 +1,23 @@
+#pragma once
+// Message boxes, the text input box and the popup menu as Qt dialogs over
+// the active window. Each is shown by the GUI thread; a worker that asks for
+// one waits until the user has closed it.
+
+#include "platform/Dialogs.h"
+#include "platform/GuiThread.h"
+
+namespace pricorne {
+
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(GuiThread& gui) : gui_(gui) {}
+
+    void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon) override;
+    bool AskText(const std::string& title, const std::string& prompt, std::string& answer) override;
+    int PopupMenu(const std::vector<std::string>& items) override;
+
+private:
+    GuiThread& gui_;
+};
+
+}  // namespace pricorne

@@ -1,0 +1,39 @@
+#include "platform/qt/QtGuiThread.h"
+
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+
+namespace pricorne {
+
+QtGuiThread::QtGuiThread() = default;
+
+bool QtGuiThread::IsGuiThread() const { return QThread::currentThread() == receiver_.thread(); }
+
+void QtGuiThread::Invoke(const std::function<void()>& operation)
+{
+    if (IsGuiThread()) {
+        operation();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        const_cast<QObject*>(&receiver_), [&operation] { operation(); }, Qt::BlockingQueuedConnection);
+}
+
+void QtGuiThread::StartWorker(std::function<void()> routine) { std::thread(std::move(routine)).detach(); }
+
+void QtGuiThread::Wait(int milliseconds)
+{
+    if (!IsGuiThread()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds < 0 ? 0 : milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace pricorne

@@ -1,0 +1,39 @@
+#include "platform/qt/QtPlatform.h"
+
+#include <QApplication>
+
+#include "platform/qt/MainWindowConnector.h"
+
+namespace pricorne {
+
+QtPlatform::QtPlatform(const FormLayout& mainWindowLayout, const FormLayout& chooserLayout,
+                       QtDesktop::UrlOpener opener)
+    : list_(gui_, mainWindowLayout),
+      window_(std::make_unique<FormWindow>(mainWindowLayout, &list_.View())),
+      form_(gui_, *window_),
+      dialogs_(gui_),
+      chooser_(gui_, chooserLayout),
+      desktop_(gui_, std::move(opener)),
+      platform_{gui_, form_, list_, dialogs_, chooser_, desktop_}
+{
+    window_->setObjectName(QLatin1String(kMainWindowName));
+}
+
+void QtPlatform::OpenMainWindow(MainWindowEvents& events)
+{
+    new MainWindowConnector(*window_, list_, events);
+    events.OnMainWindowCreated();
+    if (window_->IsClosed())
+        return;
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+int QtPlatform::RunMainWindow(MainWindowEvents& events)
+{
+    OpenMainWindow(events);
+    return QApplication::exec();
+}
+
+}  // namespace pricorne

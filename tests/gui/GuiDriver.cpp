@@ -1,0 +1,115 @@
+#include "GuiDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+#include "platform/ControlNames.h"
+#include "platform/qt/QtChooserHost.h"
+#include "support/TextEncoding.h"
+
+namespace pricorne::guitest {
+
+namespace {
+
+constexpr int kLookIntervalMs = 20;
+
+QString ObjectName(const std::string& gbk) { return QString::fromStdString(AnsiToUtf8(gbk)); }
+
+}  // namespace
+
+GuiDriver::GuiDriver()
+{
+    connect(&timer_, &QTimer::timeout, this, [this] { Look(); });
+    timer_.start(kLookIntervalMs);
+}
+
+void GuiDriver::Look()
+{
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        QStringList items;
+        QAction* pick = nullptr;
+        const QString wanted = menuChoices_.empty() ? QString() : menuChoices_.front();
+        for (QAction* action : menu->actions()) {
+            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            if (!action->isSeparator() && action->text() == wanted)
+                pick = action;
+        }
+        menus_.push_back(items);
+        if (!menuChoices_.empty())
+            menuChoices_.pop_front();
+        if (pick) {
+            // Chosen the way a user chooses with the keyboard, so the menu
+            // reports the item as its answer.
+            menu->setActiveAction(pick);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
+        } else {
+            menu->close();
+        }
+        return;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+            messages_.push_back({box->windowTitle(), box->text()});
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (widget->objectName() == QLatin1String(QtChooserHost::kWindowName)) {
+            AnswerChooser(*widget);
+            return;
+        }
+    }
+}
+
+void GuiDriver::AnswerChooser(QWidget& chooserWindow)
+{
+    if (chooserObserver_)
+        chooserObserver_(chooserWindow);
+    ++choosersAnswered_;
+    if (!chooserScript_.region.isEmpty()) {
+        auto* box = chooserWindow.findChild<QComboBox*>(ObjectName(chooser::kRegionBox));
+        if (box && box->findText(chooserScript_.region) >= 0)
+            box->setCurrentIndex(box->findText(chooserScript_.region));
+    }
+    switch (chooserScript_.ending) {
+    case ChooserEnding::TraditionalChinese:
+        chooserWindow.findChild<QPushButton*>(ObjectName(chooser::kTraditionalChineseButton))->click();
+        break;
+    case ChooserEnding::English:
+        chooserWindow.findChild<QPushButton*>(ObjectName(chooser::kEnglishButton))->click();
+        break;
+    case ChooserEnding::CloseBox:
+        chooserWindow.close();
+        break;
+    }
+}
+
+bool GuiDriver::WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, kLookIntervalMs);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+QImage GuiDriver::Shot(QWidget& widget)
+{
+    QApplication::processEvents();
+    return widget.grab().toImage();
+}
+
+}  // namespace pricorne::guitest

@@ -1,0 +1,66 @@
+#pragma once
+// Drives the program's Qt windows the way a user would, for the GUI tests
+// and the screenshot command: it watches the screen every few milliseconds
+// and answers what shows up. The chooser is answered by its script (a
+// region and a button, or the close box), each message box is noted and
+// closed with OK, a popup menu is answered by its queued item.
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace pricorne::guitest {
+
+enum class ChooserEnding { TraditionalChinese, English, CloseBox };
+
+struct ChooserScript {
+    QString region;  // empty leaves the region box as it is
+    ChooserEnding ending = ChooserEnding::TraditionalChinese;
+};
+
+struct SeenMessage {
+    QString title;
+    QString text;
+};
+
+class GuiDriver : public QObject {
+public:
+    GuiDriver();
+
+    void SetChooserScript(const ChooserScript& script) { chooserScript_ = script; }
+    // Runs with the chooser's window when it shows, before it is answered.
+    void SetChooserObserver(std::function<void(QWidget&)> observer) { chooserObserver_ = std::move(observer); }
+    // The item of the next popup menu to pick; an unknown text dismisses it.
+    void QueueMenuChoice(const QString& item) { menuChoices_.push_back(item); }
+
+    const std::vector<SeenMessage>& Messages() const { return messages_; }
+    // Every menu seen, as its items' texts ("-" for a separator).
+    const std::vector<QStringList>& Menus() const { return menus_; }
+    int ChoosersAnswered() const { return choosersAnswered_; }
+
+    // Processes events until `done()` holds or `timeoutMs` passed; done().
+    static bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+    // The widget as it is drawn now.
+    static QImage Shot(QWidget& widget);
+
+private:
+    void Look();
+    void AnswerChooser(QWidget& chooser);
+
+    QTimer timer_;
+    ChooserScript chooserScript_;
+    std::function<void(QWidget&)> chooserObserver_;
+    std::deque<QString> menuChoices_;
+    std::vector<SeenMessage> messages_;
+    std::vector<QStringList> menus_;
+    int choosersAnswered_ = 0;
+};
+
+}  // namespace pricorne::guitest

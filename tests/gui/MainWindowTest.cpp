@@ -1,0 +1,324 @@
+// The main window on the Qt platform: its controls as laid out, the game
+// list's columns and header images, the search box's hint, the list's popup
+// menu and its handlers, and the colours of selected rows.
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <set>
+
+#include "GuiDriver.h"
+#include "GuiTestSupport.h"
+#include "app/MainWindowHandlers.h"
+#include "app/Program.h"
+#include "app/WindowLayouts.h"
+#include "platform/ControlNames.h"
+#include "platform/qt/HeaderImages.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtText.h"
+#include "prices/RegionTable.h"
+
+using namespace pricorne;
+using namespace pricorne::guitest;
+
+namespace {
+
+const ServiceHosts kHosts{"api.example", "store.example", "rates.example", "maker.example"};
+
+// A platform whose pages are recorded, and the program's handlers on it. The
+// run's state is never created, so the creation and first-activation
+// handlers return at once and nothing is fetched.
+struct Window {
+    Window()
+        : platform(MainWindowLayout(), ChooserLayout(),
+                   [this](const QUrl& url) {
+                       opened << url.toString();
+                       return true;
+                   }),
+          program(platform.Interfaces().desktop),
+          handlers(platform.Interfaces(), program, kHosts)
+    {
+    }
+
+    void Open()
+    {
+        platform.OpenMainWindow(handlers);
+        QVERIFY(QTest::qWaitForWindowExposed(&platform.MainWindow()));
+        platform.MainWindow().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&platform.MainWindow()));
+    }
+
+    QWidget& Control(const std::string& name) { return *platform.MainWindow().Control(name); }
+
+    void RightClickList()
+    {
+        GameListView& view = platform.List().View();
+        const QPoint at(40, view.viewport()->height() - 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.viewport(), &event);
+    }
+
+    QStringList opened;
+    QtPlatform platform;
+    Program program;
+    MainWindowHandlers handlers;
+};
+
+// The y coordinate of the middle of a row in the list's viewport.
+int RowMiddle(GameListView& view, int row) { return view.rowViewportPosition(row) + view.rowHeight(row) / 2; }
+
+// An x coordinate inside a column but right of any text it holds.
+int ColumnRightEnd(GameListView& view, int column)
+{
+    return view.columnViewportPosition(column) + view.columnWidth(column) - 2;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyControlStandsWhereTheLayoutPutsIt_data()
+    {
+        QTest::addColumn<int>("control");
+        const FormLayout& layout = MainWindowLayout();
+        for (int i = 0; i < static_cast<int>(layout.controls.size()); ++i)
+            QTest::newRow(AnsiToUtf8(layout.controls[static_cast<std::size_t>(i)].name).c_str()) << i;
+    }
+
+    void everyControlStandsWhereTheLayoutPutsIt()
+    {
+        QFETCH(int, control);
+        const ControlLayout& expected = MainWindowLayout().controls[static_cast<std::size_t>(control)];
+        Window window;
+        QWidget* widget = window.platform.MainWindow().Control(expected.name);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), QRect(expected.left, expected.top, expected.width, expected.height));
+        QCOMPARE(widget->isVisibleTo(&window.platform.MainWindow()), expected.visible);
+        QCOMPARE(widget->objectName(), Utf8Name(expected.name));
+        const std::string parent = expected.parent.empty() ? std::string() : expected.parent;
+        QCOMPARE(widget->parentWidget() == &window.platform.MainWindow(), parent.empty());
+        if (expected.kind != ControlKind::DropDown && expected.kind != ControlKind::List &&
+            expected.kind != ControlKind::WebBrowser)
+            QCOMPARE(window.platform.MainForm().Text(expected.name), expected.text);
+    }
+
+    void theWindowStartsWithItsDesignTimeState()
+    {
+        Window window;
+        FormWindow& main = window.platform.MainWindow();
+        Form& form = window.platform.MainForm();
+        QCOMPARE(form.Text(kWindow), std::string("Pricorne Ver."));
+        QCOMPARE(main.windowTitle(), QStringLiteral("Pricorne Ver."));
+        QCOMPARE(main.size(), QSize(1309 - 2 * FormWindow::kFrameBorder,
+                                    726 - 2 * FormWindow::kFrameBorder - FormWindow::kCaptionBar));
+        QVERIFY(form.IsChecked(mainwindow::kRmbOnly));
+        QVERIFY(!form.IsChecked(mainwindow::kSourceOnly));
+        QVERIFY(!form.IsChecked(mainwindow::kSourceAndRmb));
+        auto* sortBox = FindControl<QComboBox>(main, mainwindow::kSortBox);
+        QCOMPARE(sortBox->count(), 4);
+        QCOMPARE(sortBox->currentIndex(), 3);
+        QCOMPARE(form.Text(mainwindow::kSortBox), GBK("按是否打折排序"));
+        QCOMPARE(form.TextColour(mainwindow::kSearchBox), MainWindowHandlers::kHintColour);
+        QCOMPARE(form.Text(mainwindow::kSearchBox), GBK("输入游戏的部分名称并按下回车进行搜索"));
+        // The search box lies over the list and is drawn above it.
+        QWidget* list = window.platform.MainWindow().Control(mainwindow::kGameList);
+        QVERIFY(list->geometry().contains(window.Control(mainwindow::kSearchBox).geometry()));
+        const QObjectList& children = main.children();
+        QVERIFY(children.indexOf(list) < children.indexOf(&window.Control(mainwindow::kSearchBox)));
+        for (const Region& region : RegionTable()) {
+            QVERIFY(main.Control(region.rateBox));
+            QCOMPARE(form.Text(region.rateBox), std::string());
+        }
+    }
+
+    void theRadioButtonsAreOneGroup()
+    {
+        Window window;
+        Form& form = window.platform.MainForm();
+        form.SetChecked(mainwindow::kSourceOnly, true);
+        QVERIFY(!form.IsChecked(mainwindow::kRmbOnly));
+        QVERIFY(form.IsChecked(mainwindow::kSourceOnly));
+        FindControl<QAbstractButton>(window.platform.MainWindow(), mainwindow::kSourceAndRmb)->click();
+        QVERIFY(!form.IsChecked(mainwindow::kSourceOnly));
+        QVERIFY(form.IsChecked(mainwindow::kSourceAndRmb));
+    }
+
+    void theListHasTheLayoutsColumnsAndHeaderImages()
+    {
+        Window window;
+        GameListView& view = window.platform.List().View();
+        const auto& columns = MainWindowLayout().listColumns;
+        QCOMPARE(view.model()->columnCount(), static_cast<int>(columns.size()));
+        QCOMPARE(view.model()->columnCount(), GameList::kColumnCount);
+        std::set<size_t> distinctImages;
+        for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+            const ListColumnLayout& column = columns[static_cast<std::size_t>(c)];
+            QCOMPARE(view.isColumnHidden(c), column.width == 0);
+            if (column.width > 0)
+                QCOMPARE(view.columnWidth(c), column.width);
+            QCOMPARE(view.model()->headerData(c, Qt::Horizontal).toString(), ToQString(column.header));
+            const QPixmap image = view.model()->headerData(c, Qt::Horizontal, Qt::DecorationRole).value<QPixmap>();
+            QCOMPARE(image.isNull(), column.headerImage < 0);
+            if (image.isNull())
+                continue;
+            QCOMPARE(image.size(), QSize(kHeaderImageWidth, kHeaderImageHeight));
+            const QImage pixels = image.toImage();
+            distinctImages.insert(qHashBits(pixels.constBits(), static_cast<size_t>(pixels.sizeInBytes())));
+        }
+        // Every region's flag and the two icons differ from one another.
+        QCOMPARE(static_cast<int>(distinctImages.size()), kHeaderImageCount);
+    }
+
+    void theSearchBoxShowsItsHintOnlyWhileEmptyAndUnfocused()
+    {
+        Window window;
+        window.Open();
+        Form& form = window.platform.MainForm();
+        auto* box = FindControl<QLineEdit>(window.platform.MainWindow(), mainwindow::kSearchBox);
+        GameListView& list = window.platform.List().View();
+        const std::string hint = GBK("输入游戏的部分名称并按下回车进行搜索");
+
+        box->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(form.Text(mainwindow::kSearchBox), std::string());
+        QCOMPARE(form.TextColour(mainwindow::kSearchBox), MainWindowHandlers::kTypedColour);
+
+        list.setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(form.Text(mainwindow::kSearchBox), hint);
+        QCOMPARE(form.TextColour(mainwindow::kSearchBox), MainWindowHandlers::kHintColour);
+
+        box->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(box, QStringLiteral("battle"));
+        list.setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(!box->hasFocus());
+        QCOMPARE(form.Text(mainwindow::kSearchBox), std::string("battle"));
+        QCOMPARE(form.TextColour(mainwindow::kSearchBox), MainWindowHandlers::kTypedColour);
+    }
+
+    void theListsMenuOffersItsFourItemsAndOpensTheFirstSelectedRowsPage_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("two rows selected") << QList<int>{4, 2} << QStringLiteral("https://store.example/usa/zh-tw/store/game/2");
+        QTest::newRow("no row selected") << QList<int>{} << QStringLiteral("https://store.example/usa/zh-tw/store");
+    }
+
+    void theListsMenuOffersItsFourItemsAndOpensTheFirstSelectedRowsPage()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, page);
+        Window window;
+        FillRows(window.platform.List(), 6);
+        window.Open();
+        for (int row : selected)
+            window.platform.List().SelectRow(row);
+        GuiDriver driver;
+        driver.QueueMenuChoice(ToQString(GBK("在网页中查看")));
+        window.RightClickList();
+        QCOMPARE(static_cast<int>(driver.Menus().size()), 1);
+        QStringList items;
+        for (const std::string& item : MainWindowLayout().popupMenuItems)
+            items << ToQString(item);
+        QCOMPARE(driver.Menus().front(), items);
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items[2], QStringLiteral("-"));
+        QCOMPARE(window.opened, QStringList{page});
+    }
+
+    void aDismissedMenuOrADisabledListDoesNothing()
+    {
+        Window window;
+        FillRows(window.platform.List(), 3);
+        window.Open();
+        GuiDriver driver;
+        driver.QueueMenuChoice(QString());
+        window.RightClickList();
+        QCOMPARE(static_cast<int>(driver.Menus().size()), 1);
+
+        window.platform.List().SetEnabled(false);
+        driver.QueueMenuChoice(ToQString(GBK("在网页中查看")));
+        // The window system gives a disabled widget no mouse events.
+        QTest::mouseClick(window.platform.List().View().viewport(), Qt::RightButton);
+        QTest::qWait(50);
+        QCOMPARE(static_cast<int>(driver.Menus().size()), 1);
+        QVERIFY(window.opened.isEmpty());
+    }
+
+    void selectedRowsAreWhiteOnOrangeInEveryColumnWithOrWithoutFocus_data()
+    {
+        QTest::addColumn<bool>("listHasFocus");
+        QTest::newRow("list focused") << true;
+        QTest::newRow("search box focused") << false;
+    }
+
+    void selectedRowsAreWhiteOnOrangeInEveryColumnWithOrWithoutFocus()
+    {
+        QFETCH(bool, listHasFocus);
+        Window window;
+        QtGameList& list = window.platform.List();
+        FillRows(list, 8);
+        window.Open();
+        GameListView& view = list.View();
+        list.SelectRow(1);
+        list.SelectRow(3);
+        // The user's ctrl-click on row 3 deselects it and makes it the current row.
+        list.UpdateView();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          QPoint(ColumnRightEnd(view, 3), RowMiddle(view, 3)));
+        QCOMPARE(list.SelectedRows(), std::vector<int>{1});
+        QCOMPARE(view.currentIndex().row(), 3);
+        if (listHasFocus)
+            view.setFocus();
+        else
+            window.Control(mainwindow::kSearchBox).setFocus();
+        QTRY_COMPARE(view.hasFocus(), listHasFocus);
+
+        const QImage image = GuiDriver::Shot(*view.viewport());
+        const QRgb orange = QColor(235, 106, 56).rgb() & 0xFFFFFF;
+        const QRgb white = 0xFFFFFF;
+        for (const int column : {1, 3, 6, 12, 23}) {
+            if (view.columnViewportPosition(column) + view.columnWidth(column) > image.width())
+                continue;
+            const int x = ColumnRightEnd(view, column);
+            QCOMPARE(Pixel(image, x, RowMiddle(view, 1)), orange);
+            for (const int row : {0, 2, 3})
+                QCOMPARE(Pixel(image, x, RowMiddle(view, row)), white);
+            // No focus rectangle on the current row, at its edges.
+            QCOMPARE(Pixel(image, x, view.rowViewportPosition(3)), white);
+            QCOMPARE(Pixel(image, x, view.rowViewportPosition(3) + view.rowHeight(3) - 1), white);
+        }
+        // Text: white in the selected row, dark in the others.
+        const auto textPixels = [&](int row, auto test) {
+            int count = 0;
+            for (int x = view.columnViewportPosition(3); x < ColumnRightEnd(view, 3); ++x)
+                for (int y = view.rowViewportPosition(row); y < view.rowViewportPosition(row) + view.rowHeight(row); ++y)
+                    count += test(QColor(image.pixel(x, y)));
+            return count;
+        };
+        QVERIFY(textPixels(1, [](const QColor& c) { return c.red() > 250 && c.green() > 250 && c.blue() > 250; }) > 20);
+        QVERIFY(textPixels(2, [](const QColor& c) { return c.lightness() < 80; }) > 20);
+        QCOMPARE(textPixels(2, [&](const QColor& c) { return (c.rgb() & 0xFFFFFF) == orange; }), 0);
+    }
+
+    void rowsHaveOneHeight()
+    {
+        Window window;
+        FillRows(window.platform.List(), 3);
+        window.platform.List().SetCell(1, 3, "A name\nover two lines");
+        window.platform.List().UpdateView();
+        GameListView& view = window.platform.List().View();
+        QCOMPARE(view.rowHeight(0), GameListView::kRowHeight);
+        QCOMPARE(view.rowHeight(1), GameListView::kRowHeight);
+        QCOMPARE(view.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

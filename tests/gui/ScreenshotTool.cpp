@@ -1,0 +1,96 @@
+// pricorne-screenshots: runs the desktop program against the store the
+// PRICORNE_* variables name, on whatever display Qt is given (the offscreen
+// platform or Xvfb), and writes PNGs of what a user sees: the chooser, the
+// main window once the catalogue is in the list, and the main window after
+// a price query of the first rows. Usage: pricorne-screenshots FOLDER
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+
+#include <cstdio>
+
+#include "GuiDriver.h"
+#include "app/MainWindowHandlers.h"
+#include "app/Program.h"
+#include "app/WindowLayouts.h"
+#include "platform/ControlNames.h"
+#include "platform/qt/DesktopAppearance.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtText.h"
+#include "prices/RegionTable.h"
+#include "support/TextEncoding.h"
+
+namespace {
+
+using namespace pricorne;
+using guitest::GuiDriver;
+
+constexpr int kLoadBoundMs = 120'000;
+constexpr int kQueryBoundMs = 30'000;
+constexpr int kQueriedRows = 8;
+constexpr int kPriceColumnOfFirstRegion = 6;
+
+// Rates a user might type, units of each region's currency per yuan.
+constexpr const char* kExampleRates[kRegionCount] = {"4.45", "1.16", "165.2", "0.2",  "15.6", "9.7",
+                                                     "4.9",  "0.14", "0.13",  "0.11", "0.21", "0.56",
+                                                     "1.45", "1.48", "0.7",   "11.6", "2.6",  "0.19"};
+
+bool Save(const QImage& image, const QDir& folder, const char* name)
+{
+    const QString path = folder.filePath(QLatin1String(name));
+    const bool saved = image.save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", path.toLocal8Bit().constData());
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    ApplyDesktopAppearance(application);
+    if (argc != 2) {
+        std::fputs("usage: pricorne-screenshots FOLDER\n", stderr);
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(folder.path()))
+        return 1;
+
+    GuiDriver driver;
+    bool ok = true;
+    driver.SetChooserObserver([&](QWidget& chooser) { ok &= Save(GuiDriver::Shot(chooser), folder, "chooser.png"); });
+
+    // Pages the program opens are not opened here.
+    auto* platform = new QtPlatform(MainWindowLayout(), ChooserLayout(), [](const QUrl&) { return true; });
+    auto* program = new Program(platform->Interfaces().desktop);
+    auto* handlers = new MainWindowHandlers(platform->Interfaces(), *program, ServiceHosts::FromEnvironment());
+    const int code = program->StartProgram(*handlers, [&](MainWindowEvents& events) {
+        platform->OpenMainWindow(events);
+        if (!GuiDriver::WaitFor([&] { return handlers->CatalogueLoaded(); }, kLoadBoundMs)) {
+            std::fputs("the catalogue did not load\n", stderr);
+            return 1;
+        }
+        FormWindow& window = platform->MainWindow();
+        ok &= Save(GuiDriver::Shot(window), folder, "main-loaded.png");
+
+        for (const Region& region : RegionTable())
+            platform->MainForm().SetText(region.rateBox, kExampleRates[region.number - 1]);
+        GameList& list = platform->List();
+        for (int row = 1; row < kQueriedRows && row < list.RowCount(); ++row)
+            list.SelectRow(row);
+        driver.QueueMenuChoice(ToQString(GBK("查询选中游戏的价格")));
+        events.OnListRightClick();
+        const bool queried = GuiDriver::WaitFor(
+            [&] { return list.IsEnabled() && !list.Cell(0, kPriceColumnOfFirstRegion).empty(); }, kQueryBoundMs);
+        if (queried) {
+            list.SetCurrentRow(0);
+            ok &= Save(GuiDriver::Shot(window), folder, "main-queried.png");
+        } else {
+            std::puts("skipped main-queried.png: the list's menu did not run a price query");
+        }
+        return ok ? 0 : 1;
+    });
+    platform->Interfaces().desktop.Exit(code);
+}

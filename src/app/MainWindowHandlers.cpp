@@ -10,6 +10,8 @@
 #include "listtools/GameListSorts.h"
 #include "platform/ControlNames.h"
 #include "prices/RegionTable.h"
+#include "prices/SelectedGamePanel.h"
+#include "prices/StoreAddress.h"
 #include "rates/ExchangeRates.h"
 
 #include <utility>
@@ -24,8 +26,22 @@ constexpr int kOfferPathColumn = 4;
 }  // namespace
 
 MainWindowHandlers::MainWindowHandlers(const Platform& platform, Program& program, ServiceHosts hosts)
-    : platform_(platform), program_(program), hosts_(std::move(hosts))
+    : platform_(platform),
+      program_(program),
+      hosts_(std::move(hosts)),
+      rateFetch_(platform_, hosts_.rates,
+                 [platform = platform_] {
+                     ExchangeRates(platform.mainWindow, platform.desktop.ProgramFolder()).SaveRates();
+                 })
 {
+}
+
+void MainWindowHandlers::SetWorkFinishedHandler(std::function<void()> handler)
+{
+    workFinished_ = std::move(handler);
+    rateFetch_.SetFinishedHandler(workFinished_);
+    if (priceQuery_)
+        priceQuery_->SetFinishedHandler(workFinished_);
 }
 
 void MainWindowHandlers::OnMainWindowCreated()
@@ -33,6 +49,9 @@ void MainWindowHandlers::OnMainWindowCreated()
     const auto globals = program_.Globals();
     if (!globals)
         return;
+    globals_ = globals;
+    priceQuery_ = std::make_unique<PriceQuery>(platform_, globals->prices, hosts_.storeApi);
+    priceQuery_->SetFinishedHandler(workFinished_);
     RegionLanguageChooser chooser(globals->catalogue.CatalogueLanguage, globals->ChosenRegionName);
     platform_.chooser.RunChooser(chooser);
 
@@ -108,22 +127,26 @@ void MainWindowHandlers::OnSortChosen() { pricorne::OnSortChosen(platform_.mainW
 
 void MainWindowHandlers::OnListRightClick()
 {
-    // "查询选中游戏的价格" and "输入网址查询" belong to the price query
-    // (StartPriceQuery) and the lookup by store address
-    // (QueryByStoreAddress); until those are part of the program, picking
-    // them does nothing.
-    if (platform_.dialogs.PopupMenu(MainWindowLayout().popupMenuItems) == kMenuViewStorePage)
+    switch (platform_.dialogs.PopupMenu(MainWindowLayout().popupMenuItems)) {
+    case kMenuQueryPrices:
+        if (priceQuery_)
+            priceQuery_->StartPriceQuery();
+        break;
+    case kMenuQueryByAddress:
+        if (priceQuery_)
+            QueryByStoreAddress(platform_, *priceQuery_);
+        break;
+    case kMenuViewStorePage:
         OnViewStorePage();
+        break;
+    default:
+        break;
+    }
 }
 
-// The ranking and languages panel of the focused row is filled by
-// ShowSelectedGame, which comes with the price ranking; until then a row
-// gaining the focus changes nothing else.
-void MainWindowHandlers::OnRowFocused() {}
+void MainWindowHandlers::OnRowFocused() { ShowSelectedGame(platform_.mainWindow, platform_.list); }
 
-// The rate button starts the rate fetch, which is not part of the program
-// yet; until then the button does nothing.
-void MainWindowHandlers::OnUpdateRatesClicked() {}
+void MainWindowHandlers::OnUpdateRatesClicked() { rateFetch_.OnUpdateRatesClicked(); }
 
 void MainWindowHandlers::OnViewStorePage()
 {

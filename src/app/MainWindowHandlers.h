@@ -3,14 +3,19 @@
 // and region, fixes the version and shows the maker's announcement; its first
 // activation scans the store's discounts and starts the catalogue load on a
 // worker. The other handlers drive the search box's hint, the list's popup
-// menu, the About and Exit buttons, and hand the sort box and the search on
-// to the list tools.
+// menu (price query, lookup by store address, store page), the About and
+// Exit buttons and the rate button, and hand the sort box, the search and
+// the focused row's panel on to the subsystems that own them.
 
+#include "app/ProgramGlobals.h"
 #include "catalogue/CatalogueHooks.h"
 #include "platform/Platform.h"
+#include "prices/PriceQuery.h"
+#include "rates/RateFetch.h"
 #include "support/ServiceDefaults.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace pricorne {
@@ -52,6 +57,10 @@ public:
     // thread). A run that the load ended never gets here.
     bool CatalogueLoaded() const { return *catalogueLoaded_; }
 
+    // Runs on the worker at the very end of every price query and rate fetch
+    // started from now on; for drivers that wait for them to finish.
+    void SetWorkFinishedHandler(std::function<void()> handler);
+
 private:
     // What the catalogue load calls back: the stored rates, the first sort
     // and the end of the run.
@@ -60,6 +69,12 @@ private:
     Platform platform_;
     Program& program_;
     ServiceHosts hosts_;
+    // The run's state, held from the window's creation on: the price query
+    // keeps its answers in it, and its workers must not outlive it.
+    std::shared_ptr<ProgramGlobals> globals_;
+    std::unique_ptr<PriceQuery> priceQuery_;
+    RateFetch rateFetch_;
+    std::function<void()> workFinished_;
     // Shared with the catalogue worker, which may outlive these handlers.
     std::shared_ptr<std::atomic<bool>> catalogueLoaded_ = std::make_shared<std::atomic<bool>>(false);
 };

@@ -1,12 +1,13 @@
 #pragma once
 // The program's run-wide state, created at start-up and released at the end
 // of the run: the catalogue's share, the shared gzip codec and cookie store,
-// and the texts the start-up leaves for later steps. The fields are written
+// the price cache, and the texts the start-up leaves for later steps. The fields are written
 // by one thread at a time in the order of a run (the window's creation and
 // the on-sale scan on the GUI thread, then the catalogue worker), so nothing
 // here is locked.
 
 #include "catalogue/CatalogueState.h"
+#include "prices/PriceCache.h"
 #include "support/GzipCodec.h"
 #include "support/KeyedTextStore.h"
 
@@ -20,6 +21,9 @@ struct ProgramGlobals {
     GzipCodec gzip;
     // The cookies of every HTTP request of the run.
     KeyedTextStore cookies;
+    // Every price the store has named this run, by offer; kept for the
+    // whole run so later queries and the ranking read earlier answers.
+    PriceCache prices;
 
     // The version shown to the user, set when the main window is created.
     std::string ProgramVersion;

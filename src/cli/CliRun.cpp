@@ -2,9 +2,12 @@
 
 #include "app/MainWindowHandlers.h"
 #include "app/Program.h"
+#include "app/WindowLayouts.h"
 #include "platform/ControlNames.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "prices/RegionTable.h"
+
+#include <set>
 
 namespace pricorne {
 
@@ -33,12 +36,18 @@ int CliRun::Run(HeadlessPlatform& platform)
 
     Program program(platform.Desktop());
     MainWindowHandlers handlers(platform.Interfaces(), program, ServiceHosts::FromEnvironment());
+    // Set on the GUI thread, so the loop waiting for it wakes to see it.
+    bool workFinished = false;
+    handlers.SetWorkFinishedHandler([&platform, &workFinished] {
+        platform.Gui().Invoke([&workFinished] { workFinished = true; });
+    });
     return program.StartProgram(handlers, [&](MainWindowEvents& events) {
         HeadlessGuiThread& gui = platform.Gui();
         if (!platform.OpenMainWindow(events) || !gui.RunUntil([&] { return handlers.CatalogueLoaded(); }))
             return gui.ExitCode();
         TypeRates(platform);
-        CarryOutCommand(platform);
+        if (CarryOutCommand(platform))
+            gui.RunUntil([&] { return workFinished; });
         if (platform.RunEnded())
             return gui.ExitCode();
         WriteSnapshot(platform);
@@ -54,16 +63,43 @@ void CliRun::TypeRates(HeadlessPlatform& platform) const
                 platform.MainWindow().SetText(region.rateBox, value);
 }
 
-void CliRun::CarryOutCommand(HeadlessPlatform& platform) const
+bool CliRun::CarryOutCommand(HeadlessPlatform& platform) const
 {
-    // Only the list is at hand: the price query, the address lookup and the
-    // rate fetch are refused before the run starts.
-    if (arguments_.command != CliCommand::List)
-        return;
-    if (arguments_.sortItem)
-        platform.ChooseSortItem(*arguments_.sortItem);
-    if (arguments_.search)
-        platform.SearchFor(*arguments_.search);
+    const std::vector<std::string>& menu = MainWindowLayout().popupMenuItems;
+    switch (arguments_.command) {
+    case CliCommand::List:
+        if (arguments_.sortItem)
+            platform.ChooseSortItem(*arguments_.sortItem);
+        if (arguments_.search)
+            platform.SearchFor(*arguments_.search);
+        return false;
+    case CliCommand::Prices:
+        SelectRows(platform);
+        if (!arguments_.mode.empty())
+            platform.MainWindow().SetChecked(arguments_.mode, true);
+        platform.ChooseListMenuItem(menu[kMenuQueryPrices]);
+        // A query that started keeps the list disabled until it ends.
+        return !platform.List().IsEnabled();
+    case CliCommand::Address:
+        platform.Dialogs().QueueTextAnswer(arguments_.address);
+        platform.ChooseListMenuItem(menu[kMenuQueryByAddress]);
+        return !platform.List().IsEnabled();
+    case CliCommand::Rates:
+        platform.ClickButton(mainwindow::kUpdateRatesButton);
+        // A fetch that started keeps the rate button disabled until it ends.
+        return !platform.MainWindow().IsEnabled(mainwindow::kUpdateRatesButton);
+    }
+    return false;
+}
+
+void CliRun::SelectRows(HeadlessPlatform& platform) const
+{
+    const std::set<std::string> ids(arguments_.selectIds.begin(), arguments_.selectIds.end());
+    HeadlessGameList& list = platform.List();
+    list.ClearSelection();
+    for (int row = 0; row < list.RowCount(); ++row)
+        if (ids.count(list.Cell(row, 0)))
+            list.SelectRow(row);
 }
 
 void CliRun::WriteSnapshot(HeadlessPlatform& platform)

@@ -23,7 +23,11 @@ public:
 
 private:
     void TypeRates(HeadlessPlatform& platform) const;
-    void CarryOutCommand(HeadlessPlatform& platform) const;
+    // Carries out the command; true when it started a price query or a rate
+    // fetch that the run must wait for.
+    bool CarryOutCommand(HeadlessPlatform& platform) const;
+    // Makes exactly the rows whose offer id is listed the selected rows.
+    void SelectRows(HeadlessPlatform& platform) const;
     void WriteSnapshot(HeadlessPlatform& platform);
 
     const CliArguments& arguments_;

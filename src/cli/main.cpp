@@ -28,13 +28,6 @@ int main(int argc, char** argv)
     case CliParse::Run:
         break;
     }
-    if (arguments.command != CliCommand::List) {
-        std::fputs("pricorne-cli: not available yet: this build has no price query, address lookup or "
-                   "rate fetch\n",
-                   stderr);
-        return 2;
-    }
-
     CliRecordWriter out(stdout);
     // Workers may still be inside the platform when the run ends, so it is
     // never destroyed: the process ends around it.

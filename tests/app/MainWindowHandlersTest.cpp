@@ -259,20 +259,43 @@ TEST_F(LoadedRunTest, ViewStorePageOpensTheFirstSelectedRowsPage)
               (std::vector<std::string>{GBK("查询选中游戏的价格"), GBK("输入网址查询"), "-", viewItem}));
 }
 
-TEST_F(LoadedRunTest, ThePriceItemsOfTheMenuOpenNothingYet)
+TEST_F(LoadedRunTest, TheMenuAndTheRateButtonReachThePriceQueryTheLookupAndTheRateFetch)
 {
     ASSERT_TRUE(store_->IsRunning());
     StoreEnvironment environment(*store_);
     AppRun run;
+    bool finished = false;
+    run.handlers.SetWorkFinishedHandler([&run, &finished] { run.platform.Gui().Invoke([&finished] { finished = true; }); });
     ASSERT_TRUE(run.StartAndLoad());
     run.platform.List().SelectRow(0);
-    const std::size_t messagesBefore = run.platform.Dialogs().Messages().size();
-    for (const std::string& item : {GBK("查询选中游戏的价格"), GBK("输入网址查询")})
-        ASSERT_TRUE(run.platform.ChooseListMenuItem(item));
-    EXPECT_TRUE(run.platform.Desktop().OpenedWebPages().empty());
-    EXPECT_EQ(run.platform.Dialogs().Messages().size(), messagesBefore);
-    EXPECT_TRUE(run.platform.Dialogs().TextQuestions().empty());
+
+    // With empty rate boxes the price query refuses and asks for rates.
+    ASSERT_TRUE(run.platform.ChooseListMenuItem(GBK("查询选中游戏的价格")));
+    ASSERT_FALSE(run.platform.Dialogs().Messages().empty());
+    EXPECT_EQ(run.platform.Dialogs().Messages().back().title, GBK("提示"));
     EXPECT_TRUE(run.platform.List().IsEnabled());
+
+    // The lookup by address asks for the address; a cancelled box ends it.
+    run.platform.Dialogs().QueueTextCancel();
+    ASSERT_TRUE(run.platform.ChooseListMenuItem(GBK("输入网址查询")));
+    EXPECT_EQ(run.platform.Dialogs().TextQuestions().size(), 1u);
+
+    // The rate button fetches every rate; the price query then runs.
+    ASSERT_TRUE(run.platform.ClickButton(mainwindow::kUpdateRatesButton));
+    ASSERT_TRUE(run.platform.Gui().RunUntil([&finished] { return finished; }, AppRun::kLoadBoundMs));
+    for (const Region& region : RegionTable())
+        EXPECT_FALSE(run.platform.MainWindow().Text(region.rateBox).empty()) << region.currencyCode;
+    finished = false;
+    const std::size_t logBefore = store_->ReadLog().size();
+    ASSERT_TRUE(run.platform.ChooseListMenuItem(GBK("查询选中游戏的价格")));
+    EXPECT_FALSE(run.platform.List().IsEnabled()) << "the query keeps the list disabled while it runs";
+    ASSERT_TRUE(run.platform.Gui().RunUntil([&finished] { return finished; }, AppRun::kLoadBoundMs));
+    EXPECT_TRUE(run.platform.List().IsEnabled());
+    const auto log = store_->ReadLog();
+    int ratingRequests = 0;
+    for (std::size_t i = logBefore; i < log.size(); ++i)
+        ratingRequests += log[i].target.starts_with("/supercarp/rating/") ? 1 : 0;
+    EXPECT_EQ(ratingRequests, 18);
 }
 
 TEST_F(LoadedRunTest, TheLoadUsesTheStoredRatesTheTitleAndTheDiscountOrder)

@@ -82,7 +82,8 @@ TEST(CliArgumentsTest, HelpWinsWhereverItStandsAmongTheOptions)
     CliArguments parsed;
     EXPECT_EQ(Parse({"--help"}, parsed), CliParse::Help);
     EXPECT_EQ(Parse({"--region", "日本", "-h", "list"}, parsed), CliParse::Help);
-    EXPECT_NE(CliUsage().find("not available yet"), std::string::npos);
+    for (const char* command : {"list [--sort N] [--search TEXT]", "prices --select ID[,ID...]", "address TEXT", "rates"})
+        EXPECT_NE(CliUsage().find(command), std::string::npos) << command;
 }
 
 TEST(CliArgumentsTest, BadArgumentsAreRefusedWithAReason)

@@ -1,6 +1,7 @@
 // pricorne-cli run as a child process against the stand-in store.
 
 #include "listtools/NameText.h"
+#include "prices/LanguageNames.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
@@ -156,9 +157,6 @@ TEST_F(CliEndToEndTest, ListPrintsTheMessagesThenTheWindow)
     ASSERT_LT(at + 23, records.size()) << result.out;
     EXPECT_EQ(records[at][1].rfind("Pricorne Ver.1.3.7  -  游戏本体:", 0), 0u) << records[at][1];
     EXPECT_NE(records[at][1].find(" 正在打折:"), std::string::npos);
-    EXPECT_EQ(records[at + 1], (std::vector<std::string>{"group4", "当前选中游戏的价格排序"}));
-    EXPECT_EQ(records[at + 2], (std::vector<std::string>{"price", ""}));
-    EXPECT_EQ(records[at + 3], (std::vector<std::string>{"language", "该游戏支持的语言"}));
     EXPECT_EQ(records[at + 4], (std::vector<std::string>{"rates", "汇率设置 - 1人民币 - 本地汇率最后更新时间: 无"}));
     const char* codes[] = {"TWD", "HKD", "KRW", "SGD", "JPY", "RUB", "THB", "USD", "EUR",
                            "GBP", "AUD", "PLN", "SEK", "NOK", "BRL", "INR", "ZAR", "CAD"};
@@ -168,6 +166,11 @@ TEST_F(CliEndToEndTest, ListPrintsTheMessagesThenTheWindow)
     const auto rows = RecordsNamed(result.out, "row");
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.size(), records.size() - at - 23) << "rows come last";
+    // Row 0 became the current row after the load: the panel shows it, unpriced.
+    EXPECT_EQ(records[at + 1], (std::vector<std::string>{"group4", "当前选中游戏的价格排序 - " + rows[0][5]}));
+    EXPECT_EQ(records[at + 2], (std::vector<std::string>{"price", "未查询/无价格/免费"}));
+    EXPECT_EQ(records[at + 3],
+              (std::vector<std::string>{"language", AnsiToUtf8(DescribeLanguages(Utf8ToAnsi(rows[0][26])))}));
     std::vector<std::string> ids;
     bool onSaleEnded = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -286,22 +289,96 @@ TEST_F(CliEndToEndTest, BadArgumentsExitWithStatus2AndAUsageLine)
     }
 }
 
-TEST_F(CliEndToEndTest, PriceAddressAndRateCommandsSayTheyAreNotAvailable)
+// Every rate typed in, so a price query can start.
+std::vector<std::string> AllRatesTyped()
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"prices", "--select", "Origin.OFR.50.0001000", "--mode", "rmbonly"},
-        {"address", "https://127.0.0.1/usa/zh-tw/store/battlefield/battlefield-1/standard-edition"},
-        {"rates"},
-    };
-    for (const auto& args : cases) {
-        const CliResult result = RunCli(nullptr, args);
-        EXPECT_EQ(result.status, 2) << args[0];
-        EXPECT_EQ(result.out, "") << args[0];
-        EXPECT_NE(result.err.find("not available yet"), std::string::npos) << args[0];
+    std::vector<std::string> args;
+    for (const char* code : {"TWD", "HKD", "KRW", "SGD", "JPY", "RUB", "THB", "USD", "EUR", "GBP", "AUD", "PLN",
+                             "SEK", "NOK", "BRL", "INR", "ZAR", "CAD"}) {
+        args.push_back("--rate");
+        args.push_back(std::string(code) + "=1");
     }
-    const CliResult help = RunCli(nullptr, {"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("not available yet"), std::string::npos);
+    return args;
+}
+
+int RatingRequestCount(const DevStoreProcess& store)
+{
+    int count = 0;
+    for (const testkit::LoggedRequest& request : store.ReadLog())
+        count += request.target.starts_with("/supercarp/rating/") ? 1 : 0;
+    return count;
+}
+
+TEST_F(CliEndToEndTest, PricesQueriesExactlyTheListedRowsInTheChosenMode)
+{
+    DevStoreProcess store({"--offers", "40"});
+    ASSERT_TRUE(store.IsRunning());
+    const auto listed = RecordsNamed(RunCli(&store, {"list"}).out, "row");
+    ASSERT_GE(listed.size(), 4u);
+    const std::vector<std::string> ids = {listed[1][2], listed[3][2]};
+
+    std::vector<std::string> args = AllRatesTyped();
+    for (const char* word : {"prices", "--select"})
+        args.push_back(word);
+    args.push_back(ids[0] + "," + ids[1]);
+    args.push_back("--mode");
+    args.push_back("sourceandrmb");
+    const CliResult result = RunCli(&store, args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(RatingRequestCount(store), 18);
+
+    std::vector<std::string> selected;
+    int pricedCells = 0;
+    for (const auto& row : RecordsNamed(result.out, "row")) {
+        if (row[1] != "1")
+            continue;
+        selected.push_back(row[2]);
+        for (int column = 6; column <= 23; ++column)
+            pricedCells += row[column + 2].find(" (") != std::string::npos ? 1 : 0;
+    }
+    std::sort(selected.begin(), selected.end());
+    std::vector<std::string> expected = ids;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(selected, expected);
+    EXPECT_GT(pricedCells, 0) << "amounts are shown with their yuan value";
+    EXPECT_NE(RecordsNamed(result.out, "price").at(0).at(1).find(") <"), std::string::npos) << result.out;
+}
+
+TEST_F(CliEndToEndTest, AddressFindsTheGameByItsStorePathAndQueriesIt)
+{
+    DevStoreProcess store({"--offers", "40"});
+    ASSERT_TRUE(store.IsRunning());
+    const auto listed = RecordsNamed(RunCli(&store, {"list"}).out, "row");
+    ASSERT_GE(listed.size(), 3u);
+    const std::string id = listed[2][2];
+    const std::string address = "https://" + store.HttpsHost() + "/usa/zh-tw/store" + listed[2][6];
+
+    std::vector<std::string> args = AllRatesTyped();
+    args.push_back("address");
+    args.push_back(address);
+    const CliResult result = RunCli(&store, args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(RatingRequestCount(store), 18);
+    const auto rows = RecordsNamed(result.out, "row");
+    const auto match = std::find_if(rows.begin(), rows.end(), [&id](const auto& row) { return row[2] == id; });
+    ASSERT_NE(match, rows.end());
+    EXPECT_EQ((*match)[1], "1");
+}
+
+TEST_F(CliEndToEndTest, RatesFetchesEveryRateAndSavesThem)
+{
+    DevStoreProcess store({"--offers", "10"});
+    ASSERT_TRUE(store.IsRunning());
+    const CliResult result = RunCli(&store, {"rates"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto rates = RecordsNamed(result.out, "rate");
+    ASSERT_EQ(rates.size(), 18u);
+    for (const auto& rate : rates)
+        EXPECT_GT(ReadFloat32(rate[2]), 0.0f) << rate[1] << " " << rate[2];
+    const std::string saved = ReadWholeFile(folder_ / "data" / "PRX.ini");
+    for (const auto& rate : rates)
+        EXPECT_NE(saved.find(rate[1] + "=" + rate[2] + "\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Time="), std::string::npos);
 }
 
 }  // namespace

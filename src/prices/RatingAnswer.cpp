@@ -7,13 +7,19 @@
 
 namespace pricorne {
 
+namespace {
+constexpr std::string_view kRootEndTag = "</offerRatingResults>";
+}  // namespace
+
 int ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, PriceCache& cache)
 {
     // The answer is read as text, so it ends at its first zero byte.
     const std::size_t end = body.find('\0');
     if (end != std::string_view::npos)
         body = body.substr(0, end);
-    if (!document.LoadBytes(body))
+    // An answer cut short would still load, its last amount or id cut
+    // too ("14" of "1490"): without the root's end tag it names no offer.
+    if (body.find(kRootEndTag) == std::string_view::npos || !document.LoadBytes(body))
         return 0;
 
     int count = 0;

@@ -12,7 +12,8 @@ class XmlDocument;
 // every child of the root "offerRatingResults" in order, the amount of its
 // "rating/finalTotalAmount" ("0" when it has none) in slot `region` of the
 // record named by its "offerId". Children without an "offerId" are skipped.
-// An answer that is not XML or has another root stores nothing. Returns the
+// An answer that is not XML, has another root or lacks the root's end tag
+// (one cut short) stores nothing. Returns the
 // number of prices stored.
 int ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, PriceCache& cache);
 

@@ -8,7 +8,24 @@
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
+#include <utility>
+
 namespace pricorne {
+
+std::optional<std::int32_t> ReadOnSalePage(std::string pageText, JsonDocument& page, CatalogueState& state)
+{
+    if (!page.ParseText(std::move(pageText)))
+        return std::nullopt;
+    const std::int32_t visible = ReadInt32(page.GetValue("games.numVisible"));
+    state.OnSaleTotal = page.GetValue("games.numFound");
+    const int products = page.MemberCount("games.game");
+    std::string path;
+    for (int i = 0; i < products; ++i) {
+        path.assign("games.game[").append(std::to_string(i)).append("].path");
+        state.OnSalePaths.append(page.GetValue(path)).append("\r\n");
+    }
+    return visible;
+}
 
 OnSaleScanner::OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state,
                              int maxPages)
@@ -23,23 +40,14 @@ void OnSaleScanner::ScanOnSale()
     const RequestHeaders headers = endpoints_.OnSaleHeaders();
     mainWindow_.SetText(kWindow, GBK("当前正在解析折扣数据...请稍候!"));
 
-    std::string path;
     for (int pageNumber = 0, start = 0; pageNumber < maxPages_; ++pageNumber) {
         request.Open("GET", endpoints_.OnSalePageAddress(start));
         StoreEndpoints::ApplyHeaders(request, headers);
         start += StoreEndpoints::kOnSalePageRows;
         request.Send();
-        if (request.Status() != 200 || !page.ParseText(request.ResponseText()))
+        if (request.Status() != 200)
             break;
-
-        const std::int32_t visible = ReadInt32(page.GetValue("games.numVisible"));
-        state_.OnSaleTotal = page.GetValue("games.numFound");
-        const int products = page.MemberCount("games.game");
-        for (int i = 0; i < products; ++i) {
-            path.assign("games.game[").append(std::to_string(i)).append("].path");
-            state_.OnSalePaths.append(page.GetValue(path)).append("\r\n");
-        }
-        if (visible != StoreEndpoints::kOnSalePageRows)
+        if (ReadOnSalePage(request.ResponseText(), page, state_) != StoreEndpoints::kOnSalePageRows)
             break;
     }
 }

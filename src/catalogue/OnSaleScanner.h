@@ -6,10 +6,22 @@
 
 #include "catalogue/StoreEndpoints.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 namespace pricorne {
 
 class Form;
+class JsonDocument;
 struct CatalogueState;
+
+// Reads one answer page of the on-sale search into `state`: the store's count
+// into OnSaleTotal and each product's path, then CR LF, onto OnSalePaths.
+// Returns the page's "games.numVisible" as an integer (0 when missing or not
+// a number), or nothing when the text does not parse; `state` is then
+// untouched. `page` is the document the scan reuses from page to page.
+std::optional<std::int32_t> ReadOnSalePage(std::string pageText, JsonDocument& page, CatalogueState& state);
 
 class OnSaleScanner {
 public:

@@ -21,10 +21,12 @@ std::string RatePageUrl(const std::string& ratesHost, const std::string& currenc
     return "http://" + ratesHost + "/hl.asp?from=CNY&to=" + currencyCode + "&q=1";
 }
 
+std::string RateRowPattern() { return std::string(kRowStart) + "(.*?)</p></td><td><p>"; }
+
 std::string ReadRatePage(std::string_view pageText, const std::string& currencyCode)
 {
     RegexMatcher matcher;
-    matcher.Create(std::string(kRowStart) + "(.*?)</p></td><td><p>");
+    matcher.Create(RateRowPattern());
     matcher.Execute(pageText);
     std::string number = matcher.MatchText(1);
     for (std::string_view piece : {std::string_view(kRowStart), std::string_view("</p></td><td>"),

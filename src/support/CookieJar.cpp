@@ -43,7 +43,7 @@ std::string CookieJar::CookieHeader(std::string_view host) const
 bool CookieJar::StoreResponseCookies(std::string_view host, std::string_view responseHeaders)
 {
     RegexMatcher matcher;
-    if (!matcher.Create("Set-Cookie: ?(.*?)=(.*?);"))
+    if (!matcher.Create(kSetCookiePattern))
         return false;
     const int count = matcher.Execute(responseHeaders);
     for (int i = 1; i <= count; ++i)

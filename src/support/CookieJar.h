@@ -14,6 +14,10 @@ class KeyedTextStore;
 
 class CookieJar {
 public:
+    // The pattern StoreResponseCookies runs over the header lines: group 1
+    // is a cookie's name, group 2 its value.
+    static constexpr const char* kSetCookiePattern = "Set-Cookie: ?(.*?)=(.*?);";
+
     explicit CookieJar(KeyedTextStore& store) : store_(store) {}
 
     // The value of the Cookie header for the host: "name=value; " for every

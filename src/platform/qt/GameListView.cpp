@@ -65,6 +65,13 @@ void GameListView::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+void GameListView::focusInEvent(QFocusEvent* event)
+{
+    takingFocus_ = true;
+    QTableView::focusInEvent(event);
+    takingFocus_ = false;
+}
+
 int GameListView::FirstShownColumn() const
 {
     for (int column = 0; column < model()->columnCount(); ++column)

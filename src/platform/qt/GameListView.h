@@ -25,16 +25,22 @@ public:
     // on an up-to-date selection.
     void SetBeforeInputHandler(std::function<void()> handler) { beforeInput_ = std::move(handler); }
 
+    // True while the view takes the keyboard focus: a current row it picks
+    // by itself then is no row the user moved to.
+    bool TakingFocus() const { return takingFocus_; }
+
     // The first column the user can see, for scrolling a row into view.
     int FirstShownColumn() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     std::function<void()> rightClick_;
     std::function<void()> beforeInput_;
+    bool takingFocus_ = false;
 };
 
 }  // namespace pricorne

@@ -34,7 +34,7 @@ QtGameList::QtGameList(GuiThread& gui, const FormLayout& layout)
                              OnUserSelection(selected, deselected);
                      });
     QObject::connect(selection, &QItemSelectionModel::currentRowChanged, view_, [this] {
-        if (!updatingView_)
+        if (!updatingView_ && !view_->TakingFocus())
             QTimer::singleShot(0, view_, [this] { OnUserCurrentRow(); });
     });
 }

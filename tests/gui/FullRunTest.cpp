@@ -1,0 +1,182 @@
+// A whole run of the desktop program against the stand-in store, in a child
+// process on the offscreen platform: the chooser answered with 繁中, the
+// catalogue loaded into the window, the boxes the run shows closed with OK,
+// and the run ended by the exit button or by the window's close box. The
+// window must then show what the same run shows on the headless platform:
+// the summary caption, every row's cells and the same message boxes; and
+// the process must end with code 0.
+
+#include <QApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+#include "DevStoreProcess.h"
+#include "GuiDriver.h"
+#include "app/MainWindowHandlers.h"
+#include "app/Program.h"
+#include "app/WindowLayouts.h"
+#include "platform/ControlNames.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/qt/DesktopAppearance.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtText.h"
+
+using namespace pricorne;
+using namespace pricorne::guitest;
+
+namespace {
+
+constexpr const char* kChildSwitch = "--child-run";
+constexpr int kLoadBoundMs = 120'000;
+
+// A text on one line of a transcript: line breaks written as \r and \n.
+QString OneLine(const std::string& gbk)
+{
+    return ToQString(gbk).replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+}
+
+// What a run showed, one line per item: the caption, each message box, each
+// row with all its cells; tab-separated UTF-8.
+QStringList Transcript(const std::string& caption, const std::vector<std::pair<std::string, std::string>>& messages,
+                       const GameList& list)
+{
+    QStringList lines{QStringLiteral("caption\t") + OneLine(caption)};
+    for (const auto& [title, text] : messages)
+        lines << QStringLiteral("message\t") + OneLine(title) + QLatin1Char('\t') + OneLine(text);
+    for (int row = 0; row < list.RowCount(); ++row) {
+        QStringList cells{QStringLiteral("row"), list.IsRowSelected(row) ? QStringLiteral("1") : QStringLiteral("0")};
+        for (int column = 0; column < GameList::kColumnCount; ++column)
+            cells << OneLine(list.Cell(row, column));
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines;
+}
+
+// The child: the real program on the Qt platform, ended the way `ending`
+// says ("exit-button" or "close-box") once the transcript is written.
+int ChildRun(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    ApplyDesktopAppearance(application);
+    const QString ending = QString::fromLocal8Bit(argv[2]);
+    GuiDriver driver;
+    auto* platform = new QtPlatform(MainWindowLayout(), ChooserLayout(), [](const QUrl&) { return true; });
+    auto* program = new Program(platform->Interfaces().desktop);
+    auto* handlers = new MainWindowHandlers(platform->Interfaces(), *program, ServiceHosts::FromEnvironment());
+    const int code = program->StartProgram(*handlers, [&](MainWindowEvents& events) {
+        platform->OpenMainWindow(events);
+        if (!GuiDriver::WaitFor([&] { return handlers->CatalogueLoaded(); }, kLoadBoundMs))
+            return 3;
+        std::vector<std::pair<std::string, std::string>> messages;
+        for (const SeenMessage& message : driver.Messages())
+            messages.emplace_back(FromQString(message.title), FromQString(message.text));
+        const QStringList lines =
+            Transcript(platform->Interfaces().mainWindow.Text(kWindow), messages, platform->List());
+        std::fputs(lines.join(QLatin1Char('\n')).append(QLatin1Char('\n')).toUtf8().constData(), stdout);
+        std::fflush(stdout);
+        if (ending == QLatin1String("exit-button"))
+            platform->MainWindow().findChild<QPushButton*>(
+                QString::fromStdString(AnsiToUtf8(mainwindow::kExitButton)))->click();
+        else
+            platform->MainWindow().close();
+        // Ending the run ends the process; coming back here is a failure.
+        return 4;
+    });
+    std::fflush(stdout);
+    std::_Exit(code == 0 ? 5 : code);
+}
+
+// The same run on the headless platform, in this process; kept alive (its
+// worker may still be inside the platform) until the process ends.
+QStringList HeadlessTranscript()
+{
+    auto* platform = new HeadlessPlatform(MainWindowLayout(), ChooserLayout());
+    auto* program = new Program(platform->Desktop());
+    auto* handlers = new MainWindowHandlers(platform->Interfaces(), *program, ServiceHosts::FromEnvironment());
+    program->CreateGlobals();
+    if (!platform->OpenMainWindow(*handlers) ||
+        !platform->Gui().RunUntil([&] { return handlers->CatalogueLoaded(); }, kLoadBoundMs))
+        return {QStringLiteral("the headless run did not load")};
+    std::vector<std::pair<std::string, std::string>> messages;
+    for (const ShownMessage& message : platform->Dialogs().Messages())
+        messages.emplace_back(message.title, message.text);
+    return Transcript(platform->MainWindow().Text(kWindow), messages, platform->List());
+}
+
+}  // namespace
+
+class FullRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        store_ = std::make_unique<testkit::DevStoreProcess>(std::vector<std::string>{"--offers", "400"});
+        QVERIFY(store_->IsRunning());
+        dataFolder_ = std::filesystem::temp_directory_path() / ("pricorne-gui-run-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dataFolder_);
+        qputenv("PRICORNE_STORE_API_HOST", QByteArray::fromStdString(store_->HttpsHost()));
+        qputenv("PRICORNE_STORE_WEB_HOST", QByteArray::fromStdString(store_->HttpsHost()));
+        qputenv("PRICORNE_MAKER_HOST", QByteArray::fromStdString(store_->HttpsHost()));
+        qputenv("PRICORNE_RATES_HOST", QByteArray::fromStdString(store_->HttpHost()));
+        qputenv("PRICORNE_CA_FILE", QByteArray::fromStdString(store_->CaFile()));
+        qputenv("PRICORNE_DATA_DIR", QByteArray::fromStdString(dataFolder_.string()));
+        headless_ = HeadlessTranscript();
+    }
+
+    void cleanupTestCase()
+    {
+        store_.reset();
+        std::filesystem::remove_all(dataFolder_);
+    }
+
+    void theWindowShowsTheLoadedCatalogueAndTheRunEndsWithCodeZero_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("exit button") << QStringLiteral("exit-button");
+        QTest::newRow("close box") << QStringLiteral("close-box");
+    }
+
+    void theWindowShowsTheLoadedCatalogueAndTheRunEndsWithCodeZero()
+    {
+        QFETCH(QString, ending);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kChildSwitch), ending});
+        QVERIFY(child.waitForFinished(kLoadBoundMs + 60'000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+
+        const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'),
+                                                                                          Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 1);
+        const QString summaryStart = QStringLiteral("caption\tPricorne Ver.") +
+                                     QLatin1String(MainWindowHandlers::kProgramVersion);
+        QVERIFY2(lines.front().startsWith(summaryStart), qPrintable(lines.front()));
+        QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^row\t"))).size() > 100);
+        QCOMPARE(lines, headless_);
+    }
+
+private:
+    std::unique_ptr<testkit::DevStoreProcess> store_;
+    std::filesystem::path dataFolder_;
+    QStringList headless_;
+};
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string(argv[1]) == kChildSwitch)
+        return ChildRun(argc, argv);
+    QApplication application(argc, argv);
+    FullRunTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "FullRunTest.moc"

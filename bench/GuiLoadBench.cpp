@@ -1,0 +1,124 @@
+// Speed of the catalogue load into the desktop window: 20,000 generated
+// offers (the stand-in store's catalogue) parsed on a worker by the offer
+// parser, every row and progress caption handed to the GUI thread in the
+// parser's batches, then the first sort, on the Qt platform (offscreen, the
+// main window shown) and on the headless platform, measured in the same
+// run. BM_GuiLoadRatio reports gui_vs_headless: the Qt load's time over the
+// headless load's, the view's insertions and repaints included.
+
+#include "app/WindowLayouts.h"
+#include "catalogue/CatalogueState.h"
+#include "catalogue/OfferParser.h"
+#include "listtools/GameListSorts.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/qt/DesktopAppearance.h"
+#include "platform/qt/QtPlatform.h"
+
+#include "CatalogueGenerator.h"
+
+#include <QApplication>
+#include <QEventLoop>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace pricorne;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kOffers = 20000;
+
+const std::string& CatalogueText()
+{
+    static const std::string text = [] {
+        devstore::CatalogueOptions options;
+        options.seed = 1;
+        options.offers = kOffers;
+        return devstore::GenerateCatalogueJson(options);
+    }();
+    return text;
+}
+
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+// The parse and the first sort, as the catalogue worker runs them; `done`
+// is set on the GUI thread at the end.
+void LoadOnWorker(const Platform& platform, std::atomic<bool>& done, int& rows)
+{
+    platform.gui.StartWorker([&platform, &done, &rows] {
+        CatalogueState state;
+        state.CatalogueText = CatalogueText();
+        OfferParser(platform, state, CatalogueHooks{}).ParseOffers();
+        SortByDiscount(platform.list);
+        rows = platform.list.RowCount();
+        platform.gui.Invoke([&done] { done = true; });
+    });
+}
+
+double HeadlessLoadSeconds(int& rows)
+{
+    HeadlessPlatform platform(MainWindowLayout(), ChooserLayout());
+    std::atomic<bool> done{false};
+    const auto start = Clock::now();
+    LoadOnWorker(platform.Interfaces(), done, rows);
+    platform.Gui().RunUntil([&] { return done.load(); });
+    return Seconds(Clock::now() - start);
+}
+
+double GuiLoadSeconds(int& rows)
+{
+    QtPlatform platform(MainWindowLayout(), ChooserLayout(), [](const QUrl&) { return true; });
+    platform.MainWindow().show();
+    QApplication::processEvents();
+    std::atomic<bool> done{false};
+    const auto start = Clock::now();
+    LoadOnWorker(platform.Interfaces(), done, rows);
+    QEventLoop loop;
+    while (!done)
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    // The view takes the last batch and draws the window once more.
+    QApplication::processEvents();
+    platform.MainWindow().repaint();
+    return Seconds(Clock::now() - start);
+}
+
+void BM_GuiLoadRatio(benchmark::State& state)
+{
+    double gui = 0;
+    double headless = 0;
+    int guiRows = 0;
+    int headlessRows = 0;
+    for (auto _ : state) {
+        headless += HeadlessLoadSeconds(headlessRows);
+        const double seconds = GuiLoadSeconds(guiRows);
+        gui += seconds;
+        state.SetIterationTime(seconds);
+    }
+    if (guiRows != headlessRows)
+        state.SkipWithError("the two loads listed different rows");
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["rows"] = guiRows;
+    state.counters["gui_ms"] = gui * 1000 / iterations;
+    state.counters["headless_ms"] = headless * 1000 / iterations;
+    state.counters["gui_vs_headless"] = gui / headless;
+}
+BENCHMARK(BM_GuiLoadRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ApplyDesktopAppearance(application);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

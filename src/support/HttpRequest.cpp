@@ -26,6 +26,12 @@ namespace {
 
 constexpr int kDefaultConnectMs = 60000;
 constexpr int kDefaultStallMs = 30000;
+
+// The time-outs new request objects start with (SetDefaultTimeouts).
+std::atomic<int> defaultResolveMs{0};
+std::atomic<int> defaultConnectMs{kDefaultConnectMs};
+std::atomic<int> defaultSendMs{kDefaultStallMs};
+std::atomic<int> defaultReceiveMs{kDefaultStallMs};
 constexpr int kDefaultMaxRedirects = 10;
 constexpr int kDefaultMaxHeaderSize = 64 * 1024;
 
@@ -107,10 +113,10 @@ struct HttpRequest::Transfer {
     int proxySetting = kProxyDefault;
     std::string proxyServer;
     std::string bypassList;
-    int resolveMs = 0;
-    int connectMs = kDefaultConnectMs;
-    int sendMs = kDefaultStallMs;
-    int receiveMs = kDefaultStallMs;
+    int resolveMs = defaultResolveMs;
+    int connectMs = defaultConnectMs;
+    int sendMs = defaultSendMs;
+    int receiveMs = defaultReceiveMs;
     std::string clientCertificate;
     int autoLogonPolicy = kAutoLogonOnlyIfBypassProxy;
 
@@ -384,6 +390,14 @@ void HttpRequest::SetTimeouts(int resolveMs, int connectMs, int sendMs, int rece
     transfer_->connectMs = connectMs;
     transfer_->sendMs = sendMs;
     transfer_->receiveMs = receiveMs;
+}
+
+void HttpRequest::SetDefaultTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs)
+{
+    defaultResolveMs = resolveMs;
+    defaultConnectMs = connectMs;
+    defaultSendMs = sendMs;
+    defaultReceiveMs = receiveMs;
 }
 
 void HttpRequest::SetClientCertificate(std::string_view certificate)

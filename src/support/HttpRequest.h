@@ -137,6 +137,10 @@ public:
     // transfer may go without a byte moving (the larger of the two counts,
     // in whole seconds). Defaults: 0, 60000, 30000, 30000.
     void SetTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs);
+    // The time-outs, as SetTimeouts takes them, of every request object
+    // created from now on, in the whole process; the program keeps the
+    // defaults above. For drivers that want a stalled service to fail fast.
+    static void SetDefaultTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs);
 
     // A client certificate for HTTPS: the name of a PEM file that holds the
     // certificate and its private key; empty text for none.

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Writes PNGs of the chooser, the main window after the catalogue load and
-# the main window after a price query into FOLDER (default screenshots/),
+# the main window after a price query into FOLDER (default build/screenshots/),
 # running the program against the stand-in store on the offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:-screenshots}
-bash scripts/setup.sh
 build=${PRICORNE_BUILD_DIR:-build}
+out=${1:-$build/screenshots}
+bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target pricorne-screenshots pricorne-devstore
 . scripts/devstore-env.sh

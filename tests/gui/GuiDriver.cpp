@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -59,8 +60,23 @@ void GuiDriver::Look()
         if (!widget->isVisible())
             continue;
         if (auto* box = qobject_cast<QMessageBox*>(widget)) {
-            messages_.push_back({box->windowTitle(), box->text()});
+            messages_.push_back({box->windowTitle(), box->text(), box->icon()});
             box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (auto* input = qobject_cast<QInputDialog*>(widget)) {
+            textQuestions_.push_back({input->windowTitle(), input->labelText()});
+            std::optional<QString> answer;
+            if (!textAnswers_.empty()) {
+                answer = textAnswers_.front();
+                textAnswers_.pop_front();
+            }
+            if (answer) {
+                input->setTextValue(*answer);
+                input->accept();
+            } else {
+                input->reject();
+            }
             return;
         }
         if (widget->objectName() == QLatin1String(QtChooserHost::kWindowName)) {

@@ -3,7 +3,8 @@
 // and the screenshot command: it watches the screen every few milliseconds
 // and answers what shows up. The chooser is answered by its script (a
 // region and a button, or the close box), each message box is noted and
-// closed with OK, a popup menu is answered by its queued item.
+// closed with OK, a popup menu is answered by its queued item and a text
+// input box by its queued answer (cancelled without one).
 
 #include <QImage>
 #include <QObject>
@@ -12,6 +13,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -28,6 +30,12 @@ struct ChooserScript {
 struct SeenMessage {
     QString title;
     QString text;
+    int icon = 0;  // QMessageBox::Icon
+};
+
+struct SeenTextQuestion {
+    QString title;
+    QString prompt;
 };
 
 class GuiDriver : public QObject {
@@ -39,10 +47,13 @@ public:
     void SetChooserObserver(std::function<void(QWidget&)> observer) { chooserObserver_ = std::move(observer); }
     // The item of the next popup menu to pick; an unknown text dismisses it.
     void QueueMenuChoice(const QString& item) { menuChoices_.push_back(item); }
+    // The answer typed into the next text input box; no answer cancels it.
+    void QueueTextAnswer(std::optional<QString> answer) { textAnswers_.push_back(std::move(answer)); }
 
     const std::vector<SeenMessage>& Messages() const { return messages_; }
     // Every menu seen, as its items' texts ("-" for a separator).
     const std::vector<QStringList>& Menus() const { return menus_; }
+    const std::vector<SeenTextQuestion>& TextQuestions() const { return textQuestions_; }
     int ChoosersAnswered() const { return choosersAnswered_; }
 
     // Processes events until `done()` holds or `timeoutMs` passed; done().
@@ -58,6 +69,8 @@ private:
     ChooserScript chooserScript_;
     std::function<void(QWidget&)> chooserObserver_;
     std::deque<QString> menuChoices_;
+    std::deque<std::optional<QString>> textAnswers_;
+    std::vector<SeenTextQuestion> textQuestions_;
     std::vector<SeenMessage> messages_;
     std::vector<QStringList> menus_;
     int choosersAnswered_ = 0;

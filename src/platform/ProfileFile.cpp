@@ -151,35 +151,11 @@ bool ReadExisting(const std::string& file, std::string& bytes)
     return ReadFileBytes(file, bytes);
 }
 
-}  // namespace
-
-std::string ReadProfileString(const std::string& file, std::string_view section,
-                              std::string_view key, std::string_view defaultValue)
+// The profile text `bytes` with `value` stored under `key` in `section`;
+// every other line stays as it was.
+std::string WithValue(const std::string& bytes, std::string_view section, std::string_view key,
+                      std::string_view value)
 {
-    std::string bytes;
-    section = TrimBlanks(section);
-    key = TrimBlanks(key);
-    if (section.empty() || key.empty() || !ReadFileBytes(file, bytes))
-        return std::string(defaultValue);
-    const ProfileLocation at = Locate(SplitProfileLines(bytes), section, key);
-    if (at.key < 0)
-        return std::string(defaultValue);
-    return std::string(CutAtCharacter(Unquote(at.value), kMaxProfileValueLength));
-}
-
-bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
-                        std::string_view value)
-{
-    section = TrimBlanks(section);
-    key = TrimBlanks(key);
-    if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) ||
-        HasLineBreak(value) || section.find(']') != std::string_view::npos ||
-        key.find('=') != std::string_view::npos)
-        return false;
-    std::string bytes;
-    if (!ReadExisting(file, bytes))
-        return false;
-
     const std::vector<ProfileLine> lines = SplitProfileLines(bytes);
     const ProfileLocation at = Locate(lines, section, key);
     std::string out;
@@ -208,7 +184,52 @@ bool WriteProfileString(const std::string& file, std::string_view section, std::
         out.append("[").append(section).append("]").append(kLineEnd);
         appendKeyLine(key);
     }
-    return ReplaceFileBytes(file, out);
+    return out;
+}
+
+}  // namespace
+
+std::string ReadProfileString(const std::string& file, std::string_view section,
+                              std::string_view key, std::string_view defaultValue)
+{
+    std::string bytes;
+    section = TrimBlanks(section);
+    key = TrimBlanks(key);
+    if (section.empty() || key.empty() || !ReadFileBytes(file, bytes))
+        return std::string(defaultValue);
+    const ProfileLocation at = Locate(SplitProfileLines(bytes), section, key);
+    if (at.key < 0)
+        return std::string(defaultValue);
+    return std::string(CutAtCharacter(Unquote(at.value), kMaxProfileValueLength));
+}
+
+bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
+                        std::string_view value)
+{
+    return WriteProfileStrings(file, section, {{std::string(key), std::string(value)}});
+}
+
+bool WriteProfileStrings(const std::string& file, std::string_view section,
+                         const std::vector<std::pair<std::string, std::string>>& values)
+{
+    section = TrimBlanks(section);
+    std::string bytes;
+    if (!ReadExisting(file, bytes))
+        return false;
+    bool all = true;
+    bool changed = false;
+    for (const auto& [name, value] : values) {
+        const std::string_view key = TrimBlanks(name);
+        if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) ||
+            HasLineBreak(value) || section.find(']') != std::string_view::npos ||
+            key.find('=') != std::string_view::npos) {
+            all = false;
+            continue;
+        }
+        bytes = WithValue(bytes, section, key, value);
+        changed = true;
+    }
+    return (!changed || ReplaceFileBytes(file, bytes)) && all;
 }
 
 }  // namespace pricorne

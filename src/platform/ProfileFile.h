@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pricorne {
 
@@ -29,5 +31,13 @@ std::string ReadProfileString(const std::string& file, std::string_view section,
 // or key, a line break anywhere, "]" in the section, "=" in the key).
 bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
                         std::string_view value);
+
+// Stores each key and value of `values` in `section` as WriteProfileString
+// would, one after the other, but replaces the file once, so a crash leaves
+// the file with all of them or with none. A pair that cannot be written is
+// left out and makes the result false, as does a file that cannot be read or
+// written (which is then left as it was).
+bool WriteProfileStrings(const std::string& file, std::string_view section,
+                         const std::vector<std::pair<std::string, std::string>>& values);
 
 }  // namespace pricorne

@@ -7,7 +7,9 @@
 #include "support/TextEncoding.h"
 
 #include <ctime>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace pricorne {
 
@@ -58,9 +60,13 @@ void ExchangeRates::LoadRates()
 
 void ExchangeRates::SaveRates()
 {
+    // One replacement of the file for all 19 keys: a crash while saving
+    // leaves the earlier rates or the new ones, never some of each.
+    std::vector<std::pair<std::string, std::string>> values;
     for (const Region& region : RegionTable())
-        WriteRateKey(region.currencyCode, window_.Text(region.rateBox));
-    WriteRateKey(kTimeKey, FormatDate(today_()));
+        values.emplace_back(region.currencyCode, window_.Text(region.rateBox));
+    values.emplace_back(kTimeKey, FormatDate(today_()));
+    WriteProfileStrings(file_, kSection, values);
     ShowStoredDate();
 }
 

@@ -45,8 +45,8 @@ public:
     // Fills the 18 boxes from the file and shows the stored date ("无" when
     // none is stored).
     void LoadRates();
-    // Writes the 18 boxes and today's date to the file, then shows the date
-    // the file holds afterwards.
+    // Writes the 18 boxes and today's date to the file in one replacement
+    // of it, then shows the date the file holds afterwards.
     void SaveRates();
 
 private:

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include "app/Program.h"
 #include "app/WindowLayouts.h"
 #include "platform/ControlNames.h"
+#include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/HeaderImages.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
@@ -305,6 +308,20 @@ private slots:
         QVERIFY(textPixels(1, [](const QColor& c) { return c.red() > 250 && c.green() > 250 && c.blue() > 250; }) > 20);
         QVERIFY(textPixels(2, [](const QColor& c) { return c.lightness() < 80; }) > 20);
         QCOMPARE(textPixels(2, [&](const QColor& c) { return (c.rgb() & 0xFFFFFF) == orange; }), 0);
+    }
+
+    void chineseTextIsDrawnWithTheCjkFont()
+    {
+        const QFont before = QApplication::font();
+        ApplyDesktopAppearance(*qApp);
+        const QFont font = QApplication::font();
+        QApplication::setFont(before);
+        if (!QFontDatabase::families().contains(QStringLiteral("WenQuanYi Micro Hei")))
+            QSKIP("WenQuanYi Micro Hei is not installed (scripts/setup.sh installs it)");
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("WenQuanYi Micro Hei"));
+        const QFontMetrics metrics(font);
+        for (const QChar c : QStringLiteral("选择游戏名称显示语言及数据区域戰地風雲"))
+            QVERIFY(metrics.inFont(c));
     }
 
     void rowsHaveOneHeight()

@@ -1,0 +1,137 @@
+// What the program trusts: a store whose certificate it cannot verify fails
+// like any store that does not answer, and an offer path or a pasted address
+// full of shell characters, quotes, blanks or a scheme of its own reaches the
+// URL opener as one address of the store's site, or not at all.
+
+#include "AppRun.h"
+#include "CatalogueGenerator.h"
+#include "DevStoreProcess.h"
+#include "platform/ControlNames.h"
+#include "support/FileBytes.h"
+#include "support/TextEncoding.h"
+#include "support/TextHelpers.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+namespace pricorne {
+namespace {
+
+using testing::AppRun;
+using testing::StoreEnvironment;
+using testkit::DevStoreProcess;
+
+std::vector<std::string> TitlesOf(const HeadlessDialogs& dialogs)
+{
+    std::vector<std::string> titles;
+    for (const ShownMessage& message : dialogs.Messages())
+        titles.push_back(message.title);
+    return titles;
+}
+
+TEST(Trust, AStoreWhoseCertificateIsNotTrustedCountsAsNoAnswer)
+{
+    DevStoreProcess store({"--offers", "30"});
+    // Another store's CA, in a folder of its own, vouches for nothing the
+    // first one presents.
+    DevStoreProcess stranger({"--offers", "1"});
+    ASSERT_TRUE(store.IsRunning() && stranger.IsRunning());
+    ASSERT_NE(store.CaFile(), stranger.CaFile());
+    StoreEnvironment environment(store);
+    ::setenv("PRICORNE_CA_FILE", stranger.CaFile().c_str(), 1);
+    devstore::CatalogueOptions local;
+    local.seed = 9;
+    local.offers = 5;
+    ASSERT_TRUE(ReplaceFileBytes((environment.DataFolder() / "origin_data.json").string(),
+                                 devstore::GenerateCatalogueJson(local)));
+
+    AppRun run;
+    ASSERT_TRUE(run.StartAndLoad());
+    // No announcement, no discounts, and the local catalogue after the notice.
+    EXPECT_EQ(TitlesOf(run.platform.Dialogs()), std::vector<std::string>{GBK("提示")});
+    EXPECT_EQ(run.program.Globals()->catalogue.OnSalePaths, "");
+    EXPECT_GT(run.platform.List().RowCount(), 0);
+    EXPECT_LE(run.platform.List().RowCount(), local.offers);
+    // The TLS handshake failed before any request reached the store.
+    for (const testkit::LoggedRequest& request : store.ReadLog())
+        ADD_FAILURE() << "the store received " << request.target;
+}
+
+// Texts that would do something in a shell, or would be an address of their
+// own, as an offer path.
+const std::string kHostilePaths[] = {
+    "/a;touch pricorne-pwned",
+    "/a$(touch pricorne-pwned)",
+    "/a`id`",
+    "/a | rm -rf ~ &",
+    "/a\" \"--new-window\" \"https://evil.example/",
+    "/a' 'x",
+    " /a b c",
+    "javascript:alert(1)",
+    "file:///etc/passwd",
+    "//evil.example/a",
+    "@evil.example/a",
+    "/a\r\nLocation: https://evil.example/",
+};
+
+TEST(Trust, AnOfferPathIsOpenedAsOneAddressOfTheStoresSite)
+{
+    DevStoreProcess store({"--offers", "20"});
+    ASSERT_TRUE(store.IsRunning());
+    StoreEnvironment environment(store);
+    AppRun run;
+    ASSERT_TRUE(run.StartAndLoad());
+    HeadlessGameList& list = run.platform.List();
+    ASSERT_GT(list.RowCount(), 0);
+    const std::string storeRoot = "https://" + store.HttpsHost() + "/usa/zh-tw/store";
+
+    std::vector<std::string> expected;
+    for (const std::string& path : kHostilePaths) {
+        list.SetCell(0, 4, path);
+        list.ClearSelection();
+        list.SelectRow(0);
+        ASSERT_TRUE(run.platform.ChooseListMenuItem(GBK("在网页中查看"))) << path;
+        expected.push_back(storeRoot + path);
+    }
+    EXPECT_EQ(run.platform.Desktop().OpenedWebPages(), expected);
+}
+
+TEST(Trust, APastedAddressOnlyFindsARowAndOpensNothing)
+{
+    DevStoreProcess store({"--offers", "20"});
+    ASSERT_TRUE(store.IsRunning());
+    StoreEnvironment environment(store);
+    AppRun run;
+    ASSERT_TRUE(run.StartAndLoad());
+    HeadlessGameList& list = run.platform.List();
+    ASSERT_GE(list.RowCount(), 2);
+    HeadlessDialogs& dialogs = run.platform.Dialogs();
+    const std::string lookup = GBK("输入网址查询");
+
+    for (const std::string& path : kHostilePaths) {
+        if (!path.starts_with("/") || path.find("/store/") != std::string::npos)
+            continue;
+        // A row holding the path is found, selected alone and asked for; the
+        // empty rate boxes stop the query with their message.
+        list.SetCell(1, 4, path);
+        list.SelectRow(0);
+        const std::size_t before = dialogs.Messages().size();
+        // One trailing "/" of an address is dropped, so one is added.
+        dialogs.QueueTextAnswer("https://evil.example/store" + path + "/");
+        ASSERT_TRUE(run.platform.ChooseListMenuItem(lookup)) << path;
+        EXPECT_EQ(list.SelectedRows(), std::vector<int>{1}) << path;
+        ASSERT_EQ(dialogs.Messages().size(), before + 1) << path;
+        EXPECT_EQ(dialogs.Messages().back().text, GBK("请先更新/手动输入汇率! ")) << path;
+        // The same address with a second "/store/" names nothing.
+        dialogs.QueueTextAnswer("https://evil.example/store/x/store" + path + "/");
+        ASSERT_TRUE(run.platform.ChooseListMenuItem(lookup)) << path;
+        EXPECT_EQ(dialogs.Messages().size(), before + 1) << path;
+    }
+    EXPECT_TRUE(run.platform.Desktop().OpenedWebPages().empty());
+}
+
+}  // namespace
+}  // namespace pricorne

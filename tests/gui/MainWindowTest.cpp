@@ -254,6 +254,37 @@ private slots:
         QVERIFY(window.opened.isEmpty());
     }
 
+    void pickingAnItemInTheSortBoxSortsTheList_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("by keyboard") << false;
+        QTest::newRow("by mouse") << true;
+    }
+
+    void pickingAnItemInTheSortBoxSortsTheList()
+    {
+        QFETCH(bool, byMouse);
+        Window window;
+        GameList& list = window.platform.List();
+        for (const char* name : {"Crysis", "Apex Legends", "Battlefield 1"})
+            list.SetCell(list.InsertRow(name), 3, name);
+        window.Open();
+        auto* box = FindControl<QComboBox>(window.platform.MainWindow(), mainwindow::kSortBox);
+        box->showPopup();
+        QAbstractItemView* items = box->view();
+        QTRY_VERIFY(items->isVisible());
+        // "按游戏名称排序": by the names' first letters.
+        const QModelIndex byName = box->model()->index(2, 0);
+        items->setCurrentIndex(byName);
+        if (byMouse)
+            QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualRect(byName).center());
+        else
+            QTest::keyClick(items, Qt::Key_Return);
+        QTRY_COMPARE(list.Cell(0, 3), std::string("Apex Legends"));
+        QCOMPARE(box->currentIndex(), 2);
+        QCOMPARE(list.ColumnTexts(3), (std::vector<std::string>{"Apex Legends", "Battlefield 1", "Crysis"}));
+    }
+
     void selectedRowsAreWhiteOnOrangeInEveryColumnWithOrWithoutFocus_data()
     {
         QTest::addColumn<bool>("listHasFocus");

@@ -1,8 +1,11 @@
 #pragma once
 // A drop-down list (not editable) that tells when its list closes, whether
-// or not the choice changed: the event the program's sort box answers.
+// or not the choice changed: the event the program's sort box answers. The
+// handler runs on the next turn of the event loop, once the box has taken
+// the item the user picked in the list.
 
 #include <QComboBox>
+#include <QTimer>
 
 #include <functional>
 
@@ -17,8 +20,10 @@ public:
     void hidePopup() override
     {
         QComboBox::hidePopup();
-        if (listClosed_)
-            listClosed_();
+        QTimer::singleShot(0, this, [this] {
+            if (listClosed_)
+                listClosed_();
+        });
     }
 
 private:

@@ -285,6 +285,32 @@ private slots:
         QCOMPARE(list.ColumnTexts(3), (std::vector<std::string>{"Apex Legends", "Battlefield 1", "Crysis"}));
     }
 
+    void enterInTheSearchBoxSelectsTheMatchingRowsFirst()
+    {
+        Window window;
+        GameList& list = window.platform.List();
+        for (const char* name : {"Crysis", "Battlefield 1", "Apex Legends", "Battlefield V"})
+            list.SetCell(list.InsertRow(name), 3, name);
+        window.Open();
+        auto* box = FindControl<QLineEdit>(window.platform.MainWindow(), mainwindow::kSearchBox);
+        box->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box, QStringLiteral("battle"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(list.SelectedRows(), (std::vector<int>{0, 1}));
+        QCOMPARE(list.Cell(0, 3).substr(0, 11), std::string("Battlefield"));
+        QCOMPARE(list.Cell(1, 3).substr(0, 11), std::string("Battlefield"));
+        QCOMPARE(list.ColumnTexts(25), (std::vector<std::string>{"1", "1", "999", "999"}));
+    }
+
+    void theAboutButtonOpensTheMakersHomePage()
+    {
+        Window window;
+        window.Open();
+        QTest::mouseClick(&window.Control(mainwindow::kAboutButton), Qt::LeftButton);
+        QCOMPARE(window.opened, QStringList{QStringLiteral("https://maker.example/")});
+    }
+
     void selectedRowsAreWhiteOnOrangeInEveryColumnWithOrWithoutFocus_data()
     {
         QTest::addColumn<bool>("listHasFocus");

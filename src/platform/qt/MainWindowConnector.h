@@ -19,8 +19,8 @@ public:
     MainWindowConnector(FormWindow& window, QtGameList& list, MainWindowEvents& events);
 
     // The key code the search box's handler is given for a Qt key: 13 for
-    // Enter, the code itself for the letters, digits and other keys below
-    // 128 that Qt numbers like the window system does, 0 for the others.
+    // Enter and Return, Qt's own code below 128 (letters and digits are
+    // numbered as the window system numbers them), 0 for the others.
     static int KeyCode(int qtKey);
 
 protected:

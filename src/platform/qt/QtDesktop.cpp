@@ -19,7 +19,7 @@ QtDesktop::QtDesktop(GuiThread& gui, UrlOpener opener) : gui_(gui), opener_(std:
 
 bool QtDesktop::OpenWebPage(const std::string& address)
 {
-    const QUrl url(ToQString(address), QUrl::StrictMode);
+    const QUrl url(ToQString(address));
     if (address.empty() || !url.isValid())
         return false;
     return ReadOnGui(gui_, [&] { return opener_(url); });

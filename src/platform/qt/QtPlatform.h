@@ -41,9 +41,9 @@ public:
     QtForm& MainForm() { return form_; }
     QtGameList& List() { return list_; }
 
-    // Wires the window to `events` (kept until the platform is gone), runs
-    // the creation handler and shows the window; the first activation
-    // follows on the event loop.
+    // Once per platform: wires the window to `events` (kept until the
+    // platform is gone), runs the creation handler and shows the window; the
+    // first activation follows on the event loop.
     void OpenMainWindow(MainWindowEvents& events);
     // OpenMainWindow, then the application's event loop; its exit code.
     int RunMainWindow(MainWindowEvents& events);

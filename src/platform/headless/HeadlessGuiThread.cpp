@@ -40,19 +40,13 @@ struct HeadlessGuiThread::State {
     bool quitRequested = false;
     bool runEnded = false;
     int exitCode = 0;
-    int waitingInvokers = 0;
 };
 
-HeadlessGuiThread::HeadlessGuiThread() : guiThread_(std::this_thread::get_id()), state_(new State) {}
-
-HeadlessGuiThread::~HeadlessGuiThread()
+HeadlessGuiThread::HeadlessGuiThread() : guiThread_(std::this_thread::get_id()), state_(std::make_shared<State>())
 {
-    std::unique_lock lock(state_->mutex);
-    if (state_->waitingInvokers > 0)
-        return;  // the process is ending around parked workers
-    lock.unlock();
-    delete state_;
 }
+
+HeadlessGuiThread::~HeadlessGuiThread() = default;
 
 bool HeadlessGuiThread::IsGuiThread() const { return std::this_thread::get_id() == guiThread_; }
 
@@ -64,16 +58,14 @@ void HeadlessGuiThread::Invoke(const std::function<void()>& operation)
     }
     // Only the shared state is touched once the task has run: the GUI
     // thread may destroy this object as soon as it has.
-    State* const state = state_;
+    const std::shared_ptr<State> state = state_;
     State::Task task{&operation};
     std::unique_lock lock(state->mutex);
     if (!state->runEnded) {
         state->Push(&task);
         state->posted.notify_one();
     }
-    ++state->waitingInvokers;
     state->ran.wait(lock, [&task] { return task.done; });
-    --state->waitingInvokers;
 }
 
 void HeadlessGuiThread::StartWorker(std::function<void()> routine) { std::thread(std::move(routine)).detach(); }
@@ -201,7 +193,7 @@ void HeadlessGuiThread::EndRun(int code)
     // Nothing of this object is touched once the GUI thread can see the end:
     // it may destroy the object at once.
     const bool onGuiThread = IsGuiThread();
-    State* const state = state_;
+    const std::shared_ptr<State> state = state_;
     {
         std::lock_guard lock(state->mutex);
         if (!state->runEnded) {

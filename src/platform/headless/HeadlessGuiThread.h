@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -84,9 +85,9 @@ private:
     [[noreturn]] static void ParkForever();
 
     const std::thread::id guiThread_;
-    // Shared with workers; left alive on destruction while a worker still
-    // waits in Invoke, so that it waits on something that exists.
-    State* state_;
+    // Shared with the workers waiting in Invoke, which keep it alive until
+    // they are done with it, even past this object's destruction.
+    std::shared_ptr<State> state_;
     int entryDepth_ = 0;  // GUI thread only
 };
 

@@ -117,12 +117,16 @@ TEST_P(CatalogueFeedFault, FallsBackToTheLocalFileOrEndsWithAMessage)
     const std::string localText = devstore::GenerateCatalogueJson(local);
     ASSERT_TRUE(ReplaceFileBytes((environment.DataFolder() / "origin_data.json").string(), localText));
 
-    AppRun& run = AppRun::Leaked();  // a run that ends leaves its worker parked
+    // A run that ends leaves its worker parked inside the platform, which
+    // must then outlive the test.
+    const bool ends = Is(GetParam(), "garbage");
+    std::unique_ptr<AppRun> kept = ends ? nullptr : std::make_unique<AppRun>();
+    AppRun& run = ends ? AppRun::Leaked() : *kept;
     const bool loaded = run.StartAndLoad();
     const HeadlessDialogs& dialogs = run.platform.Dialogs();
     const HeadlessGameList& list = run.platform.List();
 
-    if (Is(GetParam(), "garbage")) {
+    if (ends) {
         EXPECT_FALSE(loaded);
         EXPECT_TRUE(run.platform.RunEnded());
         EXPECT_EQ(run.platform.Gui().ExitCode(), 0);

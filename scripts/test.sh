@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, builds everything (program, tests, benchmarks,
-# fuzz targets) and runs the test suite, then a short run of each fuzz target.
+# Sets up a Debian 12 machine, builds everything (program, tests, benchmarks)
+# and runs the test suite; then the suite again under AddressSanitizer with
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and a
+# run of every fuzz target (PRICORNE_FUZZ_SECONDS each, 60 by default). Any
+# failure, sanitizer report or fuzz finding fails the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +14,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRICORNE_BUILD_
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure --no-tests=error
 
+bash scripts/sanitizers.sh asan tsan
+
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPRICORNE_BUILD_FUZZ=ON -DPRICORNE_BUILD_TESTS=OFF
 cmake --build build-fuzz -j"$jobs"
-bash scripts/fuzz.sh --all "${PRICORNE_FUZZ_SECONDS:-10}"
+bash scripts/fuzz.sh --all "${PRICORNE_FUZZ_SECONDS:-60}"

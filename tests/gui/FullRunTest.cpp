@@ -91,21 +91,37 @@ int ChildRun(int argc, char** argv)
     std::_Exit(code == 0 ? 5 : code);
 }
 
-// The same run on the headless platform, in this process; kept alive (its
-// worker may still be inside the platform) until the process ends.
+// The same run on the headless platform, in this process.
+struct HeadlessRun {
+    HeadlessRun()
+        : platform(MainWindowLayout(), ChooserLayout()),
+          program(platform.Desktop()),
+          handlers(platform.Interfaces(), program, ServiceHosts::FromEnvironment())
+    {
+    }
+
+    HeadlessPlatform platform;
+    Program program;
+    MainWindowHandlers handlers;
+};
+
+// Kept until the process ends: the run's worker may still be inside the
+// platform when the transcript has been read.
+HeadlessRun* headlessRun = nullptr;
+
 QStringList HeadlessTranscript()
 {
-    auto* platform = new HeadlessPlatform(MainWindowLayout(), ChooserLayout());
-    auto* program = new Program(platform->Desktop());
-    auto* handlers = new MainWindowHandlers(platform->Interfaces(), *program, ServiceHosts::FromEnvironment());
-    program->CreateGlobals();
-    if (!platform->OpenMainWindow(*handlers) ||
-        !platform->Gui().RunUntil([&] { return handlers->CatalogueLoaded(); }, kLoadBoundMs))
+    headlessRun = new HeadlessRun;
+    HeadlessPlatform& platform = headlessRun->platform;
+    MainWindowHandlers& handlers = headlessRun->handlers;
+    headlessRun->program.CreateGlobals();
+    if (!platform.OpenMainWindow(handlers) ||
+        !platform.Gui().RunUntil([&] { return handlers.CatalogueLoaded(); }, kLoadBoundMs))
         return {QStringLiteral("the headless run did not load")};
     std::vector<std::pair<std::string, std::string>> messages;
-    for (const ShownMessage& message : platform->Dialogs().Messages())
+    for (const ShownMessage& message : platform.Dialogs().Messages())
         messages.emplace_back(message.title, message.text);
-    return Transcript(platform->MainWindow().Text(kWindow), messages, platform->List());
+    return Transcript(platform.MainWindow().Text(kWindow), messages, platform.List());
 }
 
 }  // namespace

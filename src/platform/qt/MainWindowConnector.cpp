@@ -17,7 +17,7 @@ constexpr int kFirstNonAsciiKey = 0x80;
 }  // namespace
 
 MainWindowConnector::MainWindowConnector(FormWindow& window, QtGameList& list, MainWindowEvents& events)
-    : QObject(&window), events_(events)
+    : events_(events)
 {
     window.SetDestroyingHandler([&events] { events.OnMainWindowDestroying(); });
     window.SetFirstActivationHandler([&events] { events.OnMainWindowFirstActivated(); });

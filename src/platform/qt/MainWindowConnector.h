@@ -3,7 +3,8 @@
 // window, its first activation, the search box's focus, blur and keys, the
 // sort box's list closing, the three buttons, and the game list's right
 // click and row focus. Keys reach the search box's handler before the box
-// itself sees them; Enter and Return both come as 13.
+// itself sees them; Enter and Return both come as 13. It must be destroyed
+// before the window, so no handler runs while the window is torn down.
 
 #include <QObject>
 

@@ -19,9 +19,11 @@ QtPlatform::QtPlatform(const FormLayout& mainWindowLayout, const FormLayout& cho
     window_->setObjectName(QLatin1String(kMainWindowName));
 }
 
+QtPlatform::~QtPlatform() = default;
+
 void QtPlatform::OpenMainWindow(MainWindowEvents& events)
 {
-    new MainWindowConnector(*window_, list_, events);
+    connector_ = std::make_unique<MainWindowConnector>(*window_, list_, events);
     events.OnMainWindowCreated();
     if (window_->IsClosed())
         return;

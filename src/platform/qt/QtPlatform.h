@@ -32,6 +32,7 @@ public:
 
     QtPlatform(const FormLayout& mainWindowLayout, const FormLayout& chooserLayout,
                QtDesktop::UrlOpener opener = nullptr);
+    ~QtPlatform();
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;
 
@@ -57,6 +58,8 @@ private:
     QtChooserHost chooser_;
     QtDesktop desktop_;
     Platform platform_;
+    // Destroyed before the window it wires.
+    std::unique_ptr<MainWindowConnector> connector_;
 };
 
 }  // namespace pricorne

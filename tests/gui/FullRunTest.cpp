@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <cstdio>
@@ -57,8 +58,9 @@ QStringList Transcript(const std::string& caption, const std::vector<std::pair<s
     return lines;
 }
 
-// The child: the real program on the Qt platform, ended the way `ending`
-// says ("exit-button" or "close-box") once the transcript is written.
+// The child: the real program on the Qt platform, in the application's
+// event loop, ended the way `ending` says ("exit-button" or "close-box")
+// once the catalogue is in the list and the transcript is written.
 int ChildRun(int argc, char** argv)
 {
     QApplication application(argc, argv);
@@ -68,10 +70,12 @@ int ChildRun(int argc, char** argv)
     auto* platform = new QtPlatform(MainWindowLayout(), ChooserLayout(), [](const QUrl&) { return true; });
     auto* program = new Program(platform->Interfaces().desktop);
     auto* handlers = new MainWindowHandlers(platform->Interfaces(), *program, ServiceHosts::FromEnvironment());
-    const int code = program->StartProgram(*handlers, [&](MainWindowEvents& events) {
-        platform->OpenMainWindow(events);
-        if (!GuiDriver::WaitFor([&] { return handlers->CatalogueLoaded(); }, kLoadBoundMs))
-            return 3;
+
+    QTimer loaded;
+    QObject::connect(&loaded, &QTimer::timeout, [&] {
+        if (!handlers->CatalogueLoaded())
+            return;
+        loaded.stop();
         std::vector<std::pair<std::string, std::string>> messages;
         for (const SeenMessage& message : driver.Messages())
             messages.emplace_back(FromQString(message.title), FromQString(message.text));
@@ -84,11 +88,15 @@ int ChildRun(int argc, char** argv)
                 QString::fromStdString(AnsiToUtf8(mainwindow::kExitButton)))->click();
         else
             platform->MainWindow().close();
-        // Ending the run ends the process; coming back here is a failure.
-        return 4;
     });
+    loaded.start(20);
+    QTimer::singleShot(kLoadBoundMs, [] { std::_Exit(3); });
+
+    const int code = program->StartProgram(
+        *handlers, [platform](MainWindowEvents& events) { return platform->RunMainWindow(events); });
+    // Ending the run ends the process; the loop coming back is a failure.
     std::fflush(stdout);
-    std::_Exit(code == 0 ? 5 : code);
+    std::_Exit(code == 0 ? 4 : code);
 }
 
 // The same run on the headless platform, in this process.

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "GuiDriver.h"
@@ -73,6 +74,17 @@ struct ListWindow {
     bool exposed = false;
 };
 
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
 }  // namespace
 
 class QtGameListTest : public QObject {
@@ -128,6 +140,43 @@ private slots:
         QCOMPARE(inserted[0].at(2).toInt(), 499);
         QCOMPARE(inserted[1].at(1).toInt(), 500);
         QCOMPARE(inserted[1].at(2).toInt(), 799);
+    }
+
+    void theWindowShowsEachBatchsCaptionAndRowsWhileTheLoadGoesOn()
+    {
+        ListWindow window(0);
+        QVERIFY(window.exposed);
+        GameList& list = window.platform.Interfaces().list;
+        Form& form = window.platform.Interfaces().mainWindow;
+        GuiThread& gui = window.platform.Gui();
+        PaintCounter paints(*window.platform.List().View().viewport());
+        std::vector<QString> titles;
+        std::vector<bool> repainted;
+        window.OnWorker([&] {
+            for (int batch = 1; batch <= 3; ++batch) {
+                int paintsBefore = 0;
+                gui.Invoke([&] {
+                    paintsBefore = paints.count;
+                    for (int n = 0; n < 40; ++n) {
+                        form.SetText(kWindow, "loading " + std::to_string(batch) + "-" + std::to_string(n));
+                        list.InsertRow(std::to_string(batch) + "-" + std::to_string(n));
+                    }
+                });
+                gui.Invoke([&] { titles.push_back(window.platform.MainWindow().windowTitle()); });
+                // The list is drawn again before the next batch comes, as
+                // it is while the parser reads the next offers.
+                bool drawn = false;
+                for (int look = 0; look < kBoundMs && !drawn; ++look) {
+                    gui.Invoke([&] { drawn = paints.count > paintsBefore; });
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                repainted.push_back(drawn);
+            }
+        });
+        QCOMPARE(titles, (std::vector<QString>{QStringLiteral("loading 1-39"), QStringLiteral("loading 2-39"),
+                                                QStringLiteral("loading 3-39")}));
+        QCOMPARE(repainted, (std::vector<bool>{true, true, true}));
+        QCOMPARE(window.platform.List().View().model()->rowCount(), 120);
     }
 
     void makingARowCurrentKeepsOtherSelectedRowsAndRunsTheFocusHandler()

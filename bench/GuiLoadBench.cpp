@@ -5,11 +5,16 @@
 // main window shown) and on the headless platform, measured in the same
 // run. BM_GuiLoadRatio reports gui_vs_headless: the Qt load's time over the
 // headless load's, the view's insertions and repaints included.
+// BM_GuiSearchRatio does the same for a search of the loaded list that
+// selects thousands of rows and moves them first (the Enter key in the
+// search box), the view's update of its selection included.
 
 #include "app/WindowLayouts.h"
 #include "catalogue/CatalogueState.h"
 #include "catalogue/OfferParser.h"
+#include "listtools/GameListSearch.h"
 #include "listtools/GameListSorts.h"
+#include "platform/ControlNames.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/QtPlatform.h"
@@ -86,6 +91,67 @@ double GuiLoadSeconds(int& rows)
     platform.MainWindow().repaint();
     return Seconds(Clock::now() - start);
 }
+
+// A search whose text most names hold.
+constexpr const char* kCommonSearchText = "e";
+constexpr int kEnterKey = 13;
+
+double HeadlessSearchSeconds(int& selected)
+{
+    HeadlessPlatform platform(MainWindowLayout(), ChooserLayout());
+    std::atomic<bool> done{false};
+    int rows = 0;
+    LoadOnWorker(platform.Interfaces(), done, rows);
+    platform.Gui().RunUntil([&] { return done.load(); });
+    platform.MainWindow().SetText(mainwindow::kSearchBox, kCommonSearchText);
+    const auto start = Clock::now();
+    OnSearchKey(platform.Gui(), platform.MainWindow(), platform.List(), kEnterKey);
+    const double seconds = Seconds(Clock::now() - start);
+    selected = static_cast<int>(platform.List().SelectedRows().size());
+    return seconds;
+}
+
+double GuiSearchSeconds(int& selected)
+{
+    QtPlatform platform(MainWindowLayout(), ChooserLayout(), [](const QUrl&) { return true; });
+    platform.MainWindow().show();
+    std::atomic<bool> done{false};
+    int rows = 0;
+    LoadOnWorker(platform.Interfaces(), done, rows);
+    while (!done)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+    platform.MainForm().SetText(mainwindow::kSearchBox, kCommonSearchText);
+    const auto start = Clock::now();
+    OnSearchKey(platform.Gui(), platform.MainForm(), platform.List(), kEnterKey);
+    QApplication::processEvents();
+    platform.MainWindow().repaint();
+    const double seconds = Seconds(Clock::now() - start);
+    selected = static_cast<int>(platform.List().SelectedRows().size());
+    return seconds;
+}
+
+void BM_GuiSearchRatio(benchmark::State& state)
+{
+    double gui = 0;
+    double headless = 0;
+    int guiSelected = 0;
+    int headlessSelected = 0;
+    for (auto _ : state) {
+        headless += HeadlessSearchSeconds(headlessSelected);
+        const double seconds = GuiSearchSeconds(guiSelected);
+        gui += seconds;
+        state.SetIterationTime(seconds);
+    }
+    if (guiSelected != headlessSelected)
+        state.SkipWithError("the two searches selected different rows");
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["selected"] = guiSelected;
+    state.counters["gui_ms"] = gui * 1000 / iterations;
+    state.counters["headless_ms"] = headless * 1000 / iterations;
+    state.counters["gui_vs_headless"] = gui / headless;
+}
+BENCHMARK(BM_GuiSearchRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GuiLoadRatio(benchmark::State& state)
 {

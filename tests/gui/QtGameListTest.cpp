@@ -30,6 +30,8 @@ struct ListWindow {
     explicit ListWindow(int rows) : platform(MainWindowLayout(), ChooserLayout(), [](const QUrl&) { return true; })
     {
         FillRows(platform.List(), rows);
+        // The rows on the screen, as they are once the user sees the list.
+        platform.List().UpdateView();
         platform.OpenMainWindow(events);
         exposed = QTest::qWaitForWindowExposed(&platform.MainWindow());
     }
@@ -115,31 +117,46 @@ private slots:
         QCOMPARE(readBack, (std::vector<std::string>{GBK("名称0"), GBK("名称1"), GBK("名称2"),
                                                      GBK("当前正在加载数据...请稍候!"), "13.48"}));
         QTRY_COMPARE(window.platform.MainWindow().windowTitle(), QStringLiteral("当前正在加载数据...请稍候!"));
-        QCOMPARE(window.platform.List().View().model()->rowCount(), 3);
+        QTRY_COMPARE(window.platform.List().View().model()->rowCount(), 3);
         QCOMPARE(list.Cell(-1, 3), std::string());
         QCOMPARE(list.Cell(0, GameList::kColumnCount), std::string());
         QCOMPARE(list.FindRowByColumn0("id-1"), 1);
     }
 
-    void rowsAppendedInOneBatchReachTheViewAsOneInsertion()
+    void rowsAppendedInBatchesReachTheViewInAtMostOneInsertionPerBatch()
     {
         ListWindow window(0);
         QSignalSpy inserted(window.platform.List().View().model(), &QAbstractItemModel::rowsInserted);
         GameList& list = window.platform.Interfaces().list;
         GuiThread& gui = window.platform.Gui();
+        const std::vector<int> batches{500, 300, 1};
         window.OnWorker([&] {
-            for (const int batch : {500, 300})
+            for (const int batch : batches)
                 gui.Invoke([&] {
                     for (int n = 0; n < batch; ++n)
                         list.SetCell(list.InsertRow("B" + std::to_string(batch) + "-" + std::to_string(n)), 3, "x");
                 });
         });
-        QTRY_COMPARE(window.platform.List().View().model()->rowCount(), 800);
-        QCOMPARE(inserted.count(), 2);
-        QCOMPARE(inserted[0].at(1).toInt(), 0);
-        QCOMPARE(inserted[0].at(2).toInt(), 499);
-        QCOMPARE(inserted[1].at(1).toInt(), 500);
-        QCOMPARE(inserted[1].at(2).toInt(), 799);
+        QTRY_COMPARE(window.platform.List().View().model()->rowCount(), 801);
+        QVERIFY(inserted.count() >= 1);
+        QVERIFY(inserted.count() <= static_cast<int>(batches.size()));
+        // The insertions follow one another and cover every row once.
+        int next = 0;
+        for (const QList<QVariant>& insertion : inserted) {
+            QCOMPARE(insertion.at(1).toInt(), next);
+            next = insertion.at(2).toInt() + 1;
+        }
+        QCOMPARE(next, 801);
+    }
+
+    void anOperationOnTheViewTakesTheAppendedRowsAtOnce()
+    {
+        ListWindow window(0);
+        QtGameList& list = window.platform.List();
+        FillRows(list, 30);
+        QCOMPARE(list.View().model()->rowCount(), 0);
+        list.MakeRowVisible(29);
+        QCOMPARE(list.View().model()->rowCount(), 30);
     }
 
     void theWindowShowsEachBatchsCaptionAndRowsWhileTheLoadGoesOn()

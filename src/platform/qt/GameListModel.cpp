@@ -53,12 +53,18 @@ QVariant GameListModel::headerData(int section, Qt::Orientation orientation, int
     }
 }
 
+bool GameListModel::IsShownColumn(int column) const
+{
+    return column >= 0 && column < static_cast<int>(columns_.size()) &&
+           columns_[static_cast<std::size_t>(column)].width > 0;
+}
+
 int GameListModel::AppendRow(const std::string& column0)
 {
     const int row = table_.InsertRow(column0);
     if (!announcementPending_) {
         announcementPending_ = true;
-        QTimer::singleShot(0, this, [this] { ShowAppendedRows(); });
+        QTimer::singleShot(kAnnouncementDelayMs, this, [this] { ShowAppendedRows(); });
     }
     return row;
 }
@@ -77,18 +83,11 @@ void GameListModel::ShowAppendedRows()
 void GameListModel::SetCell(int row, int column, const std::string& text)
 {
     table_.SetCell(row, column, text);
-    if (row >= 0 && row < shownRows_ && column >= 0 && column < GameTable::kColumnCount)
+    if (row >= 0 && row < shownRows_ && IsShownColumn(column))
         emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
 }
 
-void GameListModel::SetRowSelected(int row, bool selected)
-{
-    if (table_.IsRowSelected(row) == selected)
-        return;
-    table_.SetRowSelected(row, selected);
-    if (row >= 0 && row < shownRows_)
-        emit dataChanged(index(row, 0), index(row, GameTable::kColumnCount - 1), {kSelectedRole});
-}
+void GameListModel::SetRowSelected(int row, bool selected) { table_.SetRowSelected(row, selected); }
 
 std::vector<int> GameListModel::SortRows(const std::vector<std::int64_t>& keys, bool descending)
 {

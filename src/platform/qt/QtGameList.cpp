@@ -130,8 +130,13 @@ void QtGameList::MakeRowVisible(int row)
 void QtGameList::SortRowsByKey(const std::vector<std::int64_t>& keys, bool descending)
 {
     RunOnGui(gui_, [&] {
-        UpdateView();
+        model_.ShowAppendedRows();
         updatingView_ = true;
+        if (selectionChanged_) {
+            // The view's selection is out of date anyway: it is dropped
+            // before the sort and taken from the flags once after it.
+            view_->selectionModel()->clearSelection();
+        }
         model_.SortRows(keys, descending);
         updatingView_ = false;
     });

@@ -106,8 +106,9 @@ private slots:
         QCOMPARE(widget->geometry(), QRect(expected.left, expected.top, expected.width, expected.height));
         QCOMPARE(widget->isVisibleTo(&window.platform.MainWindow()), expected.visible);
         QCOMPARE(widget->objectName(), Utf8Name(expected.name));
-        const std::string parent = expected.parent.empty() ? std::string() : expected.parent;
-        QCOMPARE(widget->parentWidget() == &window.platform.MainWindow(), parent.empty());
+        QWidget* parent = expected.parent.empty() ? &window.platform.MainWindow()
+                                                  : window.platform.MainWindow().Control(expected.parent);
+        QCOMPARE(widget->parentWidget(), parent);
         if (expected.kind != ControlKind::DropDown && expected.kind != ControlKind::List &&
             expected.kind != ControlKind::WebBrowser)
             QCOMPARE(window.platform.MainForm().Text(expected.name), expected.text);

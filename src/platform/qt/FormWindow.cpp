@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/qt/DropDownBox.h"
+#include "platform/qt/QtColour.h"
 #include "platform/qt/QtText.h"
 
 namespace pricorne {
@@ -17,8 +18,6 @@ namespace {
 
 // Labels taller than this hold several lines: they wrap and start at the top.
 constexpr int kSingleLineLabelHeight = 30;
-
-QColor ToQColor(Rgb colour) { return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF); }
 
 }  // namespace
 
@@ -121,8 +120,7 @@ void FormWindow::SetTextColour(QWidget& control, Rgb colour)
 
 Rgb FormWindow::TextColour(const QWidget& control)
 {
-    const QColor colour = control.palette().color(QPalette::Active, QPalette::Text);
-    return MakeRgb(colour.red(), colour.green(), colour.blue());
+    return FromQColor(control.palette().color(QPalette::Active, QPalette::Text));
 }
 
 void FormWindow::CloseWindow()

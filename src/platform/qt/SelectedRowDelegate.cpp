@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "platform/qt/GameListModel.h"
+#include "platform/qt/QtColour.h"
 
 namespace pricorne {
 
@@ -10,8 +11,6 @@ namespace {
 
 // Space between a cell's edge and its text.
 constexpr int kTextMargin = 4;
-
-QColor ToQColor(Rgb colour) { return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF); }
 
 }  // namespace
 

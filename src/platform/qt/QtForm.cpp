@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 
 #include "platform/headless/GuiCall.h"
 #include "platform/qt/FormWindow.h"

@@ -1,17 +1,21 @@
 // A whole run of the desktop program against the stand-in store, in a child
 // process on the offscreen platform: the chooser answered with 繁中, the
-// catalogue loaded into the window, the boxes the run shows closed with OK,
-// and the run ended by the exit button or by the window's close box. The
-// window must then show what the same run shows on the headless platform:
-// the summary caption, every row's cells and the same message boxes; and
-// the process must end with code 0.
+// catalogue loaded into the window, the boxes the run shows closed with OK;
+// then through the list's popup menu a lookup by store address (refused for
+// want of rates), rates typed into their boxes and a price query of the
+// found row; and the run ended by the exit button or by the window's close
+// box. The window must then show what the same run shows on the headless
+// platform: the captions and texts, every row's cells and selection and the
+// same message boxes; and the process must end with code 0.
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
@@ -26,6 +30,7 @@
 #include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
+#include "prices/RegionTable.h"
 
 using namespace pricorne;
 using namespace pricorne::guitest;
@@ -41,12 +46,34 @@ QString OneLine(const std::string& gbk)
     return ToQString(gbk).replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
 }
 
-// What a run showed, one line per item: the caption, each message box, each
-// row with all its cells; tab-separated UTF-8.
-QStringList Transcript(const std::string& caption, const std::vector<std::pair<std::string, std::string>>& messages,
+// Rates a user might type, units of each region's currency per yuan.
+constexpr const char* kTypedRates[kRegionCount] = {"4.45", "1.16", "165.2", "0.2",  "15.6", "9.7",
+                                                   "4.9",  "0.14", "0.13",  "0.11", "0.21", "0.56",
+                                                   "1.45", "1.48", "0.7",   "11.6", "2.6",  "0.19"};
+// The row whose store address the user pastes.
+constexpr int kLookedUpRow = 3;
+
+void TypeRates(Form& window)
+{
+    for (const Region& region : RegionTable())
+        window.SetText(region.rateBox, kTypedRates[region.number - 1]);
+}
+
+// The store page address of a row, as the browser shows it.
+std::string StoreAddressOf(const GameList& list, int row)
+{
+    return "https://" + ServiceHosts::FromEnvironment().storeWeb + "/usa/zh-tw/store" + list.Cell(row, 4) + "/";
+}
+
+// What a run showed, one line per item: the window's texts, each message
+// box, each row with all its cells; tab-separated UTF-8.
+QStringList Transcript(const Form& window, const std::vector<std::pair<std::string, std::string>>& messages,
                        const GameList& list)
 {
-    QStringList lines{QStringLiteral("caption\t") + OneLine(caption)};
+    QStringList lines;
+    for (const std::string& control : {kWindow, mainwindow::kRankingGroup, mainwindow::kPriceLabel,
+                                       mainwindow::kLanguageLabel, mainwindow::kRateGroup})
+        lines << QStringLiteral("text\t") + OneLine(window.Text(control));
     for (const auto& [title, text] : messages)
         lines << QStringLiteral("message\t") + OneLine(title) + QLatin1Char('\t') + OneLine(text);
     for (int row = 0; row < list.RowCount(); ++row) {
@@ -71,16 +98,20 @@ int ChildRun(int argc, char** argv)
     auto* program = new Program(platform->Interfaces().desktop);
     auto* handlers = new MainWindowHandlers(platform->Interfaces(), *program, ServiceHosts::FromEnvironment());
 
-    QTimer loaded;
-    QObject::connect(&loaded, &QTimer::timeout, [&] {
-        if (!handlers->CatalogueLoaded())
-            return;
-        loaded.stop();
+    std::atomic<bool> queried{false};
+    handlers->SetWorkFinishedHandler([&queried] { queried = true; });
+    // Right-clicks the list and picks `item` from its menu.
+    const auto chooseFromMenu = [&](const std::string& item) {
+        driver.QueueMenuChoice(ToQString(item));
+        QWidget* rows = platform->List().View().viewport();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), rows->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(rows, &click);
+    };
+    const auto end = [&] {
         std::vector<std::pair<std::string, std::string>> messages;
         for (const SeenMessage& message : driver.Messages())
             messages.emplace_back(FromQString(message.title), FromQString(message.text));
-        const QStringList lines =
-            Transcript(platform->Interfaces().mainWindow.Text(kWindow), messages, platform->List());
+        const QStringList lines = Transcript(platform->Interfaces().mainWindow, messages, platform->List());
         std::fputs(lines.join(QLatin1Char('\n')).append(QLatin1Char('\n')).toUtf8().constData(), stdout);
         std::fflush(stdout);
         if (ending == QLatin1String("exit-button"))
@@ -88,8 +119,22 @@ int ChildRun(int argc, char** argv)
                 QString::fromStdString(AnsiToUtf8(mainwindow::kExitButton)))->click();
         else
             platform->MainWindow().close();
+    };
+    enum class Step { Loading, Querying, Done } step = Step::Loading;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (step == Step::Loading && handlers->CatalogueLoaded()) {
+            step = Step::Querying;
+            driver.QueueTextAnswer(ToQString(StoreAddressOf(platform->List(), kLookedUpRow)));
+            chooseFromMenu(GBK("输入网址查询"));
+            TypeRates(platform->Interfaces().mainWindow);
+            chooseFromMenu(GBK("查询选中游戏的价格"));
+        } else if (step == Step::Querying && queried) {
+            step = Step::Done;
+            end();
+        }
     });
-    loaded.start(20);
+    watch.start(20);
     QTimer::singleShot(kLoadBoundMs, [] { std::_Exit(3); });
 
     const int code = program->StartProgram(
@@ -126,10 +171,22 @@ QStringList HeadlessTranscript()
     if (!platform.OpenMainWindow(handlers) ||
         !platform.Gui().RunUntil([&] { return handlers.CatalogueLoaded(); }, kLoadBoundMs))
         return {QStringLiteral("the headless run did not load")};
+    auto queried = std::make_shared<std::atomic<bool>>(false);
+    // Set on the worker; the empty task wakes the GUI thread to look at it.
+    handlers.SetWorkFinishedHandler([queried, &gui = platform.Gui()] {
+        *queried = true;
+        gui.Invoke([] {});
+    });
+    platform.Dialogs().QueueTextAnswer(StoreAddressOf(platform.List(), kLookedUpRow));
+    platform.ChooseListMenuItem(GBK("输入网址查询"));
+    TypeRates(platform.MainWindow());
+    platform.ChooseListMenuItem(GBK("查询选中游戏的价格"));
+    if (!platform.Gui().RunUntil([&] { return queried->load(); }, kLoadBoundMs))
+        return {QStringLiteral("the headless query did not finish")};
     std::vector<std::pair<std::string, std::string>> messages;
     for (const ShownMessage& message : platform.Dialogs().Messages())
         messages.emplace_back(message.title, message.text);
-    return Transcript(platform.MainWindow().Text(kWindow), messages, platform.List());
+    return Transcript(platform.MainWindow(), messages, platform.List());
 }
 
 }  // namespace
@@ -181,10 +238,16 @@ private slots:
         const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'),
                                                                                           Qt::SkipEmptyParts);
         QVERIFY(lines.size() > 1);
-        const QString summaryStart = QStringLiteral("caption\tPricorne Ver.") +
+        const QString summaryStart = QStringLiteral("text\tPricorne Ver.") +
                                      QLatin1String(MainWindowHandlers::kProgramVersion);
         QVERIFY2(lines.front().startsWith(summaryStart), qPrintable(lines.front()));
         QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^row\t"))).size() > 100);
+        // The looked-up row alone is selected, and its prices are in.
+        const QStringList selected = lines.filter(QRegularExpression(QStringLiteral("^row\t1\t")));
+        QCOMPARE(selected.size(), 1);
+        const QStringList cells = selected.front().split(QLatin1Char('\t'));
+        const int firstPriceCell = 2 + 6;
+        QVERIFY(!cells.value(firstPriceCell).isEmpty());
         QCOMPARE(lines, headless_);
     }
 

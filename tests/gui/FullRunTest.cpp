@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "DevStoreProcess.h"
+#include "ExampleRates.h"
 #include "GuiDriver.h"
 #include "app/MainWindowHandlers.h"
 #include "app/Program.h"
@@ -30,7 +31,6 @@
 #include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
-#include "prices/RegionTable.h"
 
 using namespace pricorne;
 using namespace pricorne::guitest;
@@ -46,18 +46,8 @@ QString OneLine(const std::string& gbk)
     return ToQString(gbk).replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
 }
 
-// Rates a user might type, units of each region's currency per yuan.
-constexpr const char* kTypedRates[kRegionCount] = {"4.45", "1.16", "165.2", "0.2",  "15.6", "9.7",
-                                                   "4.9",  "0.14", "0.13",  "0.11", "0.21", "0.56",
-                                                   "1.45", "1.48", "0.7",   "11.6", "2.6",  "0.19"};
 // The row whose store address the user pastes.
 constexpr int kLookedUpRow = 3;
-
-void TypeRates(Form& window)
-{
-    for (const Region& region : RegionTable())
-        window.SetText(region.rateBox, kTypedRates[region.number - 1]);
-}
 
 // The store page address of a row, as the browser shows it.
 std::string StoreAddressOf(const GameList& list, int row)
@@ -127,7 +117,7 @@ int ChildRun(int argc, char** argv)
             step = Step::Querying;
             driver.QueueTextAnswer(ToQString(StoreAddressOf(platform->List(), kLookedUpRow)));
             chooseFromMenu(GBK("输入网址查询"));
-            TypeRates(platform->Interfaces().mainWindow);
+            TypeExampleRates(platform->Interfaces().mainWindow);
             chooseFromMenu(GBK("查询选中游戏的价格"));
         } else if (step == Step::Querying && queried) {
             step = Step::Done;
@@ -179,7 +169,7 @@ QStringList HeadlessTranscript()
     });
     platform.Dialogs().QueueTextAnswer(StoreAddressOf(platform.List(), kLookedUpRow));
     platform.ChooseListMenuItem(GBK("输入网址查询"));
-    TypeRates(platform.MainWindow());
+    TypeExampleRates(platform.MainWindow());
     platform.ChooseListMenuItem(GBK("查询选中游戏的价格"));
     if (!platform.Gui().RunUntil([&] { return queried->load(); }, kLoadBoundMs))
         return {QStringLiteral("the headless query did not finish")};

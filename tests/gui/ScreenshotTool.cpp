@@ -6,10 +6,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
 
 #include <cstdio>
 
+#include "ExampleRates.h"
 #include "GuiDriver.h"
 #include "app/MainWindowHandlers.h"
 #include "app/Program.h"
@@ -18,7 +18,6 @@
 #include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
-#include "prices/RegionTable.h"
 #include "support/TextEncoding.h"
 
 namespace {
@@ -30,11 +29,6 @@ constexpr int kLoadBoundMs = 120'000;
 constexpr int kQueryBoundMs = 30'000;
 constexpr int kQueriedRows = 8;
 constexpr int kPriceColumnOfFirstRegion = 6;
-
-// Rates a user might type, units of each region's currency per yuan.
-constexpr const char* kExampleRates[kRegionCount] = {"4.45", "1.16", "165.2", "0.2",  "15.6", "9.7",
-                                                     "4.9",  "0.14", "0.13",  "0.11", "0.21", "0.56",
-                                                     "1.45", "1.48", "0.7",   "11.6", "2.6",  "0.19"};
 
 bool Save(const QImage& image, const QDir& folder, const char* name)
 {
@@ -75,8 +69,7 @@ int main(int argc, char** argv)
         FormWindow& window = platform->MainWindow();
         ok &= Save(GuiDriver::Shot(window), folder, "main-loaded.png");
 
-        for (const Region& region : RegionTable())
-            platform->MainForm().SetText(region.rateBox, kExampleRates[region.number - 1]);
+        guitest::TypeExampleRates(platform->MainForm());
         GameList& list = platform->List();
         for (int row = 1; row < kQueriedRows && row < list.RowCount(); ++row)
             list.SelectRow(row);

@@ -8,6 +8,8 @@
 #include "DevStoreProcess.h"
 
 #include <fcntl.h>
+#include "TestFolder.h"
+
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -80,15 +82,7 @@ std::vector<std::vector<std::string>> RecordsNamed(const std::string& out, const
 // folder of its own; no shell is involved.
 class CliEndToEndTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("pricorne-e2e-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_ / "data");
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void SetUp() override { std::filesystem::create_directories(folder_ / "data"); }
 
     CliResult RunCli(const DevStoreProcess* store, const std::vector<std::string>& arguments) const
     {
@@ -135,7 +129,8 @@ protected:
         return result;
     }
 
-    std::filesystem::path folder_;
+    testkit::TestFolder folderGuard_{"pricorne-e2e"};
+    const std::filesystem::path& folder_ = folderGuard_.Path();
 };
 
 TEST_F(CliEndToEndTest, ListPrintsTheMessagesThenTheWindow)

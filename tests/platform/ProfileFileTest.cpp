@@ -3,6 +3,8 @@
 #include "support/KeyedTextStore.h"
 #include "support/TextEncoding.h"
 
+#include "TestFolder.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,14 +21,8 @@ class ProfileFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("pricorne-profile-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
         file_ = (folder_ / "PRX.ini").string();
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
 
     void WriteFile(const std::string& bytes) { std::ofstream(file_, std::ios::binary) << bytes; }
 
@@ -43,7 +39,8 @@ protected:
         return ReadProfileString(file_, section, key, "<default>");
     }
 
-    std::filesystem::path folder_;
+    testkit::TestFolder folderGuard_{"pricorne-profile"};
+    const std::filesystem::path& folder_ = folderGuard_.Path();
     std::string file_;
 };
 

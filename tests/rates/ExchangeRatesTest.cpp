@@ -4,8 +4,9 @@
 #include "prices/RegionTable.h"
 #include "support/TextEncoding.h"
 
+#include "TestFolder.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,14 +52,8 @@ class ExchangeRatesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("pricorne-rates-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
         file_ = (folder_ / "PRX.ini").string();
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
 
     ExchangeRates RatesOn(Form& window, LocalDate today = {2020, 1, 5})
     {
@@ -88,7 +83,8 @@ protected:
         return texts;
     }
 
-    std::filesystem::path folder_;
+    testkit::TestFolder folderGuard_{"pricorne-rates"};
+    const std::filesystem::path& folder_ = folderGuard_.Path();
     std::string file_;
 };
 

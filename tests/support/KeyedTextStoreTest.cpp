@@ -1,7 +1,8 @@
 #include "support/KeyedTextStore.h"
 
+#include "TestFolder.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -189,15 +190,6 @@ TEST(KeyedTextStore, LoadTextReadsIniLines)
 
 class KeyedTextStoreFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("pricorne-store-" + std::to_string(::getpid()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
 
     std::string Write(const std::string& name, const std::string& bytes)
     {
@@ -206,7 +198,8 @@ protected:
         return path;
     }
 
-    std::filesystem::path folder_;
+    testkit::TestFolder folderGuard_{"pricorne-store"};
+    const std::filesystem::path& folder_ = folderGuard_.Path();
 };
 
 TEST_F(KeyedTextStoreFile, LoadFileReadsIniLines)

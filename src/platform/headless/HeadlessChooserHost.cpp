@@ -1,7 +1,7 @@
 #include "platform/headless/HeadlessChooserHost.h"
 
 #include "platform/ControlNames.h"
-#include "platform/headless/GuiCall.h"
+#include "platform/GuiCall.h"
 
 namespace pricorne {
 

@@ -1,6 +1,6 @@
 #include "platform/headless/HeadlessDialogs.h"
 
-#include "platform/headless/GuiCall.h"
+#include "platform/GuiCall.h"
 
 namespace pricorne {
 

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "platform/headless/GuiCall.h"
+#include "platform/GuiCall.h"
 
 namespace pricorne {
 

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "platform/ControlNames.h"
-#include "platform/headless/GuiCall.h"
+#include "platform/GuiCall.h"
 #include "platform/qt/FormWindow.h"
 #include "platform/qt/QtForm.h"
 

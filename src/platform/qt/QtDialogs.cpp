@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
-#include "platform/headless/GuiCall.h"
+#include "platform/GuiCall.h"
 #include "platform/qt/QtText.h"
 
 namespace pricorne {

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "platform/headless/GuiCall.h"
+#include "platform/GuiCall.h"
 #include "platform/qt/FormWindow.h"
 #include "platform/qt/QtText.h"
 

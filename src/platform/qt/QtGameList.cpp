@@ -3,7 +3,7 @@
 #include <QItemSelectionModel>
 #include <QTimer>
 
-#include "platform/headless/GuiCall.h"
+#include "platform/GuiCall.h"
 #include "platform/qt/HeaderImages.h"
 
 namespace pricorne {

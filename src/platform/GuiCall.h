@@ -1,7 +1,8 @@
 #pragma once
-// Runs an operation of a headless control on the GUI thread: directly on it,
-// through the GUI thread's Invoke from a worker. The operation is handed over
-// by reference, so a call allocates nothing of its own.
+// Runs an operation of a control on the GUI thread: directly on it, through
+// the GUI thread's Invoke from a worker. Every platform implementation
+// marshals its controls' operations through these two. The operation is
+// handed over by reference, so a call allocates nothing of its own.
 
 #include <functional>
 #include <type_traits>

@@ -113,12 +113,9 @@ std::string GzipCodec::DecompressBytes(std::string_view input) const
             break;   // no progress: the stream is truncated
     }
     inflateEnd(&stream);
-    // A stream that was cut short gives what it held so far; one that is
-    // corrupt (a bad block, or a checksum or length that does not match the
-    // content) gives nothing, since none of its output can be trusted.
-    const bool complete = rc == Z_STREAM_END;
-    const bool cutShort = (rc == Z_OK || rc == Z_BUF_ERROR) && consumed == input.size();
-    if (produced > inflateLimit_ || !(complete || cutShort))
+    // Only a member that reached its end, checksum and length included, is
+    // trusted; a stream cut short or corrupt gives nothing.
+    if (rc != Z_STREAM_END || produced > inflateLimit_)
         return {};
     out.resize(produced);
     return out;

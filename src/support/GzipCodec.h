@@ -25,10 +25,10 @@ public:
     std::string CompressBytes(std::string_view input) const;
 
     // The complete inflated content of the first gzip member of the input.
-    // A stream cut short gives what was inflated up to its end (possibly
-    // nothing); a corrupt stream (bad data, checksum or length), input that is
-    // not gzip, output past the inflate limit, or a codec that is not ready
-    // give empty bytes.
+    // A stream cut short, a corrupt stream (bad data, checksum or length),
+    // input that is not gzip, output past the inflate limit, or a codec that
+    // is not ready give empty bytes: the caller never takes part of a
+    // catalogue for the whole of it.
     std::string DecompressBytes(std::string_view input) const;
 
 private:

@@ -211,9 +211,8 @@ TEST_F(CatalogueDownload, BrokenFeedsEndInAListOrAMessage)
     const FaultCase cases[] = {
         {"garbage instead of gzip", "/supercat/=garbage", false, {GBK("发生错误")}, {"loadRates", "endProgram (0)"}},
         {"dropped connection", "/supercat/=drop", false, {GBK("错误")}, {"endProgram (0)"}},
-        // Half a gzip stream inflates to the start of the catalogue, whose
-        // offer array never closes and so counts no offers.
-        {"truncated gzip", "/supercat/=truncated", false, {}, {"loadRates", "sortByDiscount (0)"}},
+        // Half a gzip stream is no catalogue at all, not the start of one.
+        {"truncated gzip", "/supercat/=truncated", false, {GBK("发生错误")}, {"loadRates", "endProgram (0)"}},
         {"server error with a local file", "/supercat/=503", true, {GBK("提示")}, {"loadRates", "sortByDiscount (1)"}},
     };
     for (const FaultCase& c : cases) {

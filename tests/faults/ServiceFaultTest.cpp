@@ -102,9 +102,8 @@ void ExpectUsableAfterLoad(AppRun& run)
 using CatalogueFeedFault = ServiceFault;
 
 // A failed download falls back to the local catalogue file. A body that
-// arrives whole but is no gzip cannot be parsed, which ends the run with the
-// parser's message; half a gzip stream inflates to the start of a catalogue
-// whose offer array never closes, an empty list.
+// arrives but does not inflate whole (no gzip, or half a stream) leaves no
+// catalogue to parse, which ends the run with the parser's message.
 TEST_P(CatalogueFeedFault, FallsBackToTheLocalFileOrEndsWithAMessage)
 {
     DevStoreProcess store(StoreArgs("/supercat/"));
@@ -119,7 +118,7 @@ TEST_P(CatalogueFeedFault, FallsBackToTheLocalFileOrEndsWithAMessage)
 
     // A run that ends leaves its worker parked inside the platform, which
     // must then outlive the test.
-    const bool ends = Is(GetParam(), "garbage");
+    const bool ends = Is(GetParam(), "garbage") || Is(GetParam(), "truncated");
     std::unique_ptr<AppRun> kept = ends ? nullptr : std::make_unique<AppRun>();
     AppRun& run = ends ? AppRun::Leaked() : *kept;
     const bool loaded = run.StartAndLoad();
@@ -138,11 +137,6 @@ TEST_P(CatalogueFeedFault, FallsBackToTheLocalFileOrEndsWithAMessage)
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(run.platform.RunEnded());
     ExpectUsableAfterLoad(run);
-    if (Is(GetParam(), "truncated")) {
-        EXPECT_TRUE(MessagesTitled(dialogs, GBK("提示")).empty());
-        EXPECT_EQ(list.RowCount(), 0);
-        return;
-    }
     const std::vector<ShownMessage> notices = MessagesTitled(dialogs, GBK("提示"));
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].text, GBK("最新商店数据加载失败,将使用本地数据"));

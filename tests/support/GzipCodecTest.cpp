@@ -31,11 +31,6 @@ GzipCodec ReadyCodec(std::size_t limit = GzipCodec::kDefaultInflateLimit)
     return codec;
 }
 
-bool IsPrefixOf(const std::string& prefix, const std::string& whole)
-{
-    return prefix.size() <= whole.size() && whole.compare(0, prefix.size(), prefix) == 0;
-}
-
 TEST(GzipCodec, ReadyOnlyAfterLoadAndBind)
 {
     GzipCodec codec;
@@ -74,29 +69,26 @@ TEST(GzipCodec, RoundTripsAnySize)
     }
 }
 
-TEST(GzipCodec, StreamCutShortGivesAPrefix)
+TEST(GzipCodec, StreamCutShortGivesNothing)
 {
+    // Part of a catalogue must never pass for the whole of it.
     const GzipCodec codec = ReadyCodec();
     const std::string original = SampleBytes(300000, 7);
     const std::string packed = codec.CompressBytes(original);
     struct Case {
         const char* what;
         std::size_t length;
-        bool mayBeEmpty;
     };
     const Case cases[] = {
-        {"inside the header", 5, true},
-        {"just after the header", 10, true},
-        {"in the middle", packed.size() / 2, false},
-        {"without the trailer", packed.size() - 8, false},
-        {"one byte short", packed.size() - 1, false},
+        {"inside the header", 5},
+        {"just after the header", 10},
+        {"in the middle", packed.size() / 2},
+        {"without the trailer", packed.size() - 8},
+        {"one byte short", packed.size() - 1},
     };
-    for (const Case& c : cases) {
-        const std::string out = codec.DecompressBytes(packed.substr(0, c.length));
-        EXPECT_TRUE(IsPrefixOf(out, original)) << c.what;
-        EXPECT_FALSE(!c.mayBeEmpty && out.empty()) << c.what;
-    }
-    EXPECT_LT(codec.DecompressBytes(packed.substr(0, packed.size() / 2)).size(), original.size());
+    for (const Case& c : cases)
+        EXPECT_EQ(codec.DecompressBytes(packed.substr(0, c.length)), "") << c.what;
+    EXPECT_EQ(codec.DecompressBytes(packed), original);
 }
 
 TEST(GzipCodec, CorruptStreamGivesNothing)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the tests with clang under the sanitizers and runs them:
-#   asan  every test program but the Qt GUI tests under AddressSanitizer and
+#   asan  every test program under AddressSanitizer and
 #         UndefinedBehaviorSanitizer, in build-asan/
 #   tsan  the tests that run workers against the GUI thread's task loop (headless
 #         platform, application, catalogue, prices, rate fetch, faults, end to
@@ -31,10 +31,8 @@ for suite in "${suites[@]}"; do
   case $suite in
     asan)
       configure build-asan address,undefined
-      mapfile -t asan_targets < <(ninja -C build-asan -t targets all |
-        sed -n 's/^\(test_[a-z0-9_]*\): phony$/\1/p' | grep -v '^test_gui_')
-      cmake --build build-asan -j"$jobs" --target "${asan_targets[@]}"
-      ctest --test-dir build-asan -j"$jobs" --output-on-failure --no-tests=error -E '_NOT_BUILT$|^test_gui_'
+      cmake --build build-asan -j"$jobs"
+      ctest --test-dir build-asan -j"$jobs" --output-on-failure --no-tests=error
       ;;
     tsan)
       configure build-tsan thread

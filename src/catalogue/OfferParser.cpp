@@ -7,6 +7,7 @@
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -109,10 +110,13 @@ std::string DatePart(const std::string& releaseDate)
     return t > 0 ? releaseDate.substr(0, static_cast<std::size_t>(t - 1)) : releaseDate;
 }
 
-// The progress caption while offer k of n is listed.
+// The progress caption while offer k of n (k < n) is listed. Rounding would
+// show 100 for the last offers of a catalogue of more than 20,000; the
+// caption stops at 99.99 instead, since the list is not complete yet.
 std::string ProgressCaption(int k, int n)
 {
-    const double percent = RoundHalfAway(static_cast<double>(k) / n * 100, 2);
+    constexpr double kLastStep = 99.99;
+    const double percent = std::min(RoundHalfAway(static_cast<double>(k) / n * 100, 2), kLastStep);
     return GBK("当前加载商店可购买项目...请稍候! - ") + FormatG13(percent) + "%";
 }
 

@@ -321,12 +321,13 @@ struct ProgressCase {
 };
 
 // The caption before a row is written shows the listed offer's position in
-// the catalogue, never the number of rows.
+// the catalogue, never the number of rows, and never 100 before the summary.
 TEST(OfferParser, ProgressCaptionShowsTheOffersCataloguePosition)
 {
     const ProgressCase cases[] = {
-        {1, 0, "0"}, {3, 0, "0"}, {3, 1, "33.33"}, {3, 2, "66.67"}, {8, 1, "12.5"},
-        {200, 199, "99.5"}, {7, 6, "85.71"}, {6, 1, "16.67"}, {400, 1, "0.25"},
+        {1, 0, "0"},          {3, 0, "0"},          {3, 1, "33.33"},        {3, 2, "66.67"},
+        {8, 1, "12.5"},       {200, 199, "99.5"},   {7, 6, "85.71"},        {6, 1, "16.67"},
+        {400, 1, "0.25"},     {20000, 19999, "99.99"}, {20001, 20000, "99.99"}, {40000, 39999, "99.99"},
     };
     for (const ProgressCase& c : cases) {
         std::vector<OfferFixture> offers;

@@ -19,6 +19,7 @@
 
 #include "platform/ControlNames.h"
 #include "platform/FormLayout.h"
+#include "platform/GameListColumns.h"
 #include "platform/headless/HeadlessForm.h"
 #include "platform/headless/HeadlessGameList.h"
 #include "platform/headless/HeadlessGuiThread.h"
@@ -28,10 +29,6 @@ namespace pricorne {
 namespace {
 
 constexpr int kRows = 20000;
-constexpr int kTypeColumn = 1;
-constexpr int kEnglishNameColumn = 2;
-constexpr int kNameColumn = 3;
-constexpr int kReleaseDateColumn = 5;
 
 // The type cell of an offer: a type word chosen by its key, then its flags.
 std::string TypeCell(const devstore::CatalogueOffer& offer)

@@ -9,6 +9,7 @@
 #include "listtools/GameListSearch.h"
 #include "listtools/GameListSorts.h"
 #include "platform/ControlNames.h"
+#include "platform/GameListColumns.h"
 #include "prices/RegionTable.h"
 #include "prices/SelectedGamePanel.h"
 #include "prices/StoreAddress.h"
@@ -17,13 +18,6 @@
 #include <utility>
 
 namespace pricorne {
-
-namespace {
-
-// The column of the game list holding the offer's store path.
-constexpr int kOfferPathColumn = 4;
-
-}  // namespace
 
 MainWindowHandlers::MainWindowHandlers(const Platform& platform, Program& program, ServiceHosts hosts)
     : platform_(platform),

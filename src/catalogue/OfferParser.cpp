@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueState.h"
 #include "catalogue/OnSalePathIndex.h"
 #include "platform/ControlNames.h"
+#include "platform/GameListColumns.h"
 #include "support/JsonDocument.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -14,10 +15,6 @@
 namespace pricorne {
 
 namespace {
-
-// Columns of the game list that a new row fills.
-enum Column { kTypeColumn = 1, kItemNameColumn = 2, kDisplayNameColumn = 3,
-              kOfferPathColumn = 4, kReleaseDateColumn = 5, kLanguageColumn = 24 };
 
 // An offer type the list counts, its word in the type column and its counter.
 struct OfferTypeWord {
@@ -197,8 +194,8 @@ void OfferParser::WriteRows(std::vector<OfferRow>& batch)
             platform_.mainWindow.SetText(kWindow, row.caption);
             const int r = list.InsertRow(row.offerId);
             list.SetCell(r, kTypeColumn, row.typeText);
-            list.SetCell(r, kItemNameColumn, row.itemName);
-            list.SetCell(r, kDisplayNameColumn, row.displayName);
+            list.SetCell(r, kEnglishNameColumn, row.itemName);
+            list.SetCell(r, kNameColumn, row.displayName);
             list.SetCell(r, kOfferPathColumn, row.offerPath);
             list.SetCell(r, kReleaseDateColumn, row.releaseDate);
             list.SetCell(r, kLanguageColumn, row.locales);

@@ -10,6 +10,7 @@
 #include "platform/ControlNames.h"
 #include "platform/Form.h"
 #include "platform/GameList.h"
+#include "platform/GameListColumns.h"
 #include "platform/GuiThread.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -18,9 +19,6 @@ namespace pricorne {
 namespace {
 
 constexpr int kEnterKey = 13;
-constexpr int kEnglishNameColumn = 2;
-constexpr int kNameColumn = 3;
-constexpr int kMarkerColumn = 25;
 const std::string kMatchedMarker = "1";
 const std::string kUnmatchedMarker = "999";
 

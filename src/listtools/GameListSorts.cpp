@@ -8,15 +8,13 @@
 #include "platform/ControlNames.h"
 #include "platform/Form.h"
 #include "platform/GameList.h"
+#include "platform/GameListColumns.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
 namespace pricorne {
 namespace {
 
-constexpr int kTypeColumn = 1;
-constexpr int kNameColumn = 3;
-constexpr int kReleaseDateColumn = 5;
 constexpr int kOnSaleKey = 11;
 
 enum class Direction { Ascending, Descending };

@@ -1,6 +1,7 @@
 #include "prices/PriceQuery.h"
 
 #include "platform/ControlNames.h"
+#include "platform/GameListColumns.h"
 #include "prices/PriceCache.h"
 #include "prices/PriceCellText.h"
 #include "prices/RatingAnswer.h"
@@ -16,8 +17,6 @@
 namespace pricorne {
 
 namespace {
-
-constexpr int kOfferIdColumn = 0;
 
 // The mode of the first checked radio button, in the order the window lists
 // them; nothing when none is checked.

@@ -3,6 +3,7 @@
 #include "platform/ControlNames.h"
 #include "platform/Form.h"
 #include "platform/GameList.h"
+#include "platform/GameListColumns.h"
 #include "prices/LanguageNames.h"
 #include "prices/PriceRanking.h"
 #include "support/TextEncoding.h"
@@ -11,11 +12,6 @@
 #include <string>
 
 namespace pricorne {
-
-namespace {
-constexpr int kNameColumn = 3;
-constexpr int kLanguageColumn = 24;
-}  // namespace
 
 void ShowSelectedGame(Form& window, const GameList& list)
 {

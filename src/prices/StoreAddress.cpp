@@ -1,5 +1,6 @@
 #include "prices/StoreAddress.h"
 
+#include "platform/GameListColumns.h"
 #include "platform/Platform.h"
 #include "prices/PriceQuery.h"
 #include "support/TextEncoding.h"
@@ -10,7 +11,6 @@
 namespace pricorne {
 
 namespace {
-constexpr int kOfferPathColumn = 4;
 constexpr int kSettleMilliseconds = 50;
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "catalogue/OfferParser.h"
 
 #include "CatalogueHarness.h"
+#include "platform/GameListColumns.h"
 #include "support/TextEncoding.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,6 @@ namespace {
 using testkit::CatalogueHarness;
 using testkit::CatalogueJson;
 using testkit::OfferFixture;
-
-constexpr int kTypeColumn = 1;
-constexpr int kItemNameColumn = 2;
-constexpr int kDisplayNameColumn = 3;
-constexpr int kOfferPathColumn = 4;
-constexpr int kReleaseDateColumn = 5;
-constexpr int kLanguageColumn = 24;
 
 // Parses the catalogue on the harness's GUI thread; ParseOffers' answer.
 bool Parse(CatalogueHarness& harness, const std::string& catalogue, const std::string& onSalePaths = "")
@@ -90,7 +84,7 @@ TEST(OfferParser, ADuplicateLeavesTheFirstRowAsItWas)
     OfferFixture second = Offer("origin.ofr.50.0001");
     second.itemName = "Second";
     ASSERT_TRUE(Parse(harness, CatalogueJson({first, second})));
-    EXPECT_EQ(harness.Column(kItemNameColumn), std::vector<std::string>{"First"});
+    EXPECT_EQ(harness.Column(kEnglishNameColumn), std::vector<std::string>{"First"});
     EXPECT_EQ(harness.State().BaseGameCount, 1);
 }
 
@@ -179,7 +173,7 @@ TEST(OfferParser, DisplayNameConvertedAndCleaned)
         OfferFixture offer = Offer("A");
         offer.displayName = c.input;
         ASSERT_TRUE(Parse(harness, CatalogueJson({offer}))) << c.name;
-        EXPECT_EQ(harness.Column(kDisplayNameColumn), std::vector<std::string>{c.expected}) << c.name;
+        EXPECT_EQ(harness.Column(kNameColumn), std::vector<std::string>{c.expected}) << c.name;
     }
 }
 
@@ -237,8 +231,8 @@ TEST(OfferParser, RowCellsAsTheOfferGivesThem)
     std::vector<std::string> expected(GameList::kColumnCount);
     expected[0] = offer.offerId;
     expected[kTypeColumn] = GBK("本体");
-    expected[kItemNameColumn] = offer.itemName;
-    expected[kDisplayNameColumn] = offer.displayName;
+    expected[kEnglishNameColumn] = offer.itemName;
+    expected[kNameColumn] = offer.displayName;
     expected[kOfferPathColumn] = offer.offerPath;
     expected[kReleaseDateColumn] = "2019-11-08";
     expected[kLanguageColumn] = "en_US,zh_TW";

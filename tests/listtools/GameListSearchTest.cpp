@@ -8,15 +8,13 @@
 
 #include "ListFixture.h"
 #include "platform/ControlNames.h"
+#include "platform/GameListColumns.h"
 #include "support/TextEncoding.h"
 
 namespace pricorne {
 namespace {
 
 constexpr int kEnterKey = 13;
-constexpr int kEnglishNameColumn = 2;
-constexpr int kNameColumn = 3;
-constexpr int kMarkerColumn = 25;
 
 // English and display names in UTF-8, in insertion order.
 const std::vector<std::vector<const char*>> kNames = {

@@ -8,14 +8,11 @@
 
 #include "ListFixture.h"
 #include "platform/ControlNames.h"
+#include "platform/GameListColumns.h"
 #include "support/TextEncoding.h"
 
 namespace pricorne {
 namespace {
-
-constexpr int kTypeColumn = 1;
-constexpr int kNameColumn = 3;
-constexpr int kReleaseDateColumn = 5;
 
 struct SortCase {
     const char* title;

@@ -29,15 +29,6 @@ std::string LastFeedTarget(const DevStoreProcess& store)
     return target;
 }
 
-std::vector<ShownMessage> MessagesTitled(const HeadlessDialogs& dialogs, const std::string& title)
-{
-    std::vector<ShownMessage> found;
-    for (const ShownMessage& message : dialogs.Messages())
-        if (message.title == title)
-            found.push_back(message);
-    return found;
-}
-
 TEST(ChooserTest, EachWayOfClosingTheChooserReachesItsFeed)
 {
     struct Case {
@@ -141,7 +132,7 @@ TEST(UpdateNoticeTest, TheMakersAnnouncementIsShownBeforeTheCatalogueLoads)
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0].title, "Announcement");
     EXPECT_EQ(messages[0].text, GBK("当前版本: 1.3.7\r\n\r\n") + Utf8ToAnsi(announcement));
-    EXPECT_EQ(MessagesTitled(run.platform.Dialogs(), "Announcement").size(), 1u);
+    EXPECT_EQ(run.platform.Dialogs().MessagesTitled("Announcement").size(), 1u);
     EXPECT_EQ(run.program.Globals()->ProgramVersion, "1.3.7");
 }
 
@@ -154,7 +145,7 @@ TEST(UpdateNoticeTest, NoNoticeWithoutAnAnnouncementAndStartUpGoesOn)
         StoreEnvironment environment(store);
         AppRun run;
         ASSERT_TRUE(run.StartAndLoad()) << announcement;
-        EXPECT_TRUE(MessagesTitled(run.platform.Dialogs(), "Announcement").empty()) << announcement;
+        EXPECT_TRUE(run.platform.Dialogs().MessagesTitled("Announcement").empty()) << announcement;
     }
 }
 
@@ -166,7 +157,7 @@ TEST(UpdateNoticeTest, AnUnreachableMakerSiteShowsNothing)
     ::setenv("PRICORNE_MAKER_HOST", "127.0.0.1:1", 1);
     AppRun run;
     ASSERT_TRUE(run.StartAndLoad());
-    EXPECT_TRUE(MessagesTitled(run.platform.Dialogs(), "Announcement").empty());
+    EXPECT_TRUE(run.platform.Dialogs().MessagesTitled("Announcement").empty());
     EXPECT_EQ(run.program.Globals()->catalogue.CatalogueRegion, "TW");
 }
 

@@ -78,15 +78,6 @@ protected:
     static constexpr int kStoreOffers = 60;
 };
 
-std::vector<ShownMessage> MessagesTitled(const HeadlessDialogs& dialogs, const std::string& title)
-{
-    std::vector<ShownMessage> found;
-    for (const ShownMessage& message : dialogs.Messages())
-        if (message.title == title)
-            found.push_back(message);
-    return found;
-}
-
 // The loaded window is usable: enabled, its stored-rate caption written.
 void ExpectUsableAfterLoad(AppRun& run)
 {
@@ -129,15 +120,15 @@ TEST_P(CatalogueFeedFault, FallsBackToTheLocalFileOrEndsWithAMessage)
         EXPECT_FALSE(loaded);
         EXPECT_TRUE(run.platform.RunEnded());
         EXPECT_EQ(run.platform.Gui().ExitCode(), 0);
-        ASSERT_EQ(MessagesTitled(dialogs, GBK("发生错误")).size(), 1u);
-        EXPECT_EQ(MessagesTitled(dialogs, GBK("发生错误"))[0].text, GBK("数据解析失败!"));
+        ASSERT_EQ(dialogs.MessagesTitled(GBK("发生错误")).size(), 1u);
+        EXPECT_EQ(dialogs.MessagesTitled(GBK("发生错误"))[0].text, GBK("数据解析失败!"));
         EXPECT_EQ(list.RowCount(), 0);
         return;
     }
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(run.platform.RunEnded());
     ExpectUsableAfterLoad(run);
-    const std::vector<ShownMessage> notices = MessagesTitled(dialogs, GBK("提示"));
+    const std::vector<ShownMessage> notices = dialogs.MessagesTitled(GBK("提示"));
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].text, GBK("最新商店数据加载失败,将使用本地数据"));
     // The rows are the local file's offers, not the store's sixty.
@@ -164,8 +155,8 @@ TEST_P(OnSaleSearchFault, TheScanEndsQuietlyAndTheCatalogueLoads)
     AppRun run;
     ASSERT_TRUE(run.StartAndLoad());
     ExpectUsableAfterLoad(run);
-    EXPECT_TRUE(MessagesTitled(run.platform.Dialogs(), GBK("提示")).empty());
-    EXPECT_TRUE(MessagesTitled(run.platform.Dialogs(), GBK("错误")).empty());
+    EXPECT_TRUE(run.platform.Dialogs().MessagesTitled(GBK("提示")).empty());
+    EXPECT_TRUE(run.platform.Dialogs().MessagesTitled(GBK("错误")).empty());
     const HeadlessGameList& list = run.platform.List();
     ASSERT_GT(list.RowCount(), 0);
 
@@ -205,7 +196,7 @@ TEST_P(AnnouncementFault, NothingIsShownAndStartUpGoesOn)
     AppRun run;
     ASSERT_TRUE(run.StartAndLoad());
     ExpectUsableAfterLoad(run);
-    EXPECT_TRUE(MessagesTitled(run.platform.Dialogs(), "Announcement").empty());
+    EXPECT_TRUE(run.platform.Dialogs().MessagesTitled("Announcement").empty());
     EXPECT_GT(run.platform.List().RowCount(), 0);
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/GuiCall.h"
 
+#include <utility>
+
 namespace pricorne {
 
 void HeadlessDialogs::ShowMessage(const std::string& title, const std::string& text, MessageIcon icon)
@@ -79,6 +81,15 @@ void HeadlessDialogs::SetMenuObserver(std::function<void(const std::vector<std::
 std::vector<ShownMessage> HeadlessDialogs::Messages() const
 {
     return ReadOnGui(gui_, [&] { return messages_; });
+}
+
+std::vector<ShownMessage> HeadlessDialogs::MessagesTitled(const std::string& title) const
+{
+    std::vector<ShownMessage> titled;
+    for (ShownMessage& message : Messages())
+        if (message.title == title)
+            titled.push_back(std::move(message));
+    return titled;
 }
 
 std::vector<ShownTextQuestion> HeadlessDialogs::TextQuestions() const

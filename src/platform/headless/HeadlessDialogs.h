@@ -53,6 +53,8 @@ public:
 
     // Everything shown so far, oldest first.
     std::vector<ShownMessage> Messages() const;
+    // The messages shown under this title, oldest first.
+    std::vector<ShownMessage> MessagesTitled(const std::string& title) const;
     std::vector<ShownTextQuestion> TextQuestions() const;
     std::vector<std::vector<std::string>> Menus() const;
 

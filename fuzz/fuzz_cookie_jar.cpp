@@ -3,6 +3,7 @@
 // cookies and the Set-Cookie lines. Checks that what the jar stores and sends
 // stays within what it was given.
 
+#include "FuzzCheck.h"
 #include "support/CookieJar.h"
 #include "support/KeyedTextStore.h"
 #include "support/TextHelpers.h"
@@ -13,15 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
-
-void Require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-}  // namespace
+using pricorne::fuzzing::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -29,26 +22,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pricorne::KeyedTextStore store;
     pricorne::CookieJar jar(store);
     const bool found = jar.StoreResponseCookies("host.example", headers);
-    Require(found || store.EntryCount() == 0);
+    Check(found || store.EntryCount() == 0);
 
     const std::string header = jar.CookieHeader("host.example");
-    Require(header.empty() || header.ends_with("; "));
-    Require(header.find('\n') == std::string::npos);   // "." never crosses a line
-    Require(jar.CookieHeader("other.example").empty());
+    Check(header.empty() || header.ends_with("; "));
+    Check(header.find('\n') == std::string::npos);   // "." never crosses a line
+    Check(jar.CookieHeader("other.example").empty());
 
     std::vector<std::string> names;
     store.GetKeys("host.example", names);
     for (const std::string& name : names) {
         const std::string value = pricorne::CookieJar::CookieFromHeaders(headers, name);
-        Require(value.size() <= headers.size());
+        Check(value.size() <= headers.size());
     }
 
     const std::string lines = pricorne::CookieJar::SetCookieLines(headers);
-    Require(lines.empty() || lines.ends_with("\r\n"));
+    Check(lines.empty() || lines.ends_with("\r\n"));
     // Lines are split as program text, so a CR LF right after a GBK lead
     // byte does not end a line; split the answer the same way to check it.
     const std::vector<std::string> parts = pricorne::SplitText(lines, "\r\n");
     for (std::size_t i = 0; i + 1 < parts.size(); ++i)
-        Require(parts[i].starts_with("Set-Cookie:"));
+        Check(parts[i].starts_with("Set-Cookie:"));
     return 0;
 }

@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to the gzip inflater: it must never crash, hang or
 // grow past its limit, and whatever it inflates must survive a round trip.
+#include "FuzzCheck.h"
 #include "support/GzipCodec.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
+
+using pricorne::fuzzing::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -16,9 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::string output = codec.DecompressBytes(input);
-    if (output.size() > (std::size_t{16} << 20))
-        std::abort();
-    if (!output.empty() && codec.DecompressBytes(codec.CompressBytes(output)) != output)
-        std::abort();
+    Check(output.size() <= (std::size_t{16} << 20));
+    Check(output.empty() || codec.DecompressBytes(codec.CompressBytes(output)) == output);
     return 0;
 }

@@ -3,6 +3,7 @@
 // by NUL bytes; the chain of names of the first nodes is queried as well.
 // Any disagreement aborts.
 
+#include "FuzzCheck.h"
 #include "support/JsonDocument.h"
 
 #include "../tests/support/JsonLiteralScan.h"
@@ -16,14 +17,9 @@
 
 namespace {
 
+using pricorne::fuzzing::Check;
 using pricorne::JsonDocument;
 using pricorne::JsonNode;
-
-void Require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 void Compare(const JsonDocument& document, const std::vector<JsonNode>& nodes, std::string_view path)
 {
@@ -33,12 +29,12 @@ void Compare(const JsonDocument& document, const std::vector<JsonNode>& nodes, s
     int position = -1;
     const std::string value = document.GetValue(path, &type, &position);
     const int expected = pricorne::LiteralPathScan(nodes, path);
-    Require(position == expected);
+    Check(position == expected);
     if (expected > 0) {
         const JsonNode& node = nodes[static_cast<std::size_t>(expected - 1)];
-        Require(value == node.value && type == node.type);
+        Check(value == node.value && type == node.type);
     } else {
-        Require(value.empty() && type == 0);
+        Check(value.empty() && type == 0);
     }
 }
 

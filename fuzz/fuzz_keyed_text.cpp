@@ -1,22 +1,14 @@
 // Loads arbitrary text as INI lines into the keyed text store and checks that
 // every listing agrees with the lookups.
+#include "FuzzCheck.h"
 #include "support/KeyedTextStore.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-}  // namespace
+using pricorne::fuzzing::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -3,24 +3,16 @@
 // length, pinyin initials never grow the text, the name order's key is -1 or
 // 1 to 36, the search normalisation is done in one pass, and the case fold
 // changes nothing but letter case.
+#include "FuzzCheck.h"
 #include "listtools/ChineseText.h"
 #include "listtools/NameText.h"
 #include "support/TextHelpers.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-}  // namespace
+using pricorne::fuzzing::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

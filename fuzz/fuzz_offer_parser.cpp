@@ -5,6 +5,7 @@
 // on-sale flag exactly where the offer path is found in the on-sale list.
 // The input is the on-sale list, a zero byte, then the catalogue; without a
 // zero byte the whole input is the catalogue.
+#include "FuzzCheck.h"
 #include "catalogue/CatalogueHooks.h"
 #include "catalogue/CatalogueState.h"
 #include "catalogue/OfferParser.h"
@@ -13,18 +14,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using pricorne::fuzzing::Check;
 
 bool EndsWith(std::string_view text, std::string_view end)
 {

@@ -6,6 +6,7 @@
 // The input is the first page, a zero byte, then the second page; without a
 // zero byte it is one page.
 
+#include "FuzzCheck.h"
 #include "catalogue/CatalogueState.h"
 #include "catalogue/OnSaleScanner.h"
 #include "support/JsonDocument.h"
@@ -15,7 +16,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,11 +23,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using pricorne::fuzzing::Check;
 
 // What a page adds to the state, found by the literal path scan over the
 // nodes of a fresh document.

@@ -4,6 +4,7 @@
 // and a rate page. Checks that no yuan text shows "inf" or "nan", that a
 // ranking caption is never empty, and that a store path starts with "/".
 
+#include "FuzzCheck.h"
 #include "prices/LanguageNames.h"
 #include "prices/PriceCache.h"
 #include "prices/PriceCellText.h"
@@ -22,11 +23,7 @@
 
 namespace {
 
-void Require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using pricorne::fuzzing::Check;
 
 bool ShowsNoBadNumber(const std::string& text)
 {
@@ -53,20 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t slot = 0; slot < cells.size(); ++slot) {
             const float rate = ReadFloat32(lines[slot % lines.size()]);
             const std::string yuan = YuanText(record.prices[slot], rate);
-            Require(ShowsNoBadNumber(yuan));
+            Check(ShowsNoBadNumber(yuan));
             cells[slot] = PriceCellText(static_cast<PriceDisplayMode>(slot % 3), record.prices[slot], rate);
         }
-        Require(!RankingCaption(cells).empty());
+        Check(!RankingCaption(cells).empty());
     }
 
     std::array<std::string, kRegionCount> cells;
     for (std::size_t slot = 0; slot < cells.size() && slot < lines.size(); ++slot)
         cells[slot] = lines[slot];
-    Require(!RankingCaption(cells).empty());
+    Check(!RankingCaption(cells).empty());
 
     if (const auto path = StorePathOfAddress(input))
-        Require(!path->empty() && path->front() == '/');
+        Check(!path->empty() && path->front() == '/');
     DescribeLanguages(input);
-    Require(ShowsNoBadNumber(ReadRatePage(input, "USD")));
+    Check(ShowsNoBadNumber(ReadRatePage(input, "USD")));
     return 0;
 }

@@ -1,5 +1,6 @@
 // Treats arbitrary bytes as a profile file: reads some keys, writes one, and
 // checks that the written value reads back and the other keys are unchanged.
+#include "FuzzCheck.h"
 #include "platform/ProfileFile.h"
 
 #include <unistd.h>
@@ -13,11 +14,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using pricorne::fuzzing::Check;
 
 const std::string& ScratchFile()
 {

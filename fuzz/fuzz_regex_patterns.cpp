@@ -5,6 +5,7 @@
 // break, replacing each match by itself gives the text back, and the cookie
 // jar keeps cookies exactly when the pattern matches.
 
+#include "FuzzCheck.h"
 #include "rates/RateFetch.h"
 #include "support/CookieJar.h"
 #include "support/KeyedTextStore.h"
@@ -13,17 +14,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using pricorne::fuzzing::Check;
 
 bool Holds(std::string_view text, std::string_view part)
 {

@@ -2,6 +2,7 @@
 // makes and a few that reach past the document's edges, writes the document
 // back, and checks that the node list stays consistent.
 
+#include "FuzzCheck.h"
 #include "support/XmlDocument.h"
 
 #include <cstddef>
@@ -12,14 +13,9 @@
 
 namespace {
 
+using pricorne::fuzzing::Check;
 using pricorne::XmlDocument;
 using pricorne::XmlNode;
-
-void Require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 // Every node knows its own index, its parent comes before it, and parent and
 // child links agree.
@@ -27,16 +23,16 @@ void CheckNodes(const XmlDocument& document)
 {
     for (int i = 1; i <= document.NodeCount(); ++i) {
         XmlNode node;
-        Require(document.GetNode(i, node));
-        Require(node.index == i);
-        Require(node.parent >= 0 && node.parent < i);
+        Check(document.GetNode(i, node));
+        Check(node.index == i);
+        Check(node.parent >= 0 && node.parent < i);
         for (int child : node.children) {
             XmlNode childNode;
-            Require(document.GetNode(child, childNode));
-            Require(childNode.parent == i);
+            Check(document.GetNode(child, childNode));
+            Check(childNode.parent == i);
         }
         std::vector<XmlNode> collected;
-        Require(document.CollectChildNodes(i, collected) == node.ChildCount());
+        Check(document.CollectChildNodes(i, collected) == node.ChildCount());
     }
 }
 
@@ -45,8 +41,8 @@ void Query(const XmlDocument& document, std::string_view path)
     const int index = document.ResolvePath(path);
     std::string text = "unchanged";
     const bool found = document.GetText(path, text);
-    Require(found == (index >= 1));
-    Require(found || text == "unchanged");
+    Check(found == (index >= 1));
+    Check(found || text == "unchanged");
 
     std::string value;
     document.GetAttribute(path, "@1", value);
@@ -55,7 +51,7 @@ void Query(const XmlDocument& document, std::string_view path)
     document.GetChildCount(path, count);
     std::vector<std::string> names;
     document.GetChildNames(path, names);
-    Require(document.AttributeCount(path) >= 0);
+    Check(document.AttributeCount(path) >= 0);
 }
 
 }  // namespace
@@ -65,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     XmlDocument document;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (!document.LoadBytes(bytes)) {
-        Require(document.NodeCount() == 0);
-        Require(document.ToText().empty());
+        Check(document.NodeCount() == 0);
+        Check(document.ToText().empty());
         return 0;
     }
     CheckNodes(document);
@@ -84,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Query(document, path);
 
     const XmlDocument copy(document);
-    Require(copy.ToText() == document.ToText());
-    Require(!document.ToText("UTF-8", "\n", "  ").empty());
+    Check(copy.ToText() == document.ToText());
+    Check(!document.ToText("UTF-8", "\n", "  ").empty());
     return 0;
 }

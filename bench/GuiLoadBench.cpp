@@ -131,47 +131,40 @@ double GuiSearchSeconds(int& selected)
     return seconds;
 }
 
-void BM_GuiSearchRatio(benchmark::State& state)
+// Times the Qt run against the headless one, iteration by iteration, and
+// reports both and their ratio. Each run answers its seconds and sets the
+// count, which the two runs must agree on.
+void CompareWithHeadless(benchmark::State& state, const char* countName, double (*headlessRun)(int&),
+                         double (*guiRun)(int&))
 {
     double gui = 0;
     double headless = 0;
-    int guiSelected = 0;
-    int headlessSelected = 0;
+    int guiCount = 0;
+    int headlessCount = 0;
     for (auto _ : state) {
-        headless += HeadlessSearchSeconds(headlessSelected);
-        const double seconds = GuiSearchSeconds(guiSelected);
+        headless += headlessRun(headlessCount);
+        const double seconds = guiRun(guiCount);
         gui += seconds;
         state.SetIterationTime(seconds);
     }
-    if (guiSelected != headlessSelected)
-        state.SkipWithError("the two searches selected different rows");
+    if (guiCount != headlessCount)
+        state.SkipWithError((std::string("the two runs gave different ") + countName).c_str());
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["selected"] = guiSelected;
+    state.counters[countName] = guiCount;
     state.counters["gui_ms"] = gui * 1000 / iterations;
     state.counters["headless_ms"] = headless * 1000 / iterations;
     state.counters["gui_vs_headless"] = gui / headless;
+}
+
+void BM_GuiSearchRatio(benchmark::State& state)
+{
+    CompareWithHeadless(state, "selected", HeadlessSearchSeconds, GuiSearchSeconds);
 }
 BENCHMARK(BM_GuiSearchRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GuiLoadRatio(benchmark::State& state)
 {
-    double gui = 0;
-    double headless = 0;
-    int guiRows = 0;
-    int headlessRows = 0;
-    for (auto _ : state) {
-        headless += HeadlessLoadSeconds(headlessRows);
-        const double seconds = GuiLoadSeconds(guiRows);
-        gui += seconds;
-        state.SetIterationTime(seconds);
-    }
-    if (guiRows != headlessRows)
-        state.SkipWithError("the two loads listed different rows");
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["rows"] = guiRows;
-    state.counters["gui_ms"] = gui * 1000 / iterations;
-    state.counters["headless_ms"] = headless * 1000 / iterations;
-    state.counters["gui_vs_headless"] = gui / headless;
+    CompareWithHeadless(state, "rows", HeadlessLoadSeconds, GuiLoadSeconds);
 }
 BENCHMARK(BM_GuiLoadRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -15,6 +15,7 @@
 #include "listtools/GameListSearch.h"
 #include "listtools/GameListSorts.h"
 #include "platform/ControlNames.h"
+#include "platform/WindowEvents.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/QtPlatform.h"
@@ -94,7 +95,6 @@ double GuiLoadSeconds(int& rows)
 
 // A search whose text most names hold.
 constexpr const char* kCommonSearchText = "e";
-constexpr int kEnterKey = 13;
 
 double HeadlessSearchSeconds(int& selected)
 {

@@ -12,13 +12,13 @@
 #include "platform/GameList.h"
 #include "platform/GameListColumns.h"
 #include "platform/GuiThread.h"
+#include "platform/WindowEvents.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
 namespace pricorne {
 namespace {
 
-constexpr int kEnterKey = 13;
 const std::string kMatchedMarker = "1";
 const std::string kUnmatchedMarker = "999";
 

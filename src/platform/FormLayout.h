@@ -53,4 +53,19 @@ struct FormLayout {
     std::vector<std::string> popupMenuItems;
 };
 
+// A text colour and the background it is drawn on.
+struct RowColours {
+    Rgb text;
+    Rgb background;
+};
+
+// The colours of the layout's list control; black on white without one.
+inline RowColours ListColours(const FormLayout& layout)
+{
+    for (const ControlLayout& control : layout.controls)
+        if (control.kind == ControlKind::List)
+            return {control.textColour, control.backgroundColour};
+    return {MakeRgb(0, 0, 0), MakeRgb(255, 255, 255)};
+}
+
 }  // namespace pricorne

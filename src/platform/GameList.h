@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "platform/Form.h"
+#include "platform/GameListColumns.h"
 
 namespace pricorne {
 
 class GameList {
 public:
-    static constexpr int kColumnCount = 26;
+    static constexpr int kColumnCount = kGameListColumnCount;
 
     virtual ~GameList() = default;
 

@@ -1,10 +1,13 @@
 #pragma once
-// The columns of the game list that the program addresses by number: the
-// contract between the catalogue, which fills a row, and the sorts, the
-// search and the price routines, which read it. The price columns belong to
-// the regions and are numbered in the region table.
+// The game list's columns: how many there are, and those the program
+// addresses by number. They are the contract between the catalogue, which
+// fills a row, and the sorts, the search and the price routines, which read
+// it. The price columns belong to the regions and are numbered in the region
+// table.
 
 namespace pricorne {
+
+constexpr int kGameListColumnCount = 26;
 
 constexpr int kOfferIdColumn = 0;      // "offerId": the row's identity
 constexpr int kTypeColumn = 1;         // "类型": type word and flags

@@ -11,21 +11,6 @@ namespace {
 const std::string kNoText;
 
 bool IsColumn(int column) { return column >= 0 && column < GameTable::kColumnCount; }
-
-// Column 0 with ASCII capitals made small; both bytes of a double-byte
-// character stay as they are, so two different characters never fold to one.
-std::string FoldedKey(const std::string& text)
-{
-    std::string key(text);
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(key[i]);
-        if (IsGbkLeadByte(c) && i + 1 < key.size())
-            ++i;
-        else if (c >= 'A' && c <= 'Z')
-            key[i] = static_cast<char>(c - 'A' + 'a');
-    }
-    return key;
-}
 }  // namespace
 
 int GameTable::InsertRow(const std::string& column0)
@@ -81,7 +66,7 @@ std::uint32_t GameTable::ItemValue(int row) const { return IsRow(row) ? RowAt(ro
 
 int GameTable::FindRowByColumn0(const std::string& text) const
 {
-    const auto found = column0Index_.find(FoldedKey(text));
+    const auto found = column0Index_.find(AsciiLowerChars(text));
     if (found == column0Index_.end())
         return -1;
     int first = -1;
@@ -152,12 +137,12 @@ std::vector<int> GameTable::SortRowsByKey(const std::vector<std::int64_t>& keys,
 
 void GameTable::IndexColumn0(int stored, const std::string& text)
 {
-    column0Index_[FoldedKey(text)].push_back(stored);
+    column0Index_[AsciiLowerChars(text)].push_back(stored);
 }
 
 void GameTable::UnindexColumn0(int stored, const std::string& text)
 {
-    const auto found = column0Index_.find(FoldedKey(text));
+    const auto found = column0Index_.find(AsciiLowerChars(text));
     if (found == column0Index_.end())
         return;
     std::vector<int>& holders = found->second;

@@ -17,11 +17,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/GameListColumns.h"
+
 namespace pricorne {
 
 class GameTable {
 public:
-    static constexpr int kColumnCount = 26;
+    static constexpr int kColumnCount = kGameListColumnCount;
 
     int RowCount() const { return static_cast<int>(order_.size()); }
 

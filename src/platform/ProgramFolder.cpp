@@ -1,21 +1,16 @@
 #include "platform/ProgramFolder.h"
 
+#include "support/ServiceDefaults.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 namespace pricorne {
 
 namespace {
-
-std::string Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
 
 std::string WithoutTrailingSlash(std::string folder)
 {
@@ -33,7 +28,7 @@ std::string ExecutableFolder()
 
 std::string HomeFolder()
 {
-    std::string home = Environment("HOME");
+    std::string home = EnvOr("HOME", {});
     if (!home.empty())
         return home;
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
@@ -68,7 +63,7 @@ std::string ChooseProgramFolder(const ProgramFolderSources& sources)
 std::string ProgramFolder()
 {
     return ChooseProgramFolder(
-        ProgramFolderSources{Environment("PRICORNE_DATA_DIR"), ExecutableFolder(), Environment("XDG_DATA_HOME"), HomeFolder()});
+        ProgramFolderSources{EnvOr("PRICORNE_DATA_DIR", {}), ExecutableFolder(), EnvOr("XDG_DATA_HOME", {}), HomeFolder()});
 }
 
 }  // namespace pricorne

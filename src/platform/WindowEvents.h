@@ -6,6 +6,9 @@ namespace pricorne {
 
 class Form;
 
+// The key code of Enter, as OnSearchKey receives it.
+constexpr int kEnterKey = 13;
+
 // Events of the main window and its controls.
 class MainWindowEvents {
 public:
@@ -18,7 +21,7 @@ public:
     virtual void OnAboutClicked() = 0;
     virtual void OnSearchBoxFocus() = 0;
     virtual void OnSearchBoxBlur() = 0;
-    // A key pressed in the search box; 13 is Enter.
+    // A key pressed in the search box.
     virtual void OnSearchKey(int key) = 0;
     // The sort box's drop-down list closed.
     virtual void OnSortChosen() = 0;

@@ -9,12 +9,11 @@
 #include "ListFixture.h"
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
+#include "platform/WindowEvents.h"
 #include "support/TextEncoding.h"
 
 namespace pricorne {
 namespace {
-
-constexpr int kEnterKey = 13;
 
 // English and display names in UTF-8, in insertion order.
 const std::vector<std::vector<const char*>> kNames = {

@@ -42,8 +42,6 @@ int HeadlessDialogs::PopupMenu(const std::vector<std::string>& items)
             menuChoices_.pop_front();
         }
         menus_.push_back(items);
-        if (menuObserver_)
-            menuObserver_(items, chosen);
         return chosen;
     });
 }
@@ -71,11 +69,6 @@ void HeadlessDialogs::DiscardMenuChoices()
 void HeadlessDialogs::SetMessageObserver(std::function<void(const ShownMessage&)> observer)
 {
     RunOnGui(gui_, [&] { messageObserver_ = std::move(observer); });
-}
-
-void HeadlessDialogs::SetMenuObserver(std::function<void(const std::vector<std::string>&, int)> observer)
-{
-    RunOnGui(gui_, [&] { menuObserver_ = std::move(observer); });
 }
 
 std::vector<ShownMessage> HeadlessDialogs::Messages() const

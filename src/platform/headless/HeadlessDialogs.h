@@ -49,7 +49,6 @@ public:
     void DiscardMenuChoices();
 
     void SetMessageObserver(std::function<void(const ShownMessage&)> observer);
-    void SetMenuObserver(std::function<void(const std::vector<std::string>& items, int chosen)> observer);
 
     // Everything shown so far, oldest first.
     std::vector<ShownMessage> Messages() const;
@@ -66,7 +65,6 @@ private:
     std::vector<ShownTextQuestion> textQuestions_;
     std::vector<std::vector<std::string>> menus_;
     std::function<void(const ShownMessage&)> messageObserver_;
-    std::function<void(const std::vector<std::string>&, int)> menuObserver_;
 };
 
 }  // namespace pricorne

@@ -10,8 +10,8 @@ HeadlessForm::HeadlessForm(GuiThread& gui, const FormLayout& layout)
     : gui_(gui), layout_(layout), caption_(layout.caption)
 {
     for (const ControlLayout& control : layout_.controls)
-        controls_.emplace(control.name, Control{&control, control.text, control.items, control.currentItem,
-                                                control.checked, control.visible, true, control.textColour});
+        controls_.emplace(control.name, Control{&control, control.text, control.currentItem, control.checked, true,
+                                                control.textColour});
 }
 
 HeadlessForm::Control* HeadlessForm::Find(const std::string& control)
@@ -35,7 +35,7 @@ std::string HeadlessForm::Text(const std::string& control) const
         if (!c)
             return {};
         if (c->layout->kind == ControlKind::DropDown)
-            return c->currentItem >= 0 ? c->items[static_cast<std::size_t>(c->currentItem)] : std::string();
+            return c->currentItem >= 0 ? c->layout->items[static_cast<std::size_t>(c->currentItem)] : std::string();
         return c->text;
     });
 }
@@ -123,7 +123,7 @@ void HeadlessForm::SetCurrentItem(const std::string& control, int index)
     RunOnGui(gui_, [&] {
         // Like a drop-down list, an index outside the items clears the choice.
         if (Control* c = Find(control))
-            c->currentItem = index >= 0 && index < static_cast<int>(c->items.size()) ? index : -1;
+            c->currentItem = index >= 0 && index < static_cast<int>(c->layout->items.size()) ? index : -1;
     });
 }
 
@@ -131,9 +131,9 @@ std::string HeadlessForm::ItemText(const std::string& control, int index) const
 {
     return ReadOnGui(gui_, [&]() -> std::string {
         const Control* c = Find(control);
-        if (!c || index < 0 || index >= static_cast<int>(c->items.size()))
+        if (!c || index < 0 || index >= static_cast<int>(c->layout->items.size()))
             return {};
-        return c->items[static_cast<std::size_t>(index)];
+        return c->layout->items[static_cast<std::size_t>(index)];
     });
 }
 
@@ -169,7 +169,7 @@ bool HeadlessForm::IsVisible(const std::string& control) const
 {
     return ReadOnGui(gui_, [&] {
         const Control* c = Find(control);
-        return c && c->visible;
+        return c && c->layout->visible;
     });
 }
 
@@ -177,7 +177,7 @@ std::vector<std::string> HeadlessForm::Items(const std::string& control) const
 {
     return ReadOnGui(gui_, [&] {
         const Control* c = Find(control);
-        return c ? c->items : std::vector<std::string>();
+        return c ? c->layout->items : std::vector<std::string>();
     });
 }
 
@@ -185,8 +185,8 @@ int HeadlessForm::FindItem(const std::string& control, const std::string& text) 
 {
     return ReadOnGui(gui_, [&] {
         const Control* c = Find(control);
-        for (std::size_t i = 0; c && i < c->items.size(); ++i)
-            if (c->items[i] == text)
+        for (std::size_t i = 0; c && i < c->layout->items.size(); ++i)
+            if (c->layout->items[i] == text)
                 return static_cast<int>(i);
         return -1;
     });
@@ -196,7 +196,7 @@ bool HeadlessForm::TakesInput(const std::string& control) const
 {
     return ReadOnGui(gui_, [&] {
         const Control* c = Find(control);
-        if (!c || closed_ || !enabled_ || !c->enabled || !c->visible)
+        if (!c || closed_ || !enabled_ || !c->enabled || !c->layout->visible)
             return false;
         const auto parent = controls_.find(c->layout->parent);
         return parent == controls_.end() || parent->second.enabled;

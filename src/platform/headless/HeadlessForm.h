@@ -45,7 +45,6 @@ public:
     void SetDestroyingHandler(std::function<void()> handler);
 
     // What a test or the command-line driver looks at.
-    const FormLayout& Layout() const { return layout_; }
     bool HasControl(const std::string& control) const;
     bool IsVisible(const std::string& control) const;
     std::vector<std::string> Items(const std::string& control) const;
@@ -61,10 +60,8 @@ private:
     struct Control {
         const ControlLayout* layout;
         std::string text;
-        std::vector<std::string> items;
         int currentItem;
         bool checked;
-        bool visible;
         bool enabled = true;
         Rgb textColour;
     };
@@ -74,7 +71,7 @@ private:
     const Control* Find(const std::string& control) const;
 
     GuiThread& gui_;
-    const FormLayout layout_;
+    const FormLayout layout_;  // each control's layout points into it
     std::unordered_map<std::string, Control> controls_;
     std::string caption_;
     bool enabled_ = true;

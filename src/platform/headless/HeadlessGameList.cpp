@@ -6,15 +6,9 @@
 
 namespace pricorne {
 
-HeadlessGameList::HeadlessGameList(GuiThread& gui, const FormLayout& layout) : gui_(gui)
+HeadlessGameList::HeadlessGameList(GuiThread& gui, const FormLayout& layout)
+    : gui_(gui), colours_(ListColours(layout))
 {
-    for (const ControlLayout& control : layout.controls) {
-        if (control.kind == ControlKind::List) {
-            textColour_ = control.textColour;
-            backgroundColour_ = control.backgroundColour;
-            break;
-        }
-    }
 }
 
 int HeadlessGameList::RowCount() const
@@ -119,15 +113,9 @@ void HeadlessGameList::SetFocus()
     RunOnGui(gui_, [&] { hasFocus_ = true; });
 }
 
-Rgb HeadlessGameList::TextColour() const
-{
-    return ReadOnGui(gui_, [&] { return textColour_; });
-}
+Rgb HeadlessGameList::TextColour() const { return colours_.text; }
 
-Rgb HeadlessGameList::TextBackgroundColour() const
-{
-    return ReadOnGui(gui_, [&] { return backgroundColour_; });
-}
+Rgb HeadlessGameList::TextBackgroundColour() const { return colours_.background; }
 
 void HeadlessGameList::SetRowFocusHandler(std::function<void()> handler)
 {

@@ -55,8 +55,7 @@ public:
 private:
     GuiThread& gui_;
     GameTable table_;
-    Rgb textColour_ = MakeRgb(0, 0, 0);
-    Rgb backgroundColour_ = MakeRgb(255, 255, 255);
+    const RowColours colours_;  // fixed by the layout
     bool enabled_ = true;
     bool hasFocus_ = false;
     int focusedRow_ = -1;

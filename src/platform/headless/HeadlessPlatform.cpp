@@ -1,12 +1,9 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include "platform/ControlNames.h"
+#include "platform/WindowEvents.h"
 
 namespace pricorne {
-
-namespace {
-constexpr int kEnterKey = 13;
-}  // namespace
 
 HeadlessPlatform::HeadlessPlatform(const FormLayout& mainWindowLayout, const FormLayout& chooserLayout)
     : mainWindow_(gui_, mainWindowLayout),

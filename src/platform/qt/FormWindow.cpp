@@ -21,12 +21,12 @@ constexpr int kSingleLineLabelHeight = 30;
 
 }  // namespace
 
-FormWindow::FormWindow(const FormLayout& layout, QWidget* list) : layout_(layout), caption_(layout.caption)
+FormWindow::FormWindow(const FormLayout& layout, QWidget* list) : caption_(layout.caption)
 {
     setWindowTitle(ToQString(caption_));
-    move(layout_.left, layout_.top);
-    setFixedSize(layout_.width - 2 * kFrameBorder, layout_.height - 2 * kFrameBorder - kCaptionBar);
-    for (const ControlLayout& control : layout_.controls) {
+    move(layout.left, layout.top);
+    setFixedSize(layout.width - 2 * kFrameBorder, layout.height - 2 * kFrameBorder - kCaptionBar);
+    for (const ControlLayout& control : layout.controls) {
         const auto parent = controls_.find(control.parent);
         QWidget* widget = CreateControl(control, parent == controls_.end() ? this : parent->second, list);
         widget->setObjectName(QString::fromStdString(AnsiToUtf8(control.name)));
@@ -34,7 +34,6 @@ FormWindow::FormWindow(const FormLayout& layout, QWidget* list) : layout_(layout
         widget->setVisible(control.visible);
         SetTextColour(*widget, control.textColour);
         controls_.emplace(control.name, widget);
-        controlLayouts_.emplace(control.name, &control);
     }
 }
 
@@ -86,12 +85,6 @@ QWidget* FormWindow::Control(const std::string& name) const
 {
     const auto found = controls_.find(name);
     return found == controls_.end() ? nullptr : found->second;
-}
-
-const ControlLayout* FormWindow::ControlLayoutOf(const std::string& name) const
-{
-    const auto found = controlLayouts_.find(name);
-    return found == controlLayouts_.end() ? nullptr : found->second;
 }
 
 void FormWindow::SetCaption(const std::string& caption)

@@ -30,11 +30,8 @@ public:
     // the window takes it over.
     explicit FormWindow(const FormLayout& layout, QWidget* list = nullptr);
 
-    const FormLayout& Layout() const { return layout_; }
     // The widget of a control, or null for a name the layout does not hold.
     QWidget* Control(const std::string& name) const;
-    // The layout entry of a control, or null.
-    const ControlLayout* ControlLayoutOf(const std::string& name) const;
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
@@ -58,9 +55,7 @@ protected:
 private:
     QWidget* CreateControl(const ControlLayout& control, QWidget* parent, QWidget* list);
 
-    const FormLayout layout_;
     std::unordered_map<std::string, QWidget*> controls_;
-    std::unordered_map<std::string, const ControlLayout*> controlLayouts_;
     std::string caption_;
     bool captionPending_ = false;
     bool closed_ = false;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/ControlNames.h"
+#include "platform/WindowEvents.h"
 #include "platform/qt/DropDownBox.h"
 #include "platform/qt/FormWindow.h"
 #include "platform/qt/QtGameList.h"
@@ -12,7 +13,6 @@
 namespace pricorne {
 
 namespace {
-constexpr int kEnterKey = 13;
 constexpr int kFirstNonAsciiKey = 0x80;
 }  // namespace
 

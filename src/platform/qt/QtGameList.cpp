@@ -8,18 +8,6 @@
 
 namespace pricorne {
 
-namespace {
-
-RowColours ListColours(const FormLayout& layout)
-{
-    for (const ControlLayout& control : layout.controls)
-        if (control.kind == ControlKind::List)
-            return {control.textColour, control.backgroundColour};
-    return {MakeRgb(0, 0, 0), MakeRgb(255, 255, 255)};
-}
-
-}  // namespace
-
 QtGameList::QtGameList(GuiThread& gui, const FormLayout& layout)
     : gui_(gui),
       colours_(ListColours(layout)),

@@ -63,7 +63,6 @@ public:
     void SetRowFocusHandler(std::function<void()> handler) { rowFocused_ = std::move(handler); }
 
     GameListView& View() { return *view_; }
-    GameListModel& Model() { return model_; }
 
     // GUI thread: brings the view up to date with the rows and the
     // selection at once, rather than on the next turn of the event loop.

@@ -6,14 +6,9 @@
 
 #include <QStyledItemDelegate>
 
-#include "platform/Form.h"
+#include "platform/FormLayout.h"
 
 namespace pricorne {
-
-struct RowColours {
-    Rgb text;
-    Rgb background;
-};
 
 class SelectedRowDelegate : public QStyledItemDelegate {
 public:

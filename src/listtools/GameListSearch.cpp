@@ -19,15 +19,21 @@
 namespace pricorne {
 namespace {
 
-const std::string kMatchedMarker = "1";
-const std::string kUnmatchedMarker = "999";
+// The marker column's text for a row, and the sort key it reads as.
+struct Marker {
+    std::string text;
+    std::int64_t key;
+};
+const Marker kMatched{"1", 1};
+const Marker kUnmatched{"999", 999};
 
 // Whether the search name holds the needle (already normalised and folded),
-// directly or through its simplified form.
+// directly or through its simplified form. Simplifying and folding letter
+// case touch different characters, so the folded name is simplified.
 bool SearchNameMatches(const std::string& searchName, std::string_view foldedNeedle)
 {
-    return FindText(AsciiLowerChars(searchName), foldedNeedle) > 0
-        || FindText(AsciiLowerChars(ToSimplifiedChinese(searchName)), foldedNeedle) > 0;
+    const std::string folded = AsciiLowerChars(searchName);
+    return FindText(folded, foldedNeedle) > 0 || FindText(ToSimplifiedChinese(folded), foldedNeedle) > 0;
 }
 
 }  // namespace
@@ -56,13 +62,13 @@ void OnSearchKey(GuiThread& gui, const Form& mainWindow, GameList& list, int key
         const int row = static_cast<int>(i);
         const bool matched =
             !boxText.empty() && SearchNameMatches(NormaliseForSearch(englishNames[i] + names[i]), needle);
-        const std::string& marker = matched ? kMatchedMarker : kUnmatchedMarker;
-        list.SetCell(row, kMarkerColumn, marker);
+        const Marker& marker = matched ? kMatched : kUnmatched;
+        list.SetCell(row, kMarkerColumn, marker.text);
         if (matched)
             list.SelectRow(row);
         else
             list.DeselectRow(row);
-        keys.push_back(ReadInt32(marker));
+        keys.push_back(marker.key);
     }
     list.SortRowsByKey(keys, false);
     list.MakeRowVisible(0);

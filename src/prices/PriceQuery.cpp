@@ -102,13 +102,16 @@ void PriceQuery::PriceQueryWorker()
 
 void PriceQuery::WritePriceCells(const std::vector<int>& rows)
 {
-    const std::array<float, kRegionCount> rates = ReadRates();
-    // All rows are read and written in one visit to the GUI thread: a sort
-    // cannot come between finding a row's offer and writing its cells, and
-    // 300 rows cost one hand-over instead of thousands.
+    // The mode, the rates and all rows are read and written in one visit to
+    // the GUI thread: a sort cannot come between finding a row's offer and
+    // writing its cells, and 300 rows cost one hand-over instead of thousands.
     platform_.gui.Invoke([&] {
+        const std::optional<PriceDisplayMode> mode = CheckedDisplayMode(platform_.mainWindow);
+        if (!mode)
+            return;
+        const std::array<float, kRegionCount> rates = ReadRates();
         for (int row : rows)
-            WriteRowCells(row, rates);
+            WriteRowCells(row, *mode, rates);
     });
 }
 
@@ -120,17 +123,14 @@ std::array<float, kRegionCount> PriceQuery::ReadRates() const
     return rates;
 }
 
-void PriceQuery::WriteRowCells(int row, const std::array<float, kRegionCount>& rates)
+void PriceQuery::WriteRowCells(int row, PriceDisplayMode mode, const std::array<float, kRegionCount>& rates)
 {
     const PriceRecord* record = cache_.Find(platform_.list.Cell(row, kOfferIdColumn));
     if (!record)
         return;
-    const std::optional<PriceDisplayMode> mode = CheckedDisplayMode(platform_.mainWindow);
-    if (!mode)
-        return;
     for (const Region& region : RegionTable()) {
         const std::size_t slot = static_cast<std::size_t>(region.number - 1);
-        platform_.list.SetCell(row, region.priceColumn, PriceCellText(*mode, record->prices[slot], rates[slot]));
+        platform_.list.SetCell(row, region.priceColumn, PriceCellText(mode, record->prices[slot], rates[slot]));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "prices/PriceCellText.h"
 #include "prices/RegionTable.h"
 
 namespace pricorne {
@@ -53,7 +54,7 @@ public:
 
 private:
     std::array<float, kRegionCount> ReadRates() const;
-    void WriteRowCells(int row, const std::array<float, kRegionCount>& rates);
+    void WriteRowCells(int row, PriceDisplayMode mode, const std::array<float, kRegionCount>& rates);
 
     Platform platform_;
     PriceCache& cache_;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/MainWindowHandlers.h"
 #include "listtools/GameListSearch.h"
 #include "platform/ControlNames.h"
 #include "prices/RegionTable.h"
@@ -13,8 +14,6 @@
 namespace pricorne {
 
 namespace {
-
-constexpr Rgb kSilver = MakeRgb(192, 192, 192);
 
 ControlLayout Control(const std::string& name, ControlKind kind, const std::string& parent, int left, int top,
                       int width, int height, const std::string& text = {})
@@ -105,7 +104,7 @@ FormLayout BuildMainWindow()
     layout.height = 726;
 
     ControlLayout searchBox = Control(kSearchBox, ControlKind::Edit, kWindow, 967, 477, 312, 32, SearchBoxHint());
-    searchBox.textColour = kSilver;
+    searchBox.textColour = MainWindowHandlers::kHintColour;
 
     layout.controls = {
         Control(kGameList, ControlKind::List, kWindow, 8, 6, 1288, 522),

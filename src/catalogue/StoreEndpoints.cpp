@@ -1,14 +1,11 @@
 #include "catalogue/StoreEndpoints.h"
 
 #include "support/HttpRequest.h"
-#include "support/ServiceDefaults.h"
 #include "support/TextEncoding.h"
 
 namespace pricorne {
 
 StoreEndpoints::StoreEndpoints(std::string apiHost) : apiHost_(std::move(apiHost)) {}
-
-StoreEndpoints StoreEndpoints::FromEnvironment() { return StoreEndpoints(ServiceHosts::FromEnvironment().storeApi); }
 
 std::string StoreEndpoints::FeedAddress(std::string_view language, std::string_view region) const
 {

@@ -28,11 +28,6 @@ public:
 
     // apiHost is the store API host, "host" or "host:port".
     explicit StoreEndpoints(std::string apiHost);
-    // The store API host named by the environment (PRICORNE_STORE_API_HOST),
-    // or the stand-in store's default.
-    static StoreEndpoints FromEnvironment();
-
-    const std::string& ApiHost() const { return apiHost_; }
 
     // The gzip catalogue feed of `region` (two capitals): traditional Chinese
     // texts when `language` is "繁中" (GBK), English texts otherwise.

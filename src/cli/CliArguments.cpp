@@ -31,14 +31,6 @@ private:
     std::size_t next_ = 0;
 };
 
-bool IsCurrencyCode(const std::string& code)
-{
-    for (const Region& region : RegionTable())
-        if (region.currencyCode == code)
-            return true;
-    return false;
-}
-
 bool ReadLanguage(const std::string& value, ChooserAnswer& answer)
 {
     if (value == "繁中")
@@ -56,7 +48,7 @@ bool ReadRate(const std::string& value, CliArguments& parsed, std::string& error
 {
     const auto equals = value.find('=');
     const std::string code = value.substr(0, equals);
-    if (equals == std::string::npos || !IsCurrencyCode(code)) {
+    if (equals == std::string::npos || !RegionByCurrency(code)) {
         error = "--rate wants CODE=VALUE with CODE one of TWD ... CAD: " + value;
         return false;
     }

@@ -30,10 +30,21 @@ std::string CliRecordWriter::RecordLine(std::string_view name, const std::vector
 
 void CliRecordWriter::Write(std::string_view name, const std::vector<std::string>& gbkFields)
 {
+    Put(name, gbkFields, true);
+}
+
+void CliRecordWriter::Append(std::string_view name, const std::vector<std::string>& gbkFields)
+{
+    Put(name, gbkFields, false);
+}
+
+void CliRecordWriter::Put(std::string_view name, const std::vector<std::string>& gbkFields, bool flush)
+{
     const std::string line = RecordLine(name, gbkFields);
     const std::lock_guard lock(mutex_);
     std::fwrite(line.data(), 1, line.size(), out_);
-    std::fflush(out_);
+    if (flush)
+        std::fflush(out_);
 }
 
 }  // namespace pricorne

@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "app/WindowLayouts.h"
 #include "platform/ControlNames.h"
+#include "platform/GameListColumns.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "prices/RegionTable.h"
 
@@ -58,9 +59,8 @@ int CliRun::Run(HeadlessPlatform& platform)
 void CliRun::TypeRates(HeadlessPlatform& platform) const
 {
     for (const auto& [code, value] : arguments_.rates)
-        for (const Region& region : RegionTable())
-            if (region.currencyCode == code)
-                platform.MainWindow().SetText(region.rateBox, value);
+        if (const Region* region = RegionByCurrency(code))
+            platform.MainWindow().SetText(region->rateBox, value);
 }
 
 bool CliRun::CarryOutCommand(HeadlessPlatform& platform) const
@@ -97,27 +97,28 @@ void CliRun::SelectRows(HeadlessPlatform& platform) const
     const std::set<std::string> ids(arguments_.selectIds.begin(), arguments_.selectIds.end());
     HeadlessGameList& list = platform.List();
     list.ClearSelection();
-    for (int row = 0; row < list.RowCount(); ++row)
-        if (ids.count(list.Cell(row, 0)))
-            list.SelectRow(row);
+    const std::vector<std::string> offerIds = list.ColumnTexts(kOfferIdColumn);
+    for (std::size_t row = 0; row < offerIds.size(); ++row)
+        if (ids.count(offerIds[row]))
+            list.SelectRow(static_cast<int>(row));
 }
 
 void CliRun::WriteSnapshot(HeadlessPlatform& platform)
 {
     const HeadlessForm& window = platform.MainWindow();
-    out_.Write("caption", {window.Text(kWindow)});
-    out_.Write("group4", {window.Text(mainwindow::kRankingGroup)});
-    out_.Write("price", {window.Text(mainwindow::kPriceLabel)});
-    out_.Write("language", {window.Text(mainwindow::kLanguageLabel)});
-    out_.Write("rates", {window.Text(mainwindow::kRateGroup)});
+    out_.Append("caption", {window.Text(kWindow)});
+    out_.Append("group4", {window.Text(mainwindow::kRankingGroup)});
+    out_.Append("price", {window.Text(mainwindow::kPriceLabel)});
+    out_.Append("language", {window.Text(mainwindow::kLanguageLabel)});
+    out_.Append("rates", {window.Text(mainwindow::kRateGroup)});
     for (const Region& region : RegionTable())
-        out_.Write("rate", {region.currencyCode, window.Text(region.rateBox)});
+        out_.Append("rate", {region.currencyCode, window.Text(region.rateBox)});
     const GameList& list = platform.List();
     for (int row = 0; row < list.RowCount(); ++row) {
         std::vector<std::string> fields{list.IsRowSelected(row) ? "1" : "0"};
         for (int column = 0; column < GameList::kColumnCount; ++column)
             fields.push_back(list.Cell(row, column));
-        out_.Write("row", fields);
+        out_.Append("row", fields);
     }
 }
 

@@ -44,6 +44,14 @@ const Region& RegionByIndex(int n)
     return RegionTable()[n >= 1 && n <= kRegionCount ? n - 1 : 0];
 }
 
+const Region* RegionByCurrency(std::string_view code)
+{
+    for (const Region& region : RegionTable())
+        if (region.currencyCode == code)
+            return &region;
+    return nullptr;
+}
+
 std::string RegionCodeByName(const std::string& name)
 {
     for (const Region& region : RegionTable())

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace pricorne {
 
@@ -27,6 +28,9 @@ const std::array<Region, kRegionCount>& RegionTable();
 
 // Region n (1 to 18); region 1 for a number outside that range.
 const Region& RegionByIndex(int n);
+
+// The region whose currency code equals `code` exactly; null for none.
+const Region* RegionByCurrency(std::string_view code);
 
 // The region code whose chooser name equals `name` exactly; "TW" otherwise.
 std::string RegionCodeByName(const std::string& name);

@@ -22,11 +22,8 @@ using testkit::DevStoreProcess;
 // The target of the last catalogue feed request the store received.
 std::string LastFeedTarget(const DevStoreProcess& store)
 {
-    std::string target;
-    for (const testkit::LoggedRequest& request : store.ReadLog())
-        if (request.target.starts_with("/supercat/"))
-            target = request.target;
-    return target;
+    const std::vector<testkit::LoggedRequest> feeds = store.ReadLog("/supercat/");
+    return feeds.empty() ? std::string() : feeds.back().target;
 }
 
 TEST(ChooserTest, EachWayOfClosingTheChooserReachesItsFeed)
@@ -277,15 +274,12 @@ TEST_F(LoadedRunTest, TheMenuAndTheRateButtonReachThePriceQueryTheLookupAndTheRa
     for (const Region& region : RegionTable())
         EXPECT_FALSE(run.platform.MainWindow().Text(region.rateBox).empty()) << region.currencyCode;
     finished = false;
-    const std::size_t logBefore = store_->ReadLog().size();
+    const std::size_t ratingBefore = store_->ReadLog("/supercarp/rating/").size();
     ASSERT_TRUE(run.platform.ChooseListMenuItem(GBK("查询选中游戏的价格")));
     EXPECT_FALSE(run.platform.List().IsEnabled()) << "the query keeps the list disabled while it runs";
     ASSERT_TRUE(run.platform.Gui().RunUntil([&finished] { return finished; }, AppRun::kLoadBoundMs));
     EXPECT_TRUE(run.platform.List().IsEnabled());
-    const auto log = store_->ReadLog();
-    int ratingRequests = 0;
-    for (std::size_t i = logBefore; i < log.size(); ++i)
-        ratingRequests += log[i].target.starts_with("/supercarp/rating/") ? 1 : 0;
+    const int ratingRequests = static_cast<int>(store_->ReadLog("/supercarp/rating/").size() - ratingBefore);
     EXPECT_EQ(ratingRequests, 18);
 }
 

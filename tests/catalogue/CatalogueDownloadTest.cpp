@@ -34,16 +34,6 @@ std::vector<std::string> StoreArgs(std::vector<std::string> extra)
     return args;
 }
 
-// The catalogue requests the store has logged, oldest first.
-std::vector<LoggedRequest> FeedRequests(const DevStoreProcess& store)
-{
-    std::vector<LoggedRequest> feeds;
-    for (LoggedRequest& request : store.ReadLog())
-        if (request.target.rfind("/supercat/", 0) == 0)
-            feeds.push_back(std::move(request));
-    return feeds;
-}
-
 // A catalogue run of one test: a store, a program folder, the harness.
 class CatalogueDownload : public ::testing::Test {
 protected:
@@ -112,7 +102,7 @@ TEST_F(CatalogueDownload, TheChoosersLanguageAndRegionPickTheFeed)
     for (const ChooserCase& c : cases) {
         CatalogueHarness harness;
         LoadOnGuiThread(harness, c.language, c.regionName);
-        const std::vector<LoggedRequest> feeds = FeedRequests(*store_);
+        const std::vector<LoggedRequest> feeds = store_->ReadLog("/supercat/");
         ASSERT_FALSE(feeds.empty());
         const LoggedRequest& last = feeds.back();
         EXPECT_EQ(last.method, "GET");
@@ -121,7 +111,7 @@ TEST_F(CatalogueDownload, TheChoosersLanguageAndRegionPickTheFeed)
         EXPECT_GT(harness.Headless().List().RowCount(), 0) << c.feedPath;
         EXPECT_EQ(harness.Calls().front(), "loadRates") << c.feedPath;
     }
-    EXPECT_EQ(FeedRequests(*store_).size(), 3u);
+    EXPECT_EQ(store_->ReadLog("/supercat/").size(), 3u);
 }
 
 // The download, run on a worker while the GUI thread keeps its loop, lists
@@ -170,7 +160,7 @@ TEST_F(CatalogueDownload, AFailedDownloadFallsBackToTheLocalCatalogue)
     EXPECT_EQ(messages[0].text, GBK("最新商店数据加载失败,将使用本地数据"));
     EXPECT_EQ(harness_.Column(0), std::vector<std::string>{"Local.OFR.1"});
     EXPECT_EQ(harness_.Calls(), (std::vector<std::string>{"loadRates", "sortByDiscount (1)"}));
-    EXPECT_EQ(FeedRequests(*store_).size(), 1u);
+    EXPECT_EQ(store_->ReadLog("/supercat/").size(), 1u);
 }
 
 // Without a download and without the local file the run ends, through the

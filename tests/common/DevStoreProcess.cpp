@@ -1,5 +1,7 @@
 #include "DevStoreProcess.h"
 
+#include "support/FileBytes.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -133,10 +134,18 @@ std::string DevStoreProcess::CaFile() const { return caFile_; }
 
 std::vector<LoggedRequest> DevStoreProcess::ReadLog() const
 {
-    std::ifstream file(logFile_, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseRequestLog(text.str());
+    std::string text;
+    ReadFileBytes(logFile_, text);
+    return ParseRequestLog(text);
+}
+
+std::vector<LoggedRequest> DevStoreProcess::ReadLog(std::string_view targetPrefix) const
+{
+    std::vector<LoggedRequest> found;
+    for (LoggedRequest& request : ReadLog())
+        if (request.target.starts_with(targetPrefix))
+            found.push_back(std::move(request));
+    return found;
 }
 
 std::vector<LoggedRequest> ParseRequestLog(const std::string& text)

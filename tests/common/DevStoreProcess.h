@@ -3,6 +3,7 @@
 // certificate folder and request log, and stops it again on destruction.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     std::string HttpHost() const;
     std::string CaFile() const;
     std::vector<LoggedRequest> ReadLog() const;  // every request received so far, in order
+    // The requests so far whose target starts with targetPrefix, in order.
+    std::vector<LoggedRequest> ReadLog(std::string_view targetPrefix) const;
 
 private:
     void Stop();

@@ -189,9 +189,8 @@ TEST_F(CliEndToEndTest, TheChooserClosedByItsCloseBoxLoadsTheEnglishFeedOfTheReg
     const CliResult result = RunCli(&store, {"--language", "none", "--region", "日本", "list"});
     ASSERT_EQ(result.status, 0) << result.err;
     std::vector<std::string> feeds;
-    for (const testkit::LoggedRequest& request : store.ReadLog())
-        if (request.target.starts_with("/supercat/"))
-            feeds.push_back(request.target);
+    for (const testkit::LoggedRequest& request : store.ReadLog("/supercat/"))
+        feeds.push_back(request.target);
     EXPECT_EQ(feeds, std::vector<std::string>{"/supercat/JP/en_JP/supercat-PCWIN_MAC-JP-en_JP.json.gz"});
     EXPECT_EQ(RecordsNamed(result.out, "caption").size(), 1u);
 }
@@ -298,10 +297,7 @@ std::vector<std::string> AllRatesTyped()
 
 int RatingRequestCount(const DevStoreProcess& store)
 {
-    int count = 0;
-    for (const testkit::LoggedRequest& request : store.ReadLog())
-        count += request.target.starts_with("/supercarp/rating/") ? 1 : 0;
-    return count;
+    return static_cast<int>(store.ReadLog("/supercarp/rating/").size());
 }
 
 TEST_F(CliEndToEndTest, PricesQueriesExactlyTheListedRowsInTheChosenMode)

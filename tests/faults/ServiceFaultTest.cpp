@@ -223,9 +223,10 @@ TEST_P(RatingFault, TheRegionIsSkippedAndTheQueryEnds)
 
     // Every region is asked once; a dropped connection may be tried again
     // by the HTTP client, on a fresh connection.
+    const std::vector<testkit::LoggedRequest> ratingRequests = window.RatingRequests();
     for (const Region& region : RegionTable()) {
         int asked = 0;
-        for (const testkit::LoggedRequest& request : window.RatingRequests())
+        for (const testkit::LoggedRequest& request : ratingRequests)
             asked += request.target.find("?country=" + region.regionCode + "&") != std::string::npos ? 1 : 0;
         if (region.regionCode == "US")
             EXPECT_GE(asked, 1);

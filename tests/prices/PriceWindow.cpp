@@ -153,11 +153,7 @@ std::string PriceWindow::ModelPrice(const std::string& offerId, int n) const
 
 std::vector<LoggedRequest> PriceWindow::RatingRequests() const
 {
-    std::vector<LoggedRequest> rating;
-    for (LoggedRequest& request : store_.ReadLog())
-        if (request.target.rfind("/supercarp/rating/", 0) == 0)
-            rating.push_back(std::move(request));
-    return rating;
+    return store_.ReadLog("/supercarp/rating/");
 }
 
 }  // namespace pricorne::testkit

@@ -100,10 +100,7 @@ TEST(RateFetch, EighteenPagesIntoTheBoxesThenSaved)
     ASSERT_TRUE(window.Run(captions));
     HeadlessForm& form = window.Window().MainWindow();
 
-    std::vector<LoggedRequest> requests;
-    for (const LoggedRequest& request : store.ReadLog())
-        if (request.target.starts_with("/hl.asp"))
-            requests.push_back(request);
+    const std::vector<LoggedRequest> requests = store.ReadLog("/hl.asp");
     ASSERT_EQ(requests.size(), 18u);
     const std::vector<std::pair<std::string, std::string>> headers = {
         {"Host", store.HttpHost()}, {"User-Agent", kBrowserAgent}, {"Accept", "*/*"}, {"Connection", "keep-alive"}};

@@ -78,16 +78,6 @@ int ClosedLoopbackPort()
     return ntohs(address.sin_port);
 }
 
-std::vector<LoggedRequest> RequestsFor(const DevStoreProcess& store, const std::string& targetPrefix)
-{
-    std::vector<LoggedRequest> found;
-    for (LoggedRequest& request : store.ReadLog()) {
-        if (request.target.starts_with(targetPrefix))
-            found.push_back(std::move(request));
-    }
-    return found;
-}
-
 std::optional<std::string> HeaderOf(const LoggedRequest& request, const std::string& name)
 {
     for (const auto& [headerName, value] : request.headers) {
@@ -137,7 +127,7 @@ TEST_F(HttpRequestNetwork, HeadersGoOutExactlyAsSetInOrder)
     request.Send();
     ASSERT_EQ(request.Status(), 200) << request.LastError();
 
-    const auto logged = RequestsFor(*store_, target);
+    const auto logged = store_->ReadLog(target);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].method, "GET");
     const Headers expected = {
@@ -164,7 +154,7 @@ TEST_F(HttpRequestNetwork, RatePageOverPlainHttp)
     ASSERT_EQ(request.Status(), 200) << request.LastError();
     EXPECT_NE(request.ResponseText(), "");
 
-    const auto logged = RequestsFor(*store_, target);
+    const auto logged = store_->ReadLog(target);
     ASSERT_EQ(logged.size(), 1u);
     const Headers expected = {
         {"Host", store_->HttpHost()},
@@ -182,7 +172,7 @@ TEST_F(HttpRequestNetwork, CallersHostReplacesTheLibrarysOwn)
     request.Open(Https(target));   // no method: GET
     request.SetRequestHeader("Host", "store.example:8443");
     request.Send();
-    const auto logged = RequestsFor(*store_, target);
+    const auto logged = store_->ReadLog(target);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].method, "GET");
     int hosts = 0;
@@ -251,7 +241,7 @@ TEST_F(HttpRequestNetwork, EighteenRequestsShareOneConnection)
         request.Send();
         ASSERT_NE(request.Status(), 0) << n << ": " << request.LastError();
     }
-    const auto logged = RequestsFor(*store_, target + "R");
+    const auto logged = store_->ReadLog(target + "R");
     ASSERT_EQ(logged.size(), 18u);
     std::set<int> connections;
     for (const LoggedRequest& r : logged)
@@ -324,7 +314,7 @@ TEST_F(HttpRequestNetwork, AbortFromAnotherThreadEndsASend)
     std::thread aborter([&] {
         // Abort once the store holds the request, so the abort ends a
         // running transfer rather than one not yet started.
-        while (!sendReturned && RequestsFor(stalling, kNoticePath).empty())
+        while (!sendReturned && stalling.ReadLog(kNoticePath).empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         request.Abort();
     });
@@ -378,7 +368,7 @@ TEST_F(HttpRequestNetwork, BodyMethodsSendTheirBytes)
     request.Open("POST", Https(target));
     request.SendBytes(std::string("a\0b", 3));
     EXPECT_NE(request.Status(), 0) << request.LastError();
-    const auto logged = RequestsFor(*store_, target);
+    const auto logged = store_->ReadLog(target);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].method, "POST");
     EXPECT_EQ(HeaderOf(logged[0], "Content-Length"), "3");
@@ -413,7 +403,7 @@ protected:
         request.SetCookieHandling(handling);
         request.Open("GET", address);
         request.Send();
-        const auto logged = RequestsFor(*store_, target);
+        const auto logged = store_->ReadLog(target);
         if (logged.size() != 1u) {
             ADD_FAILURE() << target << " logged " << logged.size() << " times";
             return std::nullopt;

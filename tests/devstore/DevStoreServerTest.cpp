@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "DevStoreProcess.h"
 #include "StoreRegions.h"
+#include "support/FileBytes.h"
 #include "support/RegexMatcher.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -14,7 +15,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace pricorne {
@@ -412,11 +412,10 @@ TEST_F(DevStoreServer, ValidCertificatesAreReusedAndBrokenOnesReplaced)
 {
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / ("devstore-certs-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
-    const auto read = [](const std::filesystem::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
+    const auto read = [](const std::string& path) {
+        std::string text;
+        ReadFileBytes(path, text);
+        return text;
     };
     const std::vector<std::string> args = {"--cert-dir", folder.string()};
     std::string firstCa;

@@ -2,6 +2,7 @@
 
 #include "listtools/NameText.h"
 #include "prices/LanguageNames.h"
+#include "support/FileBytes.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
@@ -35,12 +36,12 @@ struct CliResult {
     std::string err;
 };
 
+// The file's bytes; empty text for a missing file.
 std::string ReadWholeFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes;
+    ReadFileBytes(path.string(), bytes);
+    return bytes;
 }
 
 // One record of the output: its fields with the escapes undone.

@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "support/KeyedTextStore.h"
+#include "support/FileBytes.h"
 #include "support/TextEncoding.h"
 
 #include "TestFolder.h"
@@ -11,7 +12,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace pricorne {
@@ -28,10 +28,9 @@ protected:
 
     std::string ReadFile() const
     {
-        std::ifstream in(file_, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
+        std::string bytes;
+        ReadFileBytes(file_, bytes);
+        return bytes;
     }
 
     std::string Read(std::string_view section, std::string_view key) const

@@ -2,6 +2,7 @@
 
 #include "platform/Form.h"
 #include "prices/RegionTable.h"
+#include "support/FileBytes.h"
 #include "support/TextEncoding.h"
 
 #include "TestFolder.h"
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,10 +63,9 @@ protected:
     void WriteFile(const std::string& bytes) { std::ofstream(file_, std::ios::binary) << bytes; }
     std::string ReadFile() const
     {
-        std::ifstream in(file_, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
+        std::string bytes;
+        ReadFileBytes(file_, bytes);
+        return bytes;
     }
 
     // Every box holds text that a load must replace.

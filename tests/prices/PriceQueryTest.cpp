@@ -18,17 +18,10 @@ namespace pricorne {
 namespace {
 
 using testkit::LoggedRequest;
+using testkit::PriceCells;
 using testkit::PriceWindow;
 
 constexpr const char* kUserAgent = "Mozilla/5.0 EA Download Manager Origin/10.0.1.16631";
-
-std::array<std::string, kRegionCount> PriceCells(GameList& list, int row)
-{
-    std::array<std::string, kRegionCount> cells;
-    for (const Region& region : RegionTable())
-        cells[static_cast<std::size_t>(region.number - 1)] = list.Cell(row, region.priceColumn);
-    return cells;
-}
 
 // The first row whose offer the model prices in a way `wanted` accepts.
 int FindRow(PriceWindow& window, const std::function<bool(const std::string& offerId)>& wanted)

@@ -5,7 +5,6 @@
 #include "prices/RegionTable.h"
 #include "support/TextEncoding.h"
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -41,22 +40,6 @@ FormLayout PriceWindowLayout()
     for (int column = 0; column < GameList::kColumnCount; ++column)
         layout.listColumns.push_back({"c" + std::to_string(column), 100, -1});
     return layout;
-}
-
-ScopedEnvironment::ScopedEnvironment(const char* name, const std::string& value) : name_(name)
-{
-    const char* old = std::getenv(name);
-    wasSet_ = old != nullptr;
-    saved_ = old ? old : "";
-    setenv(name, value.c_str(), 1);
-}
-
-ScopedEnvironment::~ScopedEnvironment()
-{
-    if (wasSet_)
-        setenv(name_, saved_.c_str(), 1);
-    else
-        unsetenv(name_);
 }
 
 namespace {
@@ -149,6 +132,14 @@ std::string PriceWindow::ModelPrice(const std::string& offerId, int n) const
         return {};
     return devstore::Catalogue::RatingHasAmount(*offer, region) ? devstore::Catalogue::FinalPrice(*offer, region)
                                                                 : "0";
+}
+
+std::array<std::string, kRegionCount> PriceCells(GameList& list, int row)
+{
+    std::array<std::string, kRegionCount> cells;
+    for (const Region& region : RegionTable())
+        cells[static_cast<std::size_t>(region.number - 1)] = list.Cell(row, region.priceColumn);
+    return cells;
 }
 
 std::vector<LoggedRequest> PriceWindow::RatingRequests() const

@@ -3,34 +3,23 @@
 // ranking panel and the address lookup use, filled with the stand-in store's
 // catalogue, for the tests that run those routines against the devstore.
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "Catalogue.h"
 #include "DevStoreProcess.h"
+#include "ScopedEnvironment.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "prices/PriceCache.h"
 #include "prices/PriceQuery.h"
+#include "prices/RegionTable.h"
 
 namespace pricorne::testkit {
 
 // The window's layout: game list, rate boxes, display-mode radio buttons,
 // ranking and language panel.
 FormLayout PriceWindowLayout();
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value);
-    ~ScopedEnvironment();
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    std::string saved_;
-    bool wasSet_;
-};
 
 // A stand-in store, the same catalogue as a model to compare with, and a
 // headless window whose list holds the catalogue's offers as the program
@@ -43,7 +32,6 @@ public:
     explicit PriceWindow(std::vector<std::string> extraStoreArgs = {});
 
     DevStoreProcess& Store() { return store_; }
-    const devstore::Catalogue& Model() const { return model_; }
     HeadlessPlatform& Window() { return platform_; }
     PriceCache& Cache() { return cache_; }
 
@@ -75,5 +63,8 @@ private:
     HeadlessPlatform platform_;
     PriceCache cache_;
 };
+
+// The price cells of a row, region 1 first.
+std::array<std::string, kRegionCount> PriceCells(GameList& list, int row);
 
 }  // namespace pricorne::testkit

@@ -11,6 +11,7 @@
 namespace pricorne {
 namespace {
 
+using testkit::PriceCells;
 using testkit::PriceWindow;
 
 // The first row whose store path is that of no earlier row.
@@ -45,9 +46,7 @@ TEST(StoreAddressQuery, FoundRowAloneIsSelectedAndQueried)
         EXPECT_TRUE(request.target.ends_with("&offerIds=" + list.Cell(row, 0))) << request.target;
     EXPECT_FALSE(list.Cell(row, 6).empty() && list.Cell(row, 7).empty());
     EXPECT_EQ(list.Cell(1, 6), "");
-    std::array<std::string, kRegionCount> cells;
-    for (int n = 1; n <= kRegionCount; ++n)
-        cells[static_cast<std::size_t>(n - 1)] = list.Cell(row, 5 + n);
+    const std::array<std::string, kRegionCount> cells = PriceCells(list, row);
     HeadlessForm& form = window.Window().MainWindow();
     EXPECT_EQ(form.Text(mainwindow::kPriceLabel), RankingCaption(cells));
     EXPECT_EQ(form.Text(mainwindow::kRankingGroup), GBK("当前选中游戏的价格排序 - ") + list.Cell(row, 3));

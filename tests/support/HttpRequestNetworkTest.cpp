@@ -4,6 +4,7 @@
 #include "support/HttpRequest.h"
 
 #include "DevStoreProcess.h"
+#include "ScopedEnvironment.h"
 #include "support/HttpFileReader.h"
 #include "support/KeyedTextStore.h"
 #include "support/TextHelpers.h"
@@ -16,7 +17,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -30,6 +30,7 @@ namespace {
 
 using testkit::DevStoreProcess;
 using testkit::LoggedRequest;
+using testkit::ScopedEnvironment;
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 const char* const kStoreAgent =
@@ -37,31 +38,6 @@ const char* const kStoreAgent =
     "Chrome/45.0.2454.101 Safari/537.36 EA Download Manager Origin/10.0.1.16631";
 const char* const kFeedPath = "/supercat/TW/zh_TW/supercat-PCWIN_MAC-TW-zh_TW.json.gz";
 const char* const kNoticePath = "/Corvat/PRXPatch.cfg";
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        Apply(value);
-    }
-    ~ScopedEnv() { Apply(old_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    void Apply(const std::optional<std::string>& value)
-    {
-        if (value)
-            setenv(name_, value->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A loopback port that nothing listens on: bound once to learn a free
 // number, then closed.
@@ -112,7 +88,7 @@ protected:
     }
 
     static DevStoreProcess* store_;
-    ScopedEnv caFile_{"PRICORNE_CA_FILE", store_->CaFile()};
+    ScopedEnvironment caFile_{"PRICORNE_CA_FILE", store_->CaFile()};
 };
 
 DevStoreProcess* HttpRequestNetwork::store_ = nullptr;
@@ -280,7 +256,7 @@ TEST_F(HttpRequestNetwork, UntrustedCertificateIsRefused)
         (std::filesystem::temp_directory_path() / "pricorne-no-such-ca.pem").string(),
     };
     for (const auto& caFile : caFiles) {
-        ScopedEnv env("PRICORNE_CA_FILE", caFile);
+        ScopedEnvironment env("PRICORNE_CA_FILE", caFile);
         HttpRequest request;
         request.Open("GET", Https(kNoticePath));
         request.Send();
@@ -293,7 +269,7 @@ TEST_F(HttpRequestNetwork, StalledAnswerEndsAtTheReceiveTimeout)
 {
     DevStoreProcess stalling({"--fault", "/Corvat=stall"});
     ASSERT_TRUE(stalling.IsRunning());
-    ScopedEnv env("PRICORNE_CA_FILE", stalling.CaFile());
+    ScopedEnvironment env("PRICORNE_CA_FILE", stalling.CaFile());
     HttpRequest request;
     request.SetTimeouts(0, 5000, 1000, 1000);
     request.Open("GET", "https://" + stalling.HttpsHost() + kNoticePath);
@@ -307,7 +283,7 @@ TEST_F(HttpRequestNetwork, AbortFromAnotherThreadEndsASend)
 {
     DevStoreProcess stalling({"--fault", "/Corvat=stall"});
     ASSERT_TRUE(stalling.IsRunning());
-    ScopedEnv env("PRICORNE_CA_FILE", stalling.CaFile());
+    ScopedEnvironment env("PRICORNE_CA_FILE", stalling.CaFile());
     HttpRequest request;
     request.Open("GET", "https://" + stalling.HttpsHost() + kNoticePath);
     std::atomic<bool> sendReturned{false};
@@ -352,7 +328,7 @@ TEST_F(HttpRequestNetwork, HugeAnswerFailsAtTheDefaultLimit)
 {
     DevStoreProcess hugeStore({"--fault", "/supercat=huge"});
     ASSERT_TRUE(hugeStore.IsRunning());
-    ScopedEnv env("PRICORNE_CA_FILE", hugeStore.CaFile());
+    ScopedEnvironment env("PRICORNE_CA_FILE", hugeStore.CaFile());
     HttpRequest request;
     request.Open("GET", "https://" + hugeStore.HttpsHost() + kFeedPath);
     request.Send();
@@ -390,7 +366,7 @@ TEST_F(HttpRequestNetwork, SimpleFileReadGivesTheBodyOrNothing)
 
     DevStoreProcess failing({"--fault", "/Corvat=500"});
     ASSERT_TRUE(failing.IsRunning());
-    ScopedEnv env("PRICORNE_CA_FILE", failing.CaFile());
+    ScopedEnvironment env("PRICORNE_CA_FILE", failing.CaFile());
     EXPECT_EQ(ReadHttpFile("https://" + failing.HttpsHost() + kNoticePath), "");
 }
 

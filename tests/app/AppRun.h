@@ -9,10 +9,10 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include "DevStoreProcess.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -25,25 +25,20 @@ namespace pricorne::testing {
 class StoreEnvironment {
 public:
     explicit StoreEnvironment(const testkit::DevStoreProcess& store)
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("pricorne-app-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        : folder_("pricorne-app")
     {
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
         ::setenv("PRICORNE_STORE_API_HOST", store.HttpsHost().c_str(), 1);
         ::setenv("PRICORNE_STORE_WEB_HOST", store.HttpsHost().c_str(), 1);
         ::setenv("PRICORNE_MAKER_HOST", store.HttpsHost().c_str(), 1);
         ::setenv("PRICORNE_RATES_HOST", store.HttpHost().c_str(), 1);
         ::setenv("PRICORNE_CA_FILE", store.CaFile().c_str(), 1);
-        ::setenv("PRICORNE_DATA_DIR", folder_.c_str(), 1);
+        ::setenv("PRICORNE_DATA_DIR", folder_.Path().c_str(), 1);
     }
-    ~StoreEnvironment() { std::filesystem::remove_all(folder_); }
 
-    const std::filesystem::path& DataFolder() const { return folder_; }
+    const std::filesystem::path& DataFolder() const { return folder_.Path(); }
 
 private:
-    std::filesystem::path folder_;
+    testkit::TestFolder folder_;
 };
 
 // The platform, the program and its handlers of one run. A run that may end

@@ -13,6 +13,7 @@
 #include "PriceWindow.h"
 #include "StoreAnswers.h"
 #include "StoreRegions.h"
+#include "TestFolder.h"
 #include "catalogue/CatalogueState.h"
 #include "catalogue/OnSaleScanner.h"
 #include "platform/ControlNames.h"
@@ -28,7 +29,6 @@
 #include "support/TextHelpers.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -260,17 +260,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, RatingFault, ::testing::ValuesIn(kFaults), Faul
 class RateWindow {
 public:
     explicit RateWindow(const std::string& ratesHost)
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("pricorne-faults-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        : folder_("pricorne-faults"),
           platform_(testkit::PriceWindowLayout(), FormLayout{}),
-          rates_(platform_.MainWindow(), folder_.string(), [] { return LocalDate{2024, 2, 29}; }),
+          rates_(platform_.MainWindow(), folder_.Path().string(), [] { return LocalDate{2024, 2, 29}; }),
           fetch_(platform_.Interfaces(), ratesHost, [this] { rates_.SaveRates(); })
     {
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
     }
-    ~RateWindow() { std::filesystem::remove_all(folder_); }
 
     // Clicks the button and runs the loop until the fetch has finished.
     bool Fetch()
@@ -283,10 +278,10 @@ public:
     }
 
     HeadlessForm& Form() { return platform_.MainWindow(); }
-    std::string RateFile() const { return ExchangeRates::RateFilePath(folder_.string()); }
+    std::string RateFile() const { return ExchangeRates::RateFilePath(folder_.Path().string()); }
 
 private:
-    std::filesystem::path folder_;
+    testkit::TestFolder folder_;
     HeadlessPlatform platform_;
     ExchangeRates rates_;
     RateFetch fetch_;

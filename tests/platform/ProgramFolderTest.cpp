@@ -1,10 +1,12 @@
 #include "platform/ProgramFolder.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "ScopedEnvironment.h"
+#include "TestFolder.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace pricorne {
@@ -14,18 +16,11 @@ namespace fs = std::filesystem;
 
 class ProgramFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        root_ = fs::temp_directory_path() / ("pricorne-folder-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "bin");
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    void SetUp() override { fs::create_directories(root_.Path() / "bin"); }
 
-    std::string Path(const std::string& relative) const { return (root_ / relative).string(); }
+    std::string Path(const std::string& relative) const { return (root_.Path() / relative).string(); }
 
-    fs::path root_;
+    testkit::TestFolder root_{"pricorne-folder"};
 };
 
 TEST_F(ProgramFolderTest, ChoosesTheDataDirThenTheExecutablesFolderThenTheUsersDataFolder)
@@ -60,15 +55,11 @@ TEST_F(ProgramFolderTest, TheUsersDataFolderIsCreatedWhenChosen)
 
 TEST_F(ProgramFolderTest, TheProcessFolderFollowsTheEnvironment)
 {
-    const char* saved = std::getenv("PRICORNE_DATA_DIR");
-    const std::string previous = saved ? saved : "";
-    ::setenv("PRICORNE_DATA_DIR", (Path("data") + "/").c_str(), 1);
+    const testkit::ScopedEnvironment dataDir("PRICORNE_DATA_DIR", Path("data") + "/");
     EXPECT_EQ(ProgramFolder(), Path("data"));
-    ::unsetenv("PRICORNE_DATA_DIR");
+    const testkit::ScopedEnvironment noDataDir("PRICORNE_DATA_DIR", std::nullopt);
     // The test program's folder is the build folder, which can be written to.
     EXPECT_EQ(ProgramFolder(), fs::read_symlink("/proc/self/exe").parent_path().string());
-    if (saved)
-        ::setenv("PRICORNE_DATA_DIR", previous.c_str(), 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // else.
 
 #include "PriceWindow.h"
+#include "TestFolder.h"
 #include "platform/ControlNames.h"
 #include "platform/ProfileFile.h"
 #include "prices/RegionTable.h"
@@ -16,7 +17,6 @@
 #include "support/TextHelpers.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -99,16 +99,13 @@ std::vector<std::string> LinesBesides(const std::string& bytes, const std::set<s
 class HandEditedRateFile : public ::testing::Test {
 protected:
     HandEditedRateFile()
-        : folder_(std::filesystem::temp_directory_path() / ("pricorne-handedited-" + std::to_string(::getpid()))),
+        : folder_("pricorne-handedited"),
           platform_(testkit::PriceWindowLayout(), FormLayout{}),
-          rates_(platform_.MainWindow(), folder_.string(), [] { return LocalDate{2024, 3, 1}; })
+          rates_(platform_.MainWindow(), folder_.Path().string(), [] { return LocalDate{2024, 3, 1}; })
     {
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        file_ = ExchangeRates::RateFilePath(folder_.string());
+        file_ = ExchangeRates::RateFilePath(folder_.Path().string());
         EXPECT_TRUE(ReplaceFileBytes(file_, kOddFile));
     }
-    ~HandEditedRateFile() override { std::filesystem::remove_all(folder_); }
 
     std::string FileBytes() const
     {
@@ -117,7 +114,7 @@ protected:
         return bytes;
     }
 
-    std::filesystem::path folder_;
+    testkit::TestFolder folder_;
     HeadlessPlatform platform_;
     ExchangeRates rates_;
     std::string file_;

@@ -4,8 +4,9 @@
 #include "platform/ProfileFile.h"
 #include "support/FileBytes.h"
 
+#include "TestFolder.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -19,22 +20,14 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 class ProfileBatchWrite : public ::testing::Test {
 protected:
-    ProfileBatchWrite()
-        : folder_(std::filesystem::temp_directory_path() / ("pricorne-profilebatch-" + std::to_string(::getpid())))
-    {
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    ~ProfileBatchWrite() override { std::filesystem::remove_all(folder_); }
-
-    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string Path(const std::string& name) const { return (folder_.Path() / name).string(); }
     static std::string Bytes(const std::string& path)
     {
         std::string bytes;
         return ReadFileBytes(path, bytes) ? bytes : "<missing>";
     }
 
-    std::filesystem::path folder_;
+    testkit::TestFolder folder_{"pricorne-profilebatch"};
 };
 
 TEST_F(ProfileBatchWrite, GivesTheFileOfOneWriteAfterAnother)

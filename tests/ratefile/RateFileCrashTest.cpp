@@ -5,6 +5,7 @@
 // own, each rate one of the two sets' values, nothing cut and nothing more.
 
 #include "PriceWindow.h"
+#include "TestFolder.h"
 #include "prices/RegionTable.h"
 #include "rates/ExchangeRates.h"
 #include "support/FileBytes.h"
@@ -67,11 +68,8 @@ std::string WhatIsWrong(const std::string& bytes)
 
 TEST(RateFileCrash, AKilledSaveLeavesAWholeFile)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("pricorne-ratefile-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::string file = ExchangeRates::RateFilePath(folder.string());
+    const testkit::TestFolder folder("pricorne-ratefile");
+    const std::string file = ExchangeRates::RateFilePath(folder.Path().string());
 
     std::mt19937 random(20240229);
     std::uniform_int_distribution<int> delayUs(0, 4000);
@@ -80,7 +78,7 @@ TEST(RateFileCrash, AKilledSaveLeavesAWholeFile)
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0)
-            SaveForEver(folder.string());
+            SaveForEver(folder.Path().string());
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
@@ -96,7 +94,6 @@ TEST(RateFileCrash, AKilledSaveLeavesAWholeFile)
         }
         ASSERT_EQ(WhatIsWrong(bytes), "") << "kill " << kill << ":\n" << bytes;
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "DevStoreProcess.h"
 #include "PriceWindow.h"
 #include "StoreRegions.h"
+#include "TestFolder.h"
 #include "platform/ControlNames.h"
 #include "platform/ProfileFile.h"
 #include "prices/RegionTable.h"
@@ -11,7 +12,6 @@
 #include "support/TextHelpers.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -33,18 +33,15 @@ constexpr const char* kBrowserAgent =
 class RateWindow {
 public:
     explicit RateWindow(const std::string& ratesHost)
-        : folder_(std::filesystem::temp_directory_path() / ("pricorne-ratefetch-" + std::to_string(getpid()) + "-" +
-                                                             std::to_string(++instances_))),
+        : folder_("pricorne-ratefetch"),
           platform_(testkit::PriceWindowLayout(), FormLayout{}),
-          rates_(platform_.MainWindow(), folder_.string(), [] { return LocalDate{2020, 1, 5}; }),
+          rates_(platform_.MainWindow(), folder_.Path().string(), [] { return LocalDate{2020, 1, 5}; }),
           fetch_(platform_.Interfaces(), ratesHost, [this] { Save(); })
     {
-        std::filesystem::create_directories(folder_);
     }
-    ~RateWindow() { std::filesystem::remove_all(folder_); }
 
     HeadlessPlatform& Window() { return platform_; }
-    std::string RateFile() const { return ExchangeRates::RateFilePath(folder_.string()); }
+    std::string RateFile() const { return ExchangeRates::RateFilePath(folder_.Path().string()); }
 
     // Clicks the button, then runs the loop until the fetch has finished;
     // `captions` receives every text the ranking label showed meanwhile.
@@ -79,8 +76,7 @@ private:
         rates_.SaveRates();
     }
 
-    static inline int instances_ = 0;
-    std::filesystem::path folder_;
+    testkit::TestFolder folder_;
     HeadlessPlatform platform_;
     ExchangeRates rates_;
     RateFetch fetch_;

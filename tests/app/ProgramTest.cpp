@@ -1,8 +1,9 @@
 #include "app/Program.h"
 
-#include "platform/WindowEvents.h"
 #include "platform/headless/HeadlessDesktop.h"
 #include "platform/headless/HeadlessGuiThread.h"
+
+#include "IgnoredMainWindowEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,6 @@ struct Runtime {
     HeadlessGuiThread gui;
     HeadlessDesktop desktop{gui};
     Program program{desktop};
-};
-
-// Handlers that do nothing: the loops below never call them.
-class NoHandlers : public MainWindowEvents {
-public:
-    void OnMainWindowCreated() override {}
-    void OnMainWindowFirstActivated() override {}
-    void OnMainWindowDestroying() override {}
-    void OnExitClicked() override {}
-    void OnAboutClicked() override {}
-    void OnSearchBoxFocus() override {}
-    void OnSearchBoxBlur() override {}
-    void OnSearchKey(int) override {}
-    void OnSortChosen() override {}
-    void OnListRightClick() override {}
-    void OnRowFocused() override {}
-    void OnUpdateRatesClicked() override {}
 };
 
 TEST(ProgramTest, CreateGlobalsStartsAnEmptyRunWithAReadyCodec)
@@ -71,7 +55,7 @@ TEST(ProgramTest, ReleasingLeavesAWorkersCopyIntact)
 TEST(ProgramTest, StartProgramRunsTheLoopBetweenCreatingAndReleasingTheGlobals)
 {
     Runtime runtime;
-    NoHandlers handlers;
+    testkit::IgnoredMainWindowEvents handlers;  // the loop below never calls them
     MainWindowEvents* handed = nullptr;
     bool globalsDuringLoop = false;
     const int code = runtime.program.StartProgram(handlers, [&](MainWindowEvents& events) {

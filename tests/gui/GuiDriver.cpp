@@ -13,15 +13,13 @@
 
 #include "platform/ControlNames.h"
 #include "platform/qt/QtChooserHost.h"
-#include "support/TextEncoding.h"
+#include "platform/qt/QtText.h"
 
 namespace pricorne::guitest {
 
 namespace {
 
 constexpr int kLookIntervalMs = 20;
-
-QString ObjectName(const std::string& gbk) { return QString::fromStdString(AnsiToUtf8(gbk)); }
 
 }  // namespace
 
@@ -92,16 +90,16 @@ void GuiDriver::AnswerChooser(QWidget& chooserWindow)
         chooserObserver_(chooserWindow);
     ++choosersAnswered_;
     if (!chooserScript_.region.isEmpty()) {
-        auto* box = chooserWindow.findChild<QComboBox*>(ObjectName(chooser::kRegionBox));
+        auto* box = chooserWindow.findChild<QComboBox*>(ToQString(chooser::kRegionBox));
         if (box && box->findText(chooserScript_.region) >= 0)
             box->setCurrentIndex(box->findText(chooserScript_.region));
     }
     switch (chooserScript_.ending) {
     case ChooserEnding::TraditionalChinese:
-        chooserWindow.findChild<QPushButton*>(ObjectName(chooser::kTraditionalChineseButton))->click();
+        chooserWindow.findChild<QPushButton*>(ToQString(chooser::kTraditionalChineseButton))->click();
         break;
     case ChooserEnding::English:
-        chooserWindow.findChild<QPushButton*>(ObjectName(chooser::kEnglishButton))->click();
+        chooserWindow.findChild<QPushButton*>(ToQString(chooser::kEnglishButton))->click();
         break;
     case ChooserEnding::CloseBox:
         chooserWindow.close();

@@ -10,18 +10,17 @@
 
 #include <string>
 
+#include "IgnoredMainWindowEvents.h"
 #include "platform/GameList.h"
-#include "platform/WindowEvents.h"
+#include "platform/qt/QtText.h"
 #include "support/TextEncoding.h"
 
 namespace pricorne::guitest {
 
-inline QString Utf8Name(const std::string& gbk) { return QString::fromStdString(AnsiToUtf8(gbk)); }
-
 template <typename Widget = QWidget>
 Widget* FindControl(QWidget& window, const std::string& gbkName)
 {
-    return window.findChild<Widget*>(Utf8Name(gbkName));
+    return window.findChild<Widget*>(ToQString(gbkName));
 }
 
 // Appends `rows` rows: column 0 "OFFER-n", column 1 a type word, column 3 a
@@ -39,20 +38,9 @@ inline void FillRows(GameList& list, int rows)
 inline QRgb Pixel(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 
 // Main window events that only count the row-focus events.
-class CountingEvents : public MainWindowEvents {
+class CountingEvents : public testkit::IgnoredMainWindowEvents {
 public:
-    void OnMainWindowCreated() override {}
-    void OnMainWindowFirstActivated() override {}
-    void OnMainWindowDestroying() override {}
-    void OnExitClicked() override {}
-    void OnAboutClicked() override {}
-    void OnSearchBoxFocus() override {}
-    void OnSearchBoxBlur() override {}
-    void OnSearchKey(int) override {}
-    void OnSortChosen() override {}
-    void OnListRightClick() override {}
     void OnRowFocused() override { ++rowFocusEvents; }
-    void OnUpdateRatesClicked() override {}
 
     int rowFocusEvents = 0;
 };

@@ -105,7 +105,7 @@ private slots:
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), QRect(expected.left, expected.top, expected.width, expected.height));
         QCOMPARE(widget->isVisibleTo(&window.platform.MainWindow()), expected.visible);
-        QCOMPARE(widget->objectName(), Utf8Name(expected.name));
+        QCOMPARE(widget->objectName(), QString::fromStdString(AnsiToUtf8(expected.name)));
         QWidget* parent = expected.parent.empty() ? &window.platform.MainWindow()
                                                   : window.platform.MainWindow().Control(expected.parent);
         QCOMPARE(widget->parentWidget(), parent);

@@ -22,11 +22,6 @@ namespace {
 
 using pricorne::fuzzing::Check;
 
-bool EndsWith(std::string_view text, std::string_view end)
-{
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -63,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int row = 0; row < rows; ++row) {
         Check(ids.insert(AsciiLower(list.Cell(row, 0))).second);
         const std::string type = list.Cell(row, 1);
-        Check(EndsWith(type, "S)") == (FindText(state.OnSalePaths, list.Cell(row, 4)) > 0));
+        Check(type.ends_with("S)") == (FindText(state.OnSalePaths, list.Cell(row, 4)) > 0));
     }
     return 0;
 }

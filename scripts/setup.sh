@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   unicode-data fonts-wqy-microhei xvfb xauth
   python3 gzip ca-certificates
+  libsystemd-dev dbus
 )
 
 missing=()

@@ -1,0 +1,91 @@
+#include "watch/CheapestRegion.h"
+#include "watch/PriceDropRule.h"
+
+#include "support/TextHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace pricorne {
+namespace {
+
+TEST(PriceDropRuleTest, AHitIsReportedOncePerDrop)
+{
+    // One game with a target of 30, checked again and again.
+    struct Check {
+        std::optional<double> cheapest;
+        bool hit;
+        std::optional<double> reported;
+    };
+    const std::vector<Check> checks = {
+        {35, false, std::nullopt},  // above the target
+        {30, true, 30},             // at the target: a hit
+        {30, false, 30},            // still there: quiet
+        {25, true, 25},             // lower than reported: a new hit
+        {28, false, 25},            // up again but under the target: quiet
+        {26, false, 25},            // down, but not below the figure reported
+        {std::nullopt, false, 25},  // no price this time: nothing changes
+        {30.01, false, std::nullopt},  // above the target: the drop is over
+        {29.99, true, 29.99},       // and back: a new hit
+        {0.01, true, 0.01},
+    };
+    std::optional<double> reported;
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        const PriceDropDecision decision = DecidePriceDrop(checks[i].cheapest, 30, reported);
+        EXPECT_EQ(decision.hit, checks[i].hit) << "check " << i;
+        EXPECT_EQ(decision.reported, checks[i].reported) << "check " << i;
+        reported = decision.reported;
+    }
+}
+
+TEST(CheapestRegionTest, LeavesOutWhatTheRankingLeavesOutAndRoundsAsTheCellsDo)
+{
+    using Prices = std::array<std::string, kRegionCount>;
+    using Rates = std::array<float, kRegionCount>;
+    Rates allRates;
+    allRates.fill(1.0f);
+    struct Case {
+        const char* name;
+        Prices prices;
+        Rates rates;
+        std::optional<int> region;
+        double yuan;
+    };
+    auto with = [](std::initializer_list<std::pair<int, std::string>> set) {
+        Prices prices;
+        for (const auto& [region, amount] : set)
+            prices[static_cast<std::size_t>(region - 1)] = amount;
+        return prices;
+    };
+    Rates usdOnly{};
+    usdOnly[7] = 0.14f;
+    Rates brokenRates = allRates;
+    brokenRates[0] = 0;
+    brokenRates[1] = NAN;
+    brokenRates[2] = -1;
+    const Case cases[] = {
+        {"nothing priced", Prices{}, allRates, std::nullopt, 0},
+        {"a 0 price is left out", with({{1, "0"}, {2, "12"}}), allRates, 2, 12},
+        {"an amount that rounds to 0 is left out", with({{1, "0.001"}, {2, "12"}}), allRates, 2, 12},
+        {"cheapest by value, not by whole yuan", with({{1, "13.48"}, {2, "13.02"}}), allRates, 2, 13.02},
+        {"equal amounts: table order", with({{3, "9.5"}, {2, "9.5"}}), allRates, 2, 9.5},
+        {"converted and rounded half away", with({{1, "59.99"}, {8, "1.75"}}), usdOnly, 8, 12.5},
+        {"regions without a usable rate are left out", with({{1, "1"}, {2, "2"}, {3, "3"}, {4, "40"}}),
+         brokenRates, 4, 40},
+        {"no rate at all", with({{1, "1"}}), Rates{}, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<RegionYuan> cheapest = CheapestRegion(c.prices, c.rates);
+        ASSERT_EQ(cheapest.has_value(), c.region.has_value()) << c.name;
+        if (!cheapest)
+            continue;
+        EXPECT_EQ(cheapest->region, *c.region) << c.name;
+        EXPECT_EQ(FormatG13(cheapest->yuan), FormatG13(c.yuan)) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace pricorne

@@ -38,6 +38,10 @@ std::string AsciiUpper(std::string_view text);
 // character is left whole even when its second byte is a capital letter.
 std::string AsciiLowerChars(std::string_view text);
 
+// Bytes written for a URL's query value: letters, digits and "-._~" as they
+// are, every other byte as "%" and two capital hex digits.
+std::string PercentEncode(std::string_view text);
+
 // A double written as "%.13g": at most 13 significant digits, shortest form.
 std::string FormatG13(double value);
 

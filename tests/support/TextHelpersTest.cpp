@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <limits>
 
 namespace pricorne {
@@ -61,6 +63,22 @@ TEST(TextHelpers, AsciiLowerCharsLeavesDoubleByteCharactersWhole)
     };
     for (const auto& c : cases)
         EXPECT_EQ(AsciiLowerChars(c.text), c.lowered) << c.text;
+}
+
+TEST(TextHelpers, PercentEncodeKeepsOnlyUnreservedBytes)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Origin.OFR.50.0001234", "Origin.OFR.50.0001234"},
+        {"a-b_c~d", "a-b_c~d"},
+        {"", ""},
+        {"A,B&offerIds=C#x", "A%2CB%26offerIds%3DC%23x"},
+        {"a b/c?d%", "a%20b%2Fc%3Fd%25"},
+        {"\r\n", "%0D%0A"},
+        {std::string("\x00\xff", 2), "%00%FF"},
+        {GBK("战"), "%D5%BD"},
+    };
+    for (const auto& [text, encoded] : cases)
+        EXPECT_EQ(PercentEncode(text), encoded) << text;
 }
 
 TEST(TextHelpers, FormatG13)

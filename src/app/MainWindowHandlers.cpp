@@ -6,6 +6,7 @@
 #include "app/WindowLayouts.h"
 #include "catalogue/CatalogueLoader.h"
 #include "catalogue/OnSaleScanner.h"
+#include "catalogue/StoreEndpoints.h"
 #include "listtools/GameListSearch.h"
 #include "listtools/GameListSorts.h"
 #include "platform/ControlNames.h"
@@ -145,8 +146,7 @@ void MainWindowHandlers::OnUpdateRatesClicked() { rateFetch_.OnUpdateRatesClicke
 void MainWindowHandlers::OnViewStorePage()
 {
     const GameList& list = platform_.list;
-    platform_.desktop.OpenWebPage("https://" + hosts_.storeWeb + "/usa/zh-tw/store" +
-                                  list.Cell(list.CurrentRow(), kOfferPathColumn));
+    platform_.desktop.OpenWebPage(StorePageAddress(hosts_.storeWeb, list.Cell(list.CurrentRow(), kOfferPathColumn)));
 }
 
 }  // namespace pricorne

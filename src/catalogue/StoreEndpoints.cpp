@@ -5,6 +5,11 @@
 
 namespace pricorne {
 
+std::string StorePageAddress(const std::string& storeWebHost, const std::string& storePath)
+{
+    return "https://" + storeWebHost + "/usa/zh-tw/store" + storePath;
+}
+
 StoreEndpoints::StoreEndpoints(std::string apiHost) : apiHost_(std::move(apiHost)) {}
 
 std::string StoreEndpoints::FeedAddress(std::string_view language, std::string_view region) const

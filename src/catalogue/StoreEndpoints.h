@@ -16,6 +16,11 @@ class HttpRequest;
 // Header names and values in the order they are set on a request.
 using RequestHeaders = std::vector<std::pair<std::string, std::string>>;
 
+// The address of an offer's page on the store's web site (host or
+// host:port) for its store path ("/..."); the store's front page for an
+// empty path.
+std::string StorePageAddress(const std::string& storeWebHost, const std::string& storePath);
+
 class StoreEndpoints {
 public:
     // The User-Agent of the catalogue feed and the on-sale search.

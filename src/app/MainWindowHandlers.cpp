@@ -15,6 +15,7 @@
 #include "prices/SelectedGamePanel.h"
 #include "prices/StoreAddress.h"
 #include "rates/ExchangeRates.h"
+#include "support/ProgramInfo.h"
 
 #include <utility>
 

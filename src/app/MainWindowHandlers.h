@@ -24,8 +24,6 @@ class Program;
 
 class MainWindowHandlers : public MainWindowEvents {
 public:
-    // The version shown to the user.
-    static constexpr const char* kProgramVersion = "1.3.7";
     // Colours of the search box's text: the hint's silver, typed text's orange.
     static constexpr Rgb kHintColour = MakeRgb(192, 192, 192);
     static constexpr Rgb kTypedColour = MakeRgb(235, 106, 56);

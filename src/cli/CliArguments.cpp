@@ -154,6 +154,8 @@ CliParse ParseCliArguments(const std::vector<std::string>& utf8Args, CliArgument
         const std::string option = reader.Take();
         if (option == "--help" || option == "-h")
             return CliParse::Help;
+        if (option == "--version")
+            return CliParse::Version;
         std::string value;
         if (!reader.TakeValue(option, value, error))
             return CliParse::Error;
@@ -182,6 +184,7 @@ CliParse ParseCliArguments(const std::vector<std::string>& utf8Args, CliArgument
 std::string CliUsage()
 {
     return "usage: pricorne-cli [--language 繁中|英文|none] [--region NAME] [--rate CODE=VALUE]... COMMAND [ARGS]\n"
+           "       pricorne-cli --help | --version\n"
            "\n"
            "Runs Pricorne without a window: the start-up (chooser, announcement, on-sale scan,\n"
            "catalogue load), then COMMAND, then prints what the window shows.\n"
@@ -207,7 +210,10 @@ std::string CliUsage()
            "  caption, group4, price, language, rates, 18 x rate CODE TEXT, then one\n"
            "  row SELECTED CELL0 ... CELL25 per list row   at the end\n"
            "Exit status: 0 after the snapshot, or when the program ended the run itself\n"
-           "(then without a snapshot); 2 for bad arguments.\n";
+           "(then without a snapshot); 2 for bad arguments.\n"
+           "\n"
+           "Settings: $XDG_CONFIG_HOME/pricorne/pricorne.conf (~/.config when unset); the\n"
+           "PRICORNE_* variables override it. See pricorne-cli(1).\n";
 }
 
 }  // namespace pricorne

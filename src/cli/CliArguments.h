@@ -27,7 +27,7 @@ struct CliArguments {
     std::string address;                  // address: the answer to the input box
 };
 
-enum class CliParse { Run, Help, Error };
+enum class CliParse { Run, Help, Version, Error };
 
 // Reads the arguments after the program name. Error leaves a one-line reason
 // in `error`.

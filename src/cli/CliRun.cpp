@@ -26,7 +26,10 @@ ChooserScript::Ending EndingFor(ChooserAnswer answer)
 
 }  // namespace
 
-CliRun::CliRun(const CliArguments& arguments, CliRecordWriter& out) : arguments_(arguments), out_(out) {}
+CliRun::CliRun(const CliArguments& arguments, const ServiceHosts& hosts, CliRecordWriter& out)
+    : arguments_(arguments), hosts_(hosts), out_(out)
+{
+}
 
 int CliRun::Run(HeadlessPlatform& platform)
 {
@@ -36,7 +39,7 @@ int CliRun::Run(HeadlessPlatform& platform)
     platform.Desktop().SetWebPageObserver([this](const std::string& address) { out_.Write("open", {address}); });
 
     Program program(platform.Desktop());
-    MainWindowHandlers handlers(platform.Interfaces(), program, ServiceHosts::FromEnvironment());
+    MainWindowHandlers handlers(platform.Interfaces(), program, hosts_);
     // Set on the GUI thread, so the loop waiting for it wakes to see it.
     bool workFinished = false;
     handlers.SetWorkFinishedHandler([&platform, &workFinished] {

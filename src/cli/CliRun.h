@@ -7,6 +7,7 @@
 
 #include "cli/CliArguments.h"
 #include "cli/CliRecordWriter.h"
+#include "support/ServiceDefaults.h"
 
 namespace pricorne {
 
@@ -14,7 +15,7 @@ class HeadlessPlatform;
 
 class CliRun {
 public:
-    CliRun(const CliArguments& arguments, CliRecordWriter& out);
+    CliRun(const CliArguments& arguments, const ServiceHosts& hosts, CliRecordWriter& out);
 
     // Runs the program on `platform` (built from the program's window
     // layouts) and gives the exit status: 0 after the snapshot, and also
@@ -31,6 +32,7 @@ private:
     void WriteSnapshot(HeadlessPlatform& platform);
 
     const CliArguments& arguments_;
+    const ServiceHosts hosts_;
     CliRecordWriter& out_;
 };
 

@@ -6,6 +6,8 @@
 #include "cli/CliRecordWriter.h"
 #include "cli/CliRun.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "support/ProgramInfo.h"
+#include "support/ProgramSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,17 +24,25 @@ int main(int argc, char** argv)
     case CliParse::Help:
         std::fputs(CliUsage().c_str(), stdout);
         return 0;
+    case CliParse::Version:
+        std::printf("pricorne-cli %s\n", kProgramVersion);
+        return 0;
     case CliParse::Error:
         std::fprintf(stderr, "pricorne-cli: %s\n%s", error.c_str(), CliUsage().c_str());
         return 2;
     case CliParse::Run:
         break;
     }
+    // Lines of the settings file that cannot be read are left out; the run
+    // goes on with the rest.
+    const LoadedSettings settings = LoadProgramSettings();
+    for (const std::string& problem : settings.ProblemLines())
+        std::fprintf(stderr, "pricorne-cli: %s\n", problem.c_str());
     CliRecordWriter out(stdout);
     // Workers may still be inside the platform when the run ends, so it is
     // never destroyed: the process ends around it.
     auto* platform = new HeadlessPlatform(MainWindowLayout(), ChooserLayout());
-    const int status = CliRun(arguments, out).Run(*platform);
+    const int status = CliRun(arguments, settings.settings.hosts, out).Run(*platform);
     std::fflush(stdout);
     std::_Exit(status);
 }

@@ -1,8 +1,8 @@
 #include "platform/ProgramFolder.h"
 
-#include "support/ServiceDefaults.h"
+#include "support/ProgramInfo.h"
+#include "support/ProgramSettings.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -26,16 +26,6 @@ std::string ExecutableFolder()
     return error ? std::string() : executable.parent_path().string();
 }
 
-std::string HomeFolder()
-{
-    std::string home = EnvOr("HOME", {});
-    if (!home.empty())
-        return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
-        home = user->pw_dir;
-    return home;
-}
-
 bool IsWritableFolder(const std::string& folder)
 {
     std::error_code error;
@@ -44,11 +34,18 @@ bool IsWritableFolder(const std::string& folder)
 
 }  // namespace
 
+bool IsInstalledProgramFolder(const std::string& folder)
+{
+    std::error_code error;
+    return !folder.empty() &&
+           std::filesystem::is_regular_file(std::filesystem::path(folder) / kDesktopEntryFromProgramFolder, error);
+}
+
 std::string ChooseProgramFolder(const ProgramFolderSources& sources)
 {
     if (!sources.dataDir.empty())
         return WithoutTrailingSlash(sources.dataDir);
-    if (IsWritableFolder(sources.executableFolder))
+    if (!sources.installed && IsWritableFolder(sources.executableFolder))
         return WithoutTrailingSlash(sources.executableFolder);
     // A relative XDG_DATA_HOME is to be ignored, as the base directory rules say.
     std::filesystem::path dataHome = sources.xdgDataHome;
@@ -62,8 +59,10 @@ std::string ChooseProgramFolder(const ProgramFolderSources& sources)
 
 std::string ProgramFolder()
 {
-    return ChooseProgramFolder(
-        ProgramFolderSources{EnvOr("PRICORNE_DATA_DIR", {}), ExecutableFolder(), EnvOr("XDG_DATA_HOME", {}), HomeFolder()});
+    const std::string executableFolder = ExecutableFolder();
+    return ChooseProgramFolder(ProgramFolderSources{LoadProgramSettings().settings.dataDir, executableFolder,
+                                                    IsInstalledProgramFolder(executableFolder),
+                                                    EnvOr("XDG_DATA_HOME", {}), HomeFolder()});
 }
 
 }  // namespace pricorne

@@ -2,6 +2,7 @@
 
 #include "support/CookieJar.h"
 #include "support/KeyedTextStore.h"
+#include "support/ProgramSettings.h"
 #include "support/ServiceDefaults.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -66,11 +67,12 @@ bool HasLineBreakOrNul(std::string_view text)
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-// The extra CA file to trust beside the system's: PRICORNE_CA_FILE when set,
-// else the stand-in store's default CA file when it exists.
+// The extra CA file to trust beside the system's: the settings' CA file
+// (PRICORNE_CA_FILE or the settings file) when one is named, else the
+// stand-in store's default CA file when it exists.
 std::string ExtraCaFile()
 {
-    if (const char* named = std::getenv("PRICORNE_CA_FILE"); named && *named)
+    if (std::string named = LoadProgramSettings().settings.caFile; !named.empty())
         return named;
     std::error_code ignored;
     const std::string fallback = DevStoreDefaultCaFile();

@@ -1,8 +1,8 @@
 #pragma once
-// Where the program finds the services it talks to when no PRICORNE_*
-// variable says otherwise: the stand-in store's own default addresses on
-// loopback and the CA file it writes by default, so the program started
-// beside a default pricorne-devstore works with nothing set.
+// Where the program finds the services it talks to when neither the settings
+// file nor a PRICORNE_* variable says otherwise: the stand-in store's own
+// default addresses on loopback and the CA file it writes by default, so the
+// program started beside a default pricorne-devstore works with nothing set.
 
 #include <cstdlib>
 #include <string>
@@ -30,21 +30,13 @@ inline std::string EnvOr(const char* name, const std::string& fallback)
     return value && *value ? std::string(value) : fallback;
 }
 
-// The hosts (host or host:port) of the services the program talks to, from
-// the PRICORNE_* variables or the stand-in store's defaults.
+// The hosts (host or host:port) of the services the program talks to; see
+// ProgramSettings for where they come from.
 struct ServiceHosts {
     std::string storeApi;  // HTTPS: catalogue feeds, on-sale search, offer rating
     std::string storeWeb;  // HTTPS: store pages opened in the browser
     std::string rates;     // HTTP: the exchange-rate page
     std::string maker;     // HTTPS: announcement file and home page
-
-    static ServiceHosts FromEnvironment()
-    {
-        return {EnvOr("PRICORNE_STORE_API_HOST", kDevStoreDefaultHttpsHost),
-                EnvOr("PRICORNE_STORE_WEB_HOST", kDevStoreDefaultHttpsHost),
-                EnvOr("PRICORNE_RATES_HOST", kDevStoreDefaultHttpHost),
-                EnvOr("PRICORNE_MAKER_HOST", kDevStoreDefaultHttpsHost)};
-    }
 };
 
 }  // namespace pricorne

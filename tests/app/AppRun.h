@@ -7,6 +7,7 @@
 #include "app/Program.h"
 #include "app/WindowLayouts.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "support/ProgramSettings.h"
 
 #include "DevStoreProcess.h"
 #include "TestFolder.h"
@@ -48,7 +49,7 @@ struct AppRun {
     AppRun()
         : platform(MainWindowLayout(), ChooserLayout()),
           program(platform.Desktop()),
-          handlers(platform.Interfaces(), program, ServiceHosts::FromEnvironment())
+          handlers(platform.Interfaces(), program, LoadProgramSettings().settings.hosts)
     {
         program.CreateGlobals();
     }

@@ -86,6 +86,17 @@ TEST(CliArgumentsTest, HelpWinsWhereverItStandsAmongTheOptions)
         EXPECT_NE(CliUsage().find(command), std::string::npos) << command;
 }
 
+TEST(CliArgumentsTest, VersionIsAnsweredWhereverItStandsAmongTheOptions)
+{
+    CliArguments parsed;
+    EXPECT_EQ(Parse({"--version"}, parsed), CliParse::Version);
+    EXPECT_EQ(Parse({"--region", "日本", "--version", "list"}, parsed), CliParse::Version);
+    EXPECT_EQ(Parse({"--version", "--help"}, parsed), CliParse::Version);
+    // After the command it is no option of the program.
+    EXPECT_EQ(Parse({"rates", "--version"}, parsed), CliParse::Error);
+    EXPECT_NE(CliUsage().find("pricorne-cli --help | --version"), std::string::npos);
+}
+
 TEST(CliArgumentsTest, BadArgumentsAreRefusedWithAReason)
 {
     const std::vector<std::vector<std::string>> cases = {

@@ -3,6 +3,7 @@
 #include "listtools/NameText.h"
 #include "prices/LanguageNames.h"
 #include "support/FileBytes.h"
+#include "support/ProgramInfo.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
@@ -79,11 +80,17 @@ std::vector<std::vector<std::string>> RecordsNamed(const std::string& out, const
     return named;
 }
 
-// Runs pricorne-cli with the environment pointed at a store and a data
-// folder of its own; no shell is involved.
+// Runs pricorne-cli with the environment pointed at a store, a data folder
+// and a settings folder of its own; no shell is involved.
 class CliEndToEndTest : public ::testing::Test {
 protected:
-    void SetUp() override { std::filesystem::create_directories(folder_ / "data"); }
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder_ / "data");
+        std::filesystem::create_directories(folder_ / "config" / "pricorne");
+    }
+
+    std::filesystem::path SettingsFile() const { return folder_ / "config" / "pricorne" / "pricorne.conf"; }
 
     CliResult RunCli(const DevStoreProcess* store, const std::vector<std::string>& arguments) const
     {
@@ -91,8 +98,10 @@ protected:
         args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<std::string> env;
         for (char** variable = environ; *variable; ++variable)
-            if (std::string(*variable).rfind("PRICORNE_", 0) != 0)
+            if (std::string(*variable).rfind("PRICORNE_", 0) != 0 &&
+                std::string(*variable).rfind("XDG_CONFIG_HOME=", 0) != 0)
                 env.emplace_back(*variable);
+        env.push_back("XDG_CONFIG_HOME=" + (folder_ / "config").string());
         env.push_back("PRICORNE_DATA_DIR=" + (folder_ / "data").string());
         if (store) {
             env.push_back("PRICORNE_STORE_API_HOST=" + store->HttpsHost());
@@ -282,6 +291,33 @@ TEST_F(CliEndToEndTest, BadArgumentsExitWithStatus2AndAUsageLine)
         EXPECT_EQ(result.out, "") << ::testing::PrintToString(args);
         EXPECT_NE(result.err.find("usage: pricorne-cli "), std::string::npos) << ::testing::PrintToString(args);
     }
+}
+
+TEST_F(CliEndToEndTest, VersionAndHelpAnswerWithoutARun)
+{
+    const CliResult version = RunCli(nullptr, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("pricorne-cli ") + kProgramVersion + "\n");
+    EXPECT_EQ(version.err, "");
+    const CliResult help = RunCli(nullptr, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: pricorne-cli ", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+}
+
+TEST_F(CliEndToEndTest, TheSettingsFileNamesTheServicesAndItsBadLinesGoToStandardError)
+{
+    DevStoreProcess store({"--offers", "40"});
+    ASSERT_TRUE(store.IsRunning());
+    std::ofstream(SettingsFile()) << "# the stand-in store\n[hosts]\nstore_api = " << store.HttpsHost()
+                                  << "\nmaker = " << store.HttpsHost() << "\nrates\n[paths]\nca_file = "
+                                  << store.CaFile() << "\n";
+    // No PRICORNE_* host or CA variable: the file alone leads to the store.
+    const CliResult result = RunCli(nullptr, {"list"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "pricorne-cli: " + SettingsFile().string() + ":5: expected KEY = VALUE or [SECTION]\n");
+    EXPECT_EQ(RecordsNamed(result.out, "row").size(), RecordsNamed(RunCli(&store, {"list"}).out, "row").size());
+    EXPECT_FALSE(RecordsNamed(result.out, "row").empty());
 }
 
 // Every rate typed in, so a price query can start.

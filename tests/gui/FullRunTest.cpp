@@ -31,6 +31,8 @@
 #include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
+#include "support/ProgramInfo.h"
+#include "support/ProgramSettings.h"
 
 using namespace pricorne;
 using namespace pricorne::guitest;
@@ -52,7 +54,7 @@ constexpr int kLookedUpRow = 3;
 // The store page address of a row, as the browser shows it.
 std::string StoreAddressOf(const GameList& list, int row)
 {
-    return "https://" + ServiceHosts::FromEnvironment().storeWeb + "/usa/zh-tw/store" + list.Cell(row, 4) + "/";
+    return "https://" + LoadProgramSettings().settings.hosts.storeWeb + "/usa/zh-tw/store" + list.Cell(row, 4) + "/";
 }
 
 // What a run showed, one line per item: the window's texts, each message
@@ -86,7 +88,7 @@ int ChildRun(int argc, char** argv)
     GuiDriver driver;
     auto* platform = new QtPlatform(MainWindowLayout(), ChooserLayout(), [](const QUrl&) { return true; });
     auto* program = new Program(platform->Interfaces().desktop);
-    auto* handlers = new MainWindowHandlers(platform->Interfaces(), *program, ServiceHosts::FromEnvironment());
+    auto* handlers = new MainWindowHandlers(platform->Interfaces(), *program, LoadProgramSettings().settings.hosts);
 
     std::atomic<bool> queried{false};
     handlers->SetWorkFinishedHandler([&queried] { queried = true; });
@@ -139,7 +141,7 @@ struct HeadlessRun {
     HeadlessRun()
         : platform(MainWindowLayout(), ChooserLayout()),
           program(platform.Desktop()),
-          handlers(platform.Interfaces(), program, ServiceHosts::FromEnvironment())
+          handlers(platform.Interfaces(), program, LoadProgramSettings().settings.hosts)
     {
     }
 
@@ -229,7 +231,7 @@ private slots:
                                                                                           Qt::SkipEmptyParts);
         QVERIFY(lines.size() > 1);
         const QString summaryStart = QStringLiteral("text\tPricorne Ver.") +
-                                     QLatin1String(MainWindowHandlers::kProgramVersion);
+                                     QLatin1String(kProgramVersion);
         QVERIFY2(lines.front().startsWith(summaryStart), qPrintable(lines.front()));
         QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^row\t"))).size() > 100);
         // The looked-up row alone is selected, and its prices are in.

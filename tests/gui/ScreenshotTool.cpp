@@ -18,6 +18,7 @@
 #include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
+#include "support/ProgramSettings.h"
 #include "support/TextEncoding.h"
 
 namespace {
@@ -59,7 +60,7 @@ int main(int argc, char** argv)
     // Pages the program opens are not opened here.
     auto* platform = new QtPlatform(MainWindowLayout(), ChooserLayout(), [](const QUrl&) { return true; });
     auto* program = new Program(platform->Interfaces().desktop);
-    auto* handlers = new MainWindowHandlers(platform->Interfaces(), *program, ServiceHosts::FromEnvironment());
+    auto* handlers = new MainWindowHandlers(platform->Interfaces(), *program, LoadProgramSettings().settings.hosts);
     const int code = program->StartProgram(*handlers, [&](MainWindowEvents& events) {
         platform->OpenMainWindow(events);
         if (!GuiDriver::WaitFor([&] { return handlers->CatalogueLoaded(); }, kLoadBoundMs)) {

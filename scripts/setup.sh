@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package Pricorne needs to build, test, fuzz and run.
+# Installs every Debian package Pricorne needs to build, test, fuzz, package
+# and run.
 # Safe to run again: it does nothing when everything is already installed.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ packages=(
   unicode-data fonts-wqy-microhei xvfb xauth
   python3 gzip ca-certificates
   libsystemd-dev dbus
+  dpkg-dev lintian desktop-file-utils appstream file librsvg2-bin man-db bash-completion
 )
 
 missing=()

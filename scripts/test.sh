@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds everything (program, tests, benchmarks)
-# and runs the test suite; then the suite again under AddressSanitizer with
+# and runs the test suite; builds the Debian package and checks it
+# (scripts/package-check.sh); then the suite again under AddressSanitizer with
 # UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and a
 # run of every fuzz target (PRICORNE_FUZZ_SECONDS each, 60 by default). Any
 # failure, sanitizer report or fuzz finding fails the command.
@@ -13,6 +14,7 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRICORNE_BUILD_BENCH=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure --no-tests=error
+bash scripts/package-check.sh build
 
 bash scripts/sanitizers.sh asan tsan
 

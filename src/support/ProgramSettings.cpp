@@ -231,7 +231,11 @@ std::string HomeFolder()
     std::string home = EnvOr("HOME", {});
     if (!home.empty())
         return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+    // The reentrant lookup: workers read the settings too.
+    passwd entry{};
+    passwd* user = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &user) == 0 && user && user->pw_dir)
         home = user->pw_dir;
     return home;
 }

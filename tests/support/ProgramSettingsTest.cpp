@@ -4,6 +4,8 @@
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -137,6 +139,18 @@ TEST(ProgramSettingsTest, TheFileLivesInTheUsersConfigFolder)
     };
     for (const auto& [xdg, home, path] : cases)
         EXPECT_EQ(SettingsFilePath(xdg, home), path) << xdg;
+}
+
+TEST(ProgramSettingsTest, TheHomeFolderIsHomeElseTheUsersPasswordEntry)
+{
+    {
+        const testkit::ScopedEnvironment home("HOME", "/somewhere/else");
+        EXPECT_EQ(HomeFolder(), "/somewhere/else");
+    }
+    const testkit::ScopedEnvironment noHome("HOME", std::nullopt);
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(HomeFolder(), user->pw_dir);
 }
 
 class ProgramSettingsFileTest : public ::testing::Test {

@@ -59,8 +59,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pricorne"));
     QApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
-    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kApplicationId)));
+    const QString applicationId = QString::fromLatin1(kApplicationId);
+    QGuiApplication::setDesktopFileName(applicationId);
+    const QIcon builtInIcon(QStringLiteral(":/") + applicationId + QStringLiteral(".svg"));
+    QApplication::setWindowIcon(QIcon::fromTheme(applicationId, builtInIcon));
     ApplyDesktopAppearance(application);
 
     // Workers may still be inside the platform when the run ends, so it is

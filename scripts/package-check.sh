@@ -45,7 +45,8 @@ app=org.pricorne.Pricorne
 
 for program in pricorne pricorne-cli; do
   [ "$("$root/usr/bin/$program" --version)" = "$program $version" ] || fail "$program --version"
-  "$root/usr/bin/$program" --help | grep -q "^usage: $program " || fail "$program --help"
+  help=$("$root/usr/bin/$program" --help) || fail "$program --help failed"
+  [[ $help == "usage: $program "* ]] || fail "$program --help: $help"
 done
 [ ! -e "$root/usr/bin/pricorne-devstore" ] || fail "the stand-in store is in the package"
 
@@ -58,7 +59,7 @@ grep -q "<release version=\"$version\"" "$share/metainfo/$app.metainfo.xml" || f
 [ -f "$share/icons/hicolor/scalable/apps/$app.svg" ] || fail "no scalable icon"
 for size in 16 24 32 48 64 128 256; do
   png=$share/icons/hicolor/${size}x${size}/apps/$app.png
-  file "$png" | grep -q "PNG image data, $size x $size," || fail "icon $png is not a ${size}x$size PNG"
+  [[ $(file "$png") == *"PNG image data, $size x $size,"* ]] || fail "icon $png is not a ${size}x$size PNG"
 done
 
 for page in pricorne pricorne-cli; do

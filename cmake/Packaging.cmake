@@ -1,7 +1,8 @@
 # The Debian package of the installed program (cpack -G DEB in the build
 # folder): its dependencies are computed from the programs' libraries by
 # dpkg-shlibdeps, plus what the window needs at run time and no library
-# names (Qt's platform plugins).
+# names (Qt's platform plugins). Recommended: the system's CA certificates,
+# a font with Chinese characters and Qt's own Chinese translations.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pricorne)
@@ -28,7 +29,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PRICORNE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

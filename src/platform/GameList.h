@@ -51,6 +51,16 @@ public:
 
     virtual void MakeRowVisible(int row) = 0;
 
+    // Makes `row` the only selected row, and so the current one, and
+    // scrolls it into view.
+    void SelectOnly(int row)
+    {
+        for (int selected : SelectedRows())
+            DeselectRow(selected);
+        SelectRow(row);
+        MakeRowVisible(row);
+    }
+
     // Reorders the rows by one key per row (keys[i] belongs to row i):
     // ascending, or descending when `descending`; rows with equal keys keep
     // their order. Cells, selection and the current row move with their rows.

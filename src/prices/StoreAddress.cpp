@@ -42,10 +42,7 @@ void QueryByStoreAddress(const Platform& platform, PriceQuery& query)
         platform.dialogs.ShowMessage(GBK("提示"), GBK("未找到匹配的游戏"));
         return;
     }
-    for (int selected : platform.list.SelectedRows())
-        platform.list.DeselectRow(selected);
-    platform.list.SelectRow(row);
-    platform.list.MakeRowVisible(row);
+    platform.list.SelectOnly(row);
     platform.gui.Wait(kSettleMilliseconds);
     query.StartPriceQuery();
 }

@@ -17,8 +17,8 @@ public:
     virtual void ShowMessage(const std::string& title, const std::string& text,
                              MessageIcon icon = MessageIcon::None) = 0;
 
-    // Asks for one line of text; false when the user cancels, and then
-    // `answer` is left as it was.
+    // Asks for one line of text, the box starting with `answer`; false when
+    // the user cancels, and then `answer` is left as it was.
     virtual bool AskText(const std::string& title, const std::string& prompt, std::string& answer) = 0;
 
     // Shows a popup menu at the mouse position; the index of the chosen item,

@@ -108,6 +108,7 @@ private slots:
         QCOMPARE(static_cast<int>(driver.TextQuestions().size()), 1);
         QCOMPARE(driver.TextQuestions()[0].title, QStringLiteral("输入Origin游戏购买地址"));
         QCOMPARE(driver.TextQuestions()[0].prompt, QStringLiteral("请输入需要查询的游戏的购买地址"));
+        QCOMPARE(driver.TextQuestions()[0].initialText, QStringLiteral("before"));
     }
 
     void thePopupMenuGivesTheChosenItemsIndex_data()

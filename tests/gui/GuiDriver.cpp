@@ -63,7 +63,7 @@ void GuiDriver::Look()
             return;
         }
         if (auto* input = qobject_cast<QInputDialog*>(widget)) {
-            textQuestions_.push_back({input->windowTitle(), input->labelText()});
+            textQuestions_.push_back({input->windowTitle(), input->labelText(), input->textValue()});
             std::optional<QString> answer;
             if (!textAnswers_.empty()) {
                 answer = textAnswers_.front();

@@ -36,6 +36,7 @@ struct SeenMessage {
 struct SeenTextQuestion {
     QString title;
     QString prompt;
+    QString initialText;  // what the box started with
 };
 
 class GuiDriver : public QObject {

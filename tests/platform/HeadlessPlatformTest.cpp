@@ -291,6 +291,8 @@ TEST_F(HeadlessPlatformTest, TextQuestionsTakeScriptedAnswersAndCancelWhenNoneIs
         EXPECT_EQ(answer, c.answer);
     }
     EXPECT_EQ(dialogs.TextQuestions().size(), 4u);
+    for (const ShownTextQuestion& question : dialogs.TextQuestions())
+        EXPECT_EQ(question.initialText, "kept") << "the box starts with the answer";
 }
 
 TEST_F(HeadlessPlatformTest, WebPagesAreRecordedAndEmptyAddressesRefused)

@@ -23,7 +23,7 @@ bool HeadlessDialogs::AskText(const std::string& title, const std::string& promp
             scripted = std::move(textAnswers_.front());
             textAnswers_.pop_front();
         }
-        textQuestions_.push_back(ShownTextQuestion{title, prompt, scripted.has_value()});
+        textQuestions_.push_back(ShownTextQuestion{title, prompt, answer, scripted.has_value()});
         if (!scripted)
             return false;
         answer = std::move(*scripted);

@@ -26,6 +26,7 @@ struct ShownMessage {
 struct ShownTextQuestion {
     std::string title;
     std::string prompt;
+    std::string initialText;  // what the box started with
     bool answered = false;
 };
 

@@ -41,6 +41,7 @@ bool QtDialogs::AskText(const std::string& title, const std::string& prompt, std
         dialog.setWindowTitle(ToQString(title));
         dialog.setLabelText(ToQString(prompt));
         dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setTextValue(ToQString(answer));
         dialog.setMinimumWidth(420);
         if (dialog.exec() != QDialog::Accepted)
             return false;

@@ -8,6 +8,7 @@
 #include "platform/Form.h"
 #include "platform/GameList.h"
 #include "platform/GuiThread.h"
+#include "platform/WatchlistWindow.h"
 #include "platform/WindowEvents.h"
 
 namespace pricorne {
@@ -27,6 +28,7 @@ struct Platform {
     Dialogs& dialogs;
     ChooserHost& chooser;
     Desktop& desktop;
+    WatchlistWindow& watchlist;
 };
 
 }  // namespace pricorne

@@ -11,7 +11,8 @@ HeadlessPlatform::HeadlessPlatform(const FormLayout& mainWindowLayout, const For
       dialogs_(gui_),
       chooser_(gui_, chooserLayout),
       desktop_(gui_),
-      platform_{gui_, mainWindow_, list_, dialogs_, chooser_, desktop_}
+      watchlist_(gui_),
+      platform_{gui_, mainWindow_, list_, dialogs_, chooser_, desktop_, watchlist_}
 {
 }
 

@@ -20,6 +20,7 @@
 #include "platform/headless/HeadlessForm.h"
 #include "platform/headless/HeadlessGameList.h"
 #include "platform/headless/HeadlessGuiThread.h"
+#include "platform/headless/HeadlessWatchlistWindow.h"
 
 namespace pricorne {
 
@@ -36,6 +37,7 @@ public:
     HeadlessDialogs& Dialogs() { return dialogs_; }
     HeadlessChooserHost& Chooser() { return chooser_; }
     HeadlessDesktop& Desktop() { return desktop_; }
+    HeadlessWatchlistWindow& Watchlist() { return watchlist_; }
 
     // Creates the window for `events` (kept until the platform is gone) and
     // activates it: OnMainWindowCreated, then OnMainWindowFirstActivated.
@@ -75,6 +77,7 @@ private:
     HeadlessDialogs dialogs_;
     HeadlessChooserHost chooser_;
     HeadlessDesktop desktop_;
+    HeadlessWatchlistWindow watchlist_;
     Platform platform_;
     MainWindowEvents* events_ = nullptr;
     bool activated_ = false;

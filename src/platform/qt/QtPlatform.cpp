@@ -14,7 +14,8 @@ QtPlatform::QtPlatform(const FormLayout& mainWindowLayout, const FormLayout& cho
       dialogs_(gui_),
       chooser_(gui_, chooserLayout),
       desktop_(gui_, std::move(opener)),
-      platform_{gui_, form_, list_, dialogs_, chooser_, desktop_}
+      watchlist_(gui_, window_.get()),
+      platform_{gui_, form_, list_, dialogs_, chooser_, desktop_, watchlist_}
 {
     window_->setObjectName(QLatin1String(kMainWindowName));
 }

@@ -21,6 +21,7 @@
 #include "platform/qt/QtForm.h"
 #include "platform/qt/QtGameList.h"
 #include "platform/qt/QtGuiThread.h"
+#include "platform/qt/QtWatchlistWindow.h"
 
 namespace pricorne {
 
@@ -41,6 +42,7 @@ public:
     FormWindow& MainWindow() { return *window_; }
     QtForm& MainForm() { return form_; }
     QtGameList& List() { return list_; }
+    QtWatchlistWindow& Watchlist() { return watchlist_; }
 
     // Once per platform: wires the window to `events` (kept until the
     // platform is gone), runs the creation handler and shows the window; the
@@ -57,6 +59,8 @@ private:
     QtDialogs dialogs_;
     QtChooserHost chooser_;
     QtDesktop desktop_;
+    // Stands beside the window; destroyed before it.
+    QtWatchlistWindow watchlist_;
     Platform platform_;
     // Destroyed before the window it wires.
     std::unique_ptr<MainWindowConnector> connector_;

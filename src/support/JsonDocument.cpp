@@ -7,6 +7,7 @@
 #include <charconv>
 #include <functional>
 #include <limits>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -455,11 +456,25 @@ bool JsonDocument::ParseText(std::string text)
     // The store's catalogue has one node per 36 bytes or so: room for one per
     // 32 spares the node lists a regrowth, which would briefly hold both the
     // old and the new list.
-    keys_.reserve(bytes_.size() / 32);
-    values_.reserve(bytes_.size() / 32);
-    Run(0);
+    // (Never more than the node limit allows, though.)
+    try {
+        const std::size_t expected = std::min(bytes_.size() / 32, maxNodes_);
+        keys_.reserve(expected);
+        values_.reserve(expected);
+    } catch (const std::bad_alloc&) {
+        Refuse();
+        return false;
+    }
+    RunGuarded(0);
+    if (refused_)
+        return false;
     // A whole text is queried next: index it now rather than at the first query.
-    index_.Build(keys_);
+    try {
+        index_.Build(keys_);
+    } catch (const std::bad_alloc&) {
+        Refuse();
+        return false;
+    }
     return keys_.size() > 1;
 }
 
@@ -471,10 +486,50 @@ bool JsonDocument::ParseBytes(std::string_view bytes)
 std::size_t JsonDocument::FeedBytes(std::string_view bytes)
 {
     bytes = bytes.substr(0, kMaxDocumentBytes - bytes_.size());
+    if (refused_)
+        return bytes.size();
     const std::size_t from = bytes_.size();
-    bytes_.append(bytes);
-    Run(from);
+    try {
+        bytes_.append(bytes);
+    } catch (const std::bad_alloc&) {
+        Refuse();
+        return bytes.size();
+    }
+    RunGuarded(from);
     return bytes.size();
+}
+
+void JsonDocument::SetLimits(int maxDepth, std::size_t maxNodes)
+{
+    maxDepth_ = maxDepth;
+    maxNodes_ = maxNodes;
+}
+
+void JsonDocument::RunGuarded(std::size_t from)
+{
+    try {
+        Run(from);
+    } catch (const std::bad_alloc&) {
+        refused_ = true;
+    }
+    if (refused_)
+        Refuse();
+}
+
+void JsonDocument::Refuse()
+{
+    // Memory goes back at once: a refused document may be a large one.
+    Clear();
+    keys_ = {};
+    values_ = {};
+    bytes_ = {};
+    rewritten_ = {};
+    nodeStack_ = {};
+    states_ = {};
+    arrayCounters_ = {};
+    objectCounters_ = {};
+    spill_ = {};
+    refused_ = true;
 }
 
 void JsonDocument::Clear()
@@ -491,6 +546,7 @@ void JsonDocument::Clear()
     tokenRun_ = 0;
     escapePending_ = false;
     lastCommaNodeCount_ = 0;
+    refused_ = false;
     index_.Reset();
 }
 
@@ -501,7 +557,7 @@ void JsonDocument::Run(std::size_t from)
     const char* const data = bytes_.data();
     const std::size_t end = bytes_.size();
     std::size_t at = from;
-    while (at < end && !abandoned_) {
+    while (at < end && !abandoned_ && !refused_) {
         if (states_.empty()) {
             at = static_cast<std::size_t>(FindAnyOf<'{', '['>(data + at, data + end) - data);
             if (at < end)
@@ -580,6 +636,10 @@ void JsonDocument::OpenNode(State state)
     keys_.push_back(key);
     values_.push_back(value);
     nodeStack_.push_back(static_cast<std::uint32_t>(keys_.size()));
+    // The node is made all the same, so the step that opened it ends on a
+    // consistent state; the feed stops after it.
+    if (keys_.size() > maxNodes_ || depth_ > maxDepth_)
+        refused_ = true;
 }
 
 void JsonDocument::OnObjectByte(std::size_t at)
@@ -670,11 +730,11 @@ void JsonDocument::OnValueStartByte(std::size_t at)
         break;
     case '{':
         states_.back() = InObject;
-        ++depth_;
+        refused_ = refused_ || ++depth_ > maxDepth_;
         break;
     case '[':
         states_.back() = InArray;
-        ++depth_;
+        refused_ = refused_ || ++depth_ > maxDepth_;
         break;
     case '"':
         states_.back() = InString;

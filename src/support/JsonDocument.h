@@ -64,9 +64,12 @@ private:
     std::vector<std::uint32_t> elements_;  // element index -> id, 0 when not made yet
 };
 
-// A parsed JSON text. Nothing is ever rejected: text before the first "{" or
-// "[" is skipped, a later top-level "{" or "[" starts the document afresh, and
-// malformed input gives whatever nodes the state machine made. Names and
+// A parsed JSON text. Nothing malformed is rejected: text before the first
+// "{" or "[" is skipped, a later top-level "{" or "[" starts the document
+// afresh, and malformed input gives whatever nodes the state machine made.
+// Only a document nested deeper or made of more nodes than the limits (or
+// one that memory cannot hold) is refused: it leaves an empty document, and
+// ParseText answers false as for a text that holds no document. Names and
 // values stay byte strings exactly as written (no character set conversion).
 // A path query answers the first node, in document order, whose chain of
 // names matches the path; it goes through an index that ParseText builds at
@@ -74,7 +77,20 @@ private:
 // is for one thread at a time, queries included.
 class JsonDocument {
 public:
+    // No real answer comes near these. The store's answers nest six levels
+    // deep, and its largest catalogue (50,000 offers) has some two million
+    // nodes; a document past either limit is an attack on memory.
+    static constexpr int kDefaultMaxDepth = 256;
+    static constexpr std::size_t kDefaultMaxNodes = std::size_t{8} << 20;
+
     JsonDocument() = default;
+
+    // The limits of the documents fed from now on: the deepest nesting
+    // (the root is level 1) and the most nodes.
+    void SetLimits(int maxDepth, std::size_t maxNodes);
+    // True when the last document fed was refused for passing a limit or
+    // for want of memory.
+    bool WasRefused() const { return refused_; }
 
     int NodeCount() const { return static_cast<int>(keys_.size()); }
     // A copy of the node at 1-based position; an empty record when out of range.
@@ -131,6 +147,9 @@ private:
     };
 
     void Run(std::size_t from);
+    // Runs the state machine, turning a refusal into an empty document.
+    void RunGuarded(std::size_t from);
+    void Refuse();
     void StartDocument(char bracket);
     void OnObjectByte(std::size_t at);
     std::size_t OnKeyBytes(std::size_t from);
@@ -174,6 +193,9 @@ private:
     std::int64_t depth_ = 0;
     bool escapePending_ = false;
     bool abandoned_ = false;  // the node index stack was found inconsistent; the feed stops
+    bool refused_ = false;    // a limit was passed: the document is dropped until Clear
+    int maxDepth_ = kDefaultMaxDepth;
+    std::size_t maxNodes_ = kDefaultMaxNodes;
 
     // The token: spill_ (bytes before the last dropped byte) + bytes_[tokenRun_, end).
     std::size_t tokenRun_ = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 // The reader works on bytes: "<", ">", "/", blanks and quotes are found byte by
 // byte, so a document reads the same whether its texts are GBK or UTF-8.
@@ -42,14 +43,25 @@ void XmlDocument::CreateDocument(std::string_view rootName)
     nodes_.push_back(std::move(root));
 }
 
+void XmlDocument::SetLimits(int maxDepth, std::size_t maxNodes)
+{
+    maxDepth_ = maxDepth;
+    maxNodes_ = maxNodes;
+}
+
 bool XmlDocument::LoadBytes(std::string_view bytes)
 {
     Clear();
-    std::string copy(bytes);
-    SplitDeclaration(copy);
-    if (ParseBytes(copy))
-        return true;
+    try {
+        std::string copy(bytes);
+        SplitDeclaration(copy);
+        if (ParseBytes(copy))
+            return true;
+    } catch (const std::bad_alloc&) {
+        // A document memory cannot hold is no document.
+    }
     Clear();    // an empty document keeps no declaration
+    nodes_.shrink_to_fit();
     return false;
 }
 
@@ -64,10 +76,9 @@ bool XmlDocument::SaveToFile(const std::string& fileName, std::optional<std::str
 
 void XmlDocument::SplitDeclaration(std::string& bytes)
 {
-    // CR LF pairs (found in the bytes as given) and tabs go in one pass; a
-    // lone CR or LF stays.
-    std::string kept;
-    kept.reserve(bytes.size());
+    // CR LF pairs (found in the bytes as given) and tabs go in one pass, in
+    // place; a lone CR or LF stays.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\t')
             continue;
@@ -75,9 +86,9 @@ void XmlDocument::SplitDeclaration(std::string& bytes)
             ++i;
             continue;
         }
-        kept.push_back(bytes[i]);
+        bytes[kept++] = bytes[i];
     }
-    bytes = std::move(kept);
+    bytes.resize(kept);
 
     const std::size_t open = bytes.find("<?");
     if (open == npos)
@@ -144,6 +155,10 @@ bool XmlDocument::ParseBytes(std::string_view bytes)
         }
         node.text = close == npos ? piece : piece.substr(close + 1);
 
+        if (nodes_.size() >= maxNodes_ || depth + 1 > static_cast<std::size_t>(std::max(maxDepth_, 0))) {
+            nodes_.clear();
+            return false;
+        }
         if (emptyElement) {
             node.parent = lastAtLevel[depth];
             place(depth + 1, node.index);

@@ -4,6 +4,7 @@
 // element text and one leading declaration. Comments, CDATA, document types
 // and references are not recognised; texts and values stay as the bytes stand.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,8 +45,17 @@ struct XmlNode {
 //
 // Queries that take a path fail when the path names no node; a failed query
 // leaves its output argument unchanged.
+//
+// A text whose elements nest deeper, or that holds more elements, than the
+// limits (or one that memory cannot hold) loads as an empty document, as a
+// text without any element does.
 class XmlDocument {
 public:
+    // No real answer comes near these. A rating answer nests four levels
+    // deep and names at most 300 offers of some ten elements each.
+    static constexpr int kDefaultMaxDepth = 256;
+    static constexpr std::size_t kDefaultMaxNodes = 50'000;
+
     // Codes of ResolveStep when a step names no node.
     static constexpr int kNoNode = 0;            // a first step that is not the root,
                                                  // an empty document, or no such current node
@@ -56,6 +66,10 @@ public:
     static constexpr int kNameNotFound = -5;     // no child has that name
 
     XmlDocument() = default;
+
+    // The limits of the documents loaded from now on: the deepest nesting
+    // (a top-level element is at depth 1) and the most elements.
+    void SetLimits(int maxDepth, std::size_t maxNodes);
 
     // Replaces the contents with a single root element named rootName.
     void CreateDocument(std::string_view rootName);
@@ -76,7 +90,8 @@ public:
     void SplitDeclaration(std::string& bytes);
 
     // Load step 2: replaces the nodes with those read from bytes; true when
-    // at least one node results. The declaration is left as it is.
+    // at least one node results and the limits hold (no node results when
+    // they do not). The declaration is left as it is.
     bool ParseBytes(std::string_view bytes);
 
     // Reads the name="value" pairs in bytes first..last (1-based, inclusive)
@@ -139,6 +154,8 @@ private:
 
     std::vector<XmlNode> nodes_;
     std::string declaration_;
+    int maxDepth_ = kDefaultMaxDepth;
+    std::size_t maxNodes_ = kDefaultMaxNodes;
 };
 
 }  // namespace pricorne

@@ -518,10 +518,13 @@ TEST(JsonDocument, IndexAnswersAsTheLiteralScanOnStructuralNoise)
     }
 }
 
+// Raised limits let a caller read a deep document; reading it takes no
+// stack.
 TEST(JsonDocument, DeepNestingNeedsNoRecursion)
 {
     constexpr int kDepth = 200000;
     JsonDocument document;
+    document.SetLimits(kDepth + 1, kDepth + 1);
     ASSERT_TRUE(document.ParseText(std::string(kDepth, '[') + "7" + std::string(kDepth, ']')));
     EXPECT_EQ(document.NodeCount(), kDepth + 1);
     std::string path;
@@ -534,6 +537,65 @@ TEST(JsonDocument, DeepNestingNeedsNoRecursion)
     EXPECT_EQ(document.MemberCount(path), 0);
     EXPECT_EQ(document.MemberCount(path.substr(3)), 1);  // the innermost array
     EXPECT_EQ(document.GetValue(path + "[0]"), "");
+}
+
+// A document nested deeper or made of more nodes than the limits is refused
+// as a text without a document is: ParseText answers false and nothing is
+// left to query. Up to the limits, documents read as always.
+TEST(JsonDocument, DocumentsPastTheLimitsAreRefused)
+{
+    const auto nested = [](int brackets) { return std::string(brackets, '[') + "7" + std::string(brackets, ']'); };
+    const auto objects = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += "{\"a\":";
+        text += "1";
+        return text + std::string(levels, '}');
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        int maxDepth;
+        std::size_t maxNodes;
+        bool parses;
+    };
+    const Case cases[] = {
+        // n brackets put the 7 at level n + 1.
+        {"arrays up to the depth", nested(9), 10, 100, true},
+        {"arrays past the depth", nested(10), 10, 100, false},
+        {"objects up to the depth", objects(9), 10, 100, true},
+        {"objects past the depth", objects(10), 10, 100, false},
+        {"never closed past the depth", std::string(11, '['), 10, 100, false},
+        // The root and n elements.
+        {"elements up to the node limit", "[1,2,3,4]", 10, 5, true},
+        {"elements past the node limit", "[1,2,3,4,5]", 10, 5, false},
+        {"empty elements past the node limit", "[,,,,,,]", 10, 5, false},
+        {"default limits: a real page", R"({"games":{"numFound":"1","game":[{"path":"/p"}]}})",
+         JsonDocument::kDefaultMaxDepth, JsonDocument::kDefaultMaxNodes, true},
+        {"default limits: a nesting bomb", nested(JsonDocument::kDefaultMaxDepth),
+         JsonDocument::kDefaultMaxDepth, JsonDocument::kDefaultMaxNodes, false},
+    };
+    for (const Case& c : cases) {
+        JsonDocument document;
+        document.SetLimits(c.maxDepth, c.maxNodes);
+        EXPECT_EQ(document.ParseText(c.text), c.parses) << c.name;
+        EXPECT_EQ(document.WasRefused(), !c.parses) << c.name;
+        if (c.parses)
+            continue;
+        EXPECT_EQ(document.NodeCount(), 0) << c.name;
+        EXPECT_EQ(document.GetValue(""), "") << c.name;
+        // Fed in pieces, the document is refused all the same, and stays
+        // refused for the bytes fed after.
+        JsonDocument fed;
+        fed.SetLimits(c.maxDepth, c.maxNodes);
+        for (char byte : c.text)
+            fed.FeedBytes(std::string_view(&byte, 1));
+        EXPECT_TRUE(fed.WasRefused()) << c.name;
+        EXPECT_EQ(fed.NodeCount(), 0) << c.name;
+        // The document reads the next text afresh.
+        EXPECT_TRUE(document.ParseText("{\"a\":1}")) << c.name;
+        EXPECT_EQ(document.GetValue("a"), "1") << c.name;
+    }
 }
 
 TEST(JsonDocument, GbkPathsKeepDoubleByteCharactersWhole)

@@ -412,6 +412,8 @@ TEST(XmlDocument, WrittenTextLoadsBackToTheSameNodes)
     }
 }
 
+// Raised limits let a caller read a deep document; reading and writing it
+// take no stack.
 TEST(XmlDocument, DeepNestingIsReadAndWritten)
 {
     const int depth = 100000;
@@ -419,7 +421,9 @@ TEST(XmlDocument, DeepNestingIsReadAndWritten)
     for (int i = 0; i < depth; ++i)
         bytes += "<a>";
     bytes += "x";
-    const XmlDocument document = Loaded(bytes);
+    XmlDocument document;
+    document.SetLimits(depth, depth);
+    ASSERT_TRUE(document.LoadBytes(bytes));
     EXPECT_EQ(document.NodeCount(), depth);
 
     std::string expected = kGb18030Header + "\r\n";
@@ -429,6 +433,48 @@ TEST(XmlDocument, DeepNestingIsReadAndWritten)
     for (int i = 0; i < depth; ++i)
         expected += "</a>";
     EXPECT_EQ(document.ToText(std::nullopt, "", ""), expected);
+}
+
+// A text nested deeper or holding more elements than the limits loads as an
+// empty document, as a text without any element does; up to the limits it
+// reads as always.
+TEST(XmlDocument, DocumentsPastTheLimitsLoadEmpty)
+{
+    const auto nested = [](int levels, const char* tag) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += tag;
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        int maxDepth;
+        std::size_t maxNodes;
+        int nodes;   // 0: refused
+    };
+    const Case cases[] = {
+        {"elements up to the depth", nested(10, "<a>"), 10, 100, 10},
+        {"elements past the depth", nested(11, "<a>"), 10, 100, 0},
+        {"bare brackets past the depth", std::string(11, '<'), 10, 100, 0},
+        {"an empty element at the depth", nested(9, "<a>") + "<b/>", 10, 100, 10},
+        {"an empty element past the depth", nested(10, "<a>") + "<b/>", 10, 100, 0},
+        {"closed elements do not add up", nested(20, "<a></a>"), 10, 100, 20},
+        {"elements up to the node limit", "<r>" + nested(4, "<i/>") + "</r>", 10, 5, 5},
+        {"elements past the node limit", "<r>" + nested(5, "<i/>") + "</r>", 10, 5, 0},
+        {"default limits: a nesting bomb", std::string(XmlDocument::kDefaultMaxDepth + 1, '<'),
+         XmlDocument::kDefaultMaxDepth, XmlDocument::kDefaultMaxNodes, 0},
+    };
+    for (const Case& c : cases) {
+        XmlDocument document;
+        document.SetLimits(c.maxDepth, c.maxNodes);
+        EXPECT_EQ(document.LoadBytes(kUtf8Declaration + c.text), c.nodes > 0) << c.name;
+        EXPECT_EQ(document.NodeCount(), c.nodes) << c.name;
+        std::string text = "kept";
+        EXPECT_EQ(document.GetText("@1", text), c.nodes > 0) << c.name;
+        // A refused text keeps no declaration either.
+        EXPECT_EQ(document.ToText().empty(), c.nodes == 0) << c.name;
+    }
 }
 
 TEST(XmlDocument, CreateDocumentStartsOver)

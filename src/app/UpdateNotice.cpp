@@ -21,7 +21,7 @@ std::string UpdateNoticeText(std::string_view fileText, std::string_view program
 
 void ShowUpdateNotice(Dialogs& dialogs, std::string_view makerHost, std::string_view programVersion)
 {
-    const std::string notice = UpdateNoticeText(ReadHttpFile(AnnouncementAddress(makerHost)), programVersion);
+    const std::string notice = UpdateNoticeText(ReadHttpFile(AnnouncementAddress(makerHost), kAnnouncementMaxBytes), programVersion);
     if (!notice.empty())
         dialogs.ShowMessage("Announcement", notice);
 }

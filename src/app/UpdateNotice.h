@@ -3,12 +3,17 @@
 // fetched once at start and shown with the running version when it looks
 // like an announcement (it mentions "版本").
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace pricorne {
 
 class Dialogs;
+
+// The largest announcement read. The announcement is a few lines for a
+// message box; 64 KiB is more than a box can show.
+inline constexpr std::size_t kAnnouncementMaxBytes = std::size_t{64} << 10;
 
 // The announcement file on the maker's site (host or host:port).
 std::string AnnouncementAddress(std::string_view makerHost);
@@ -19,8 +24,9 @@ std::string AnnouncementAddress(std::string_view makerHost);
 std::string UpdateNoticeText(std::string_view fileText, std::string_view programVersion);
 
 // Fetches the announcement and, when it is one, shows it in a message box
-// titled "Announcement" and waits until it is closed. A failed fetch or a
-// file that is no announcement shows nothing.
+// titled "Announcement" and waits until it is closed. A failed fetch (a
+// file over kAnnouncementMaxBytes, or one not there within the deadline of
+// a small answer, included) or a file that is no announcement shows nothing.
 void ShowUpdateNotice(Dialogs& dialogs, std::string_view makerHost, std::string_view programVersion);
 
 }  // namespace pricorne

@@ -88,6 +88,8 @@ void PriceQuery::PriceQueryWorker()
         request.SetRequestHeader("Host", storeApiHost_);
         request.SetRequestHeader("User-Agent", "Mozilla/5.0 EA Download Manager Origin/10.0.1.16631");
         request.SetRequestHeader("X-Origin-Platform", "PCWIN");
+        request.SetMaxBodySize(kRatingAnswerMaxBytes);
+        request.SetDeadline(HttpRequest::kSmallAnswerDeadlineMs);
         request.Send();
         ReadRatingAnswer(request.ResponseBody(), region.number, answer, cache_);
     }

@@ -1,12 +1,18 @@
 #pragma once
 // Reads the store's rating answer for one region into the price cache.
 
+#include <cstddef>
 #include <string_view>
 
 namespace pricorne {
 
 class PriceCache;
 class XmlDocument;
+
+// The largest rating answer read. An answer names at most the 300 offers of
+// one query, at a few hundred bytes each: some 100 KiB. Many times that
+// leaves room for longer answers; more is no rating answer.
+inline constexpr std::size_t kRatingAnswerMaxBytes = std::size_t{4} << 20;
 
 // Loads `body` (cut at its first zero byte) into `document` and stores, for
 // every child of the root "offerRatingResults" in order, the amount of its

@@ -72,6 +72,8 @@ std::string RateFetch::FetchRate(const std::string& currencyCode)
                                            "(KHTML, like Gecko) Chrome/74.0.3729.108 Safari/537.36");
     request.SetRequestHeader("Accept", "*/*");
     request.SetRequestHeader("Connection", "keep-alive");
+    request.SetMaxBodySize(kPageMaxBytes);
+    request.SetDeadline(HttpRequest::kSmallAnswerDeadlineMs);
     platform_.mainWindow.SetText(mainwindow::kPriceLabel, GBK("正在查询 ") + currencyCode + GBK(" 的汇率"));
     request.Send();
     if (request.Status() != kHttpOk)

@@ -3,6 +3,7 @@
 // asks the page currency by currency how much of it 1 yuan buys, writes each
 // answer into its rate box, then has the boxes saved.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ std::string ReadRatePage(std::string_view pageText, const std::string& currencyC
 // Starts and runs rate fetches for one window, one at a time.
 class RateFetch {
 public:
+    // The largest rate page read. The page is some ten KiB of HTML around
+    // one number; a page of a MiB is not the rate page.
+    static constexpr std::size_t kPageMaxBytes = std::size_t{1} << 20;
+
     // `saveRates` writes the 18 boxes to the rate file once they are filled.
     // The fetch must outlive every worker it starts.
     RateFetch(const Platform& platform, std::string ratesHost, std::function<void()> saveRates);

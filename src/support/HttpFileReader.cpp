@@ -4,10 +4,12 @@
 
 namespace pricorne {
 
-std::string ReadHttpFile(std::string_view address)
+std::string ReadHttpFile(std::string_view address, std::size_t maxBytes, int deadlineMs)
 {
     HttpRequest request;
     request.Open("GET", address);
+    request.SetMaxBodySize(maxBytes);
+    request.SetDeadline(deadlineMs);
     request.Send();
     return request.Status() == 200 ? request.ResponseBody() : std::string();
 }

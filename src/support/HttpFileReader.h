@@ -1,6 +1,9 @@
 #pragma once
 // The simple HTTP file read: one GET of an address, the whole body as bytes.
 
+#include "support/HttpRequest.h"
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +11,9 @@ namespace pricorne {
 
 // The body of the answer to one GET of `address` (an "http://" or "https://"
 // address), or empty bytes when the request fails or the status is not 200.
-std::string ReadHttpFile(std::string_view address);
+// A body over maxBytes, or one that takes longer than deadlineMs to come,
+// fails the request.
+std::string ReadHttpFile(std::string_view address, std::size_t maxBytes = HttpRequest::kDefaultMaxBodySize,
+                         int deadlineMs = HttpRequest::kSmallAnswerDeadlineMs);
 
 }  // namespace pricorne

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@ std::atomic<int> defaultResolveMs{0};
 std::atomic<int> defaultConnectMs{kDefaultConnectMs};
 std::atomic<int> defaultSendMs{kDefaultStallMs};
 std::atomic<int> defaultReceiveMs{kDefaultStallMs};
+std::atomic<int> longestDeadlineMs{0};
 constexpr int kDefaultMaxRedirects = 10;
 constexpr int kDefaultMaxHeaderSize = 64 * 1024;
 
@@ -119,6 +121,7 @@ struct HttpRequest::Transfer {
     int connectMs = defaultConnectMs;
     int sendMs = defaultSendMs;
     int receiveMs = defaultReceiveMs;
+    int deadlineMs = kDefaultDeadlineMs;
     std::string clientCertificate;
     int autoLogonPolicy = kAutoLogonOnlyIfBypassProxy;
 
@@ -138,6 +141,7 @@ struct HttpRequest::Transfer {
     std::string body;
     std::string effectiveUrl;
     bool overLimit = false;
+    bool outOfMemory = false;
 
     void ClearAnswer()
     {
@@ -147,6 +151,7 @@ struct HttpRequest::Transfer {
         body.clear();
         effectiveUrl.clear();
         overLimit = false;
+        outOfMemory = false;
     }
 
     void Fail(std::string message) { lastError = std::move(message); }
@@ -159,7 +164,14 @@ struct HttpRequest::Transfer {
             t->overLimit = true;
             return 0;
         }
-        t->body.append(data, n);
+        // Nothing may be thrown through libcurl: memory running out fails
+        // the request like any other broken transfer.
+        try {
+            t->body.append(data, n);
+        } catch (const std::bad_alloc&) {
+            t->outOfMemory = true;
+            return 0;
+        }
         return n;
     }
 
@@ -253,7 +265,7 @@ std::string HttpRequest::ResponseText() const
     return Utf8ToAnsi(body);
 }
 
-std::string HttpRequest::ResponseBody() const { return transfer_->body; }
+const std::string& HttpRequest::ResponseBody() const { return transfer_->body; }
 
 std::string HttpRequest::Option(int option)
 {
@@ -394,13 +406,16 @@ void HttpRequest::SetTimeouts(int resolveMs, int connectMs, int sendMs, int rece
     transfer_->receiveMs = receiveMs;
 }
 
-void HttpRequest::SetDefaultTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs)
+void HttpRequest::SetDefaultTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs, int longestMs)
 {
     defaultResolveMs = resolveMs;
     defaultConnectMs = connectMs;
     defaultSendMs = sendMs;
     defaultReceiveMs = receiveMs;
+    longestDeadlineMs = longestMs;
 }
+
+void HttpRequest::SetDeadline(int ms) { transfer_->deadlineMs = ms; }
 
 void HttpRequest::SetClientCertificate(std::string_view certificate)
 {
@@ -490,6 +505,11 @@ void HttpRequest::Perform(const std::string* body)
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds);
     }
+    int deadlineMs = t.deadlineMs > 0 ? t.deadlineMs : 0;
+    if (const int longest = longestDeadlineMs; longest > 0)
+        deadlineMs = deadlineMs > 0 ? std::min(deadlineMs, longest) : longest;
+    if (deadlineMs > 0)
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs));
 
     t.caFile = ExtraCaFile();
     if (!t.caFile.empty()) {
@@ -567,7 +587,9 @@ void HttpRequest::Perform(const std::string* body)
     if (result != CURLE_OK) {
         std::string why;
         if (t.overLimit)
-            why = "the answer is larger than this request accepts";
+            why = "body too large (over " + std::to_string(t.maxBodySize) + " bytes)";
+        else if (t.outOfMemory)
+            why = "out of memory for the body";
         else if (result == CURLE_ABORTED_BY_CALLBACK)
             why = "the request was aborted";
         else

@@ -41,7 +41,18 @@ public:
     // Policies of SetAutoLogonPolicy.
     enum AutoLogonPolicy { kAutoLogonAlways = 0, kAutoLogonOnlyIfBypassProxy = 1, kAutoLogonNever = 2 };
 
+    // The largest body a request accepts unless its caller says otherwise:
+    // room for the catalogue feed, the one large answer the program asks
+    // for, many times over.
     static constexpr std::size_t kDefaultMaxBodySize = std::size_t(512) << 20;
+    // The longest a request may take, from the connection to the last byte,
+    // unless its caller says otherwise: the catalogue feed is tens of MiB,
+    // which a slow line still brings in a few minutes.
+    static constexpr int kDefaultDeadlineMs = 600'000;
+    // The deadline of the small answers (a page, a rating answer, the
+    // announcement, a rate page: a few MiB at most). A server that keeps
+    // one of these coming for longer is dripping it, not sending it.
+    static constexpr int kSmallAnswerDeadlineMs = 30'000;
 
     // cookieStore is the program's shared cookie store, or null for a request
     // object that keeps no cookies whatever SetCookieHandling says.
@@ -73,7 +84,7 @@ public:
     // character set (gbk, gb2312, gb18030), else read as UTF-8.
     std::string ResponseText() const;
     // The body bytes exactly as received, never content-decoded.
-    std::string ResponseBody() const;
+    const std::string& ResponseBody() const;
     // No stream view of the body either (ResponseStream): ResponseBody
     // already hands out all bytes.
 
@@ -139,8 +150,15 @@ public:
     void SetTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs);
     // The time-outs, as SetTimeouts takes them, of every request object
     // created from now on, in the whole process; the program keeps the
-    // defaults above. For drivers that want a stalled service to fail fast.
-    static void SetDefaultTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs);
+    // defaults above. longestMs, when above 0, bounds the deadline of every
+    // request sent from now on, whatever its own (SetDeadline). For drivers
+    // that want a stalled or dripping service to fail fast.
+    static void SetDefaultTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs, int longestMs = 0);
+
+    // The longest the next requests may take in all, connection included;
+    // 0 or less for no limit. A request past it fails. kDefaultDeadlineMs
+    // unless changed.
+    void SetDeadline(int ms);
 
     // A client certificate for HTTPS: the name of a PEM file that holds the
     // certificate and its private key; empty text for none.
@@ -158,8 +176,9 @@ public:
     // The last answer's "Set-Cookie:" lines (CookieJar::SetCookieLines).
     std::string GetSetCookieLines() const;
 
-    // The largest body accepted; a longer answer fails the request, so a
-    // hostile server cannot exhaust memory. 512 MiB unless changed.
+    // The largest body accepted; a longer answer fails the request ("body
+    // too large"), so a hostile server cannot exhaust memory.
+    // kDefaultMaxBodySize unless changed.
     void SetMaxBodySize(std::size_t bytes);
 
     // The host of an address as Open keeps it: after "https" (letter case

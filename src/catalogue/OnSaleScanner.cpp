@@ -8,6 +8,7 @@
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pricorne {
@@ -27,6 +28,20 @@ std::optional<std::int32_t> ReadOnSalePage(std::string pageText, JsonDocument& p
     return visible;
 }
 
+namespace {
+
+// The pages a scan of `total` products asks for: every page that holds some
+// of them, the page after the last full one (which tells the scan it has
+// them all), and kExtraPages more. A count that is no number counts as 0.
+int PagesFor(const std::string& total)
+{
+    const std::int64_t products = std::max<std::int64_t>(ReadInt32(total), 0);
+    const std::int64_t pages = products / StoreEndpoints::kOnSalePageRows + 1 + OnSaleScanner::kExtraPages;
+    return static_cast<int>(std::min<std::int64_t>(pages, OnSaleScanner::kMaxPages));
+}
+
+}  // namespace
+
 OnSaleScanner::OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state,
                              int maxPages)
     : mainWindow_(mainWindow), endpoints_(endpoints), state_(state), maxPages_(maxPages)
@@ -37,17 +52,25 @@ void OnSaleScanner::ScanOnSale()
 {
     HttpRequest request;
     JsonDocument page;
+    page.SetLimits(JsonDocument::kDefaultMaxDepth, kPageMaxNodes);
     const RequestHeaders headers = endpoints_.OnSaleHeaders();
     mainWindow_.SetText(kWindow, GBK("当前正在解析折扣数据...请稍候!"));
 
-    for (int pageNumber = 0, start = 0; pageNumber < maxPages_; ++pageNumber) {
+    int pageLimit = maxPages_;
+    for (int pageNumber = 0, start = 0; pageNumber < pageLimit; ++pageNumber) {
         request.Open("GET", endpoints_.OnSalePageAddress(start));
         StoreEndpoints::ApplyHeaders(request, headers);
+        request.SetMaxBodySize(kPageMaxBytes);
+        request.SetDeadline(HttpRequest::kSmallAnswerDeadlineMs);
         start += StoreEndpoints::kOnSalePageRows;
         request.Send();
         if (request.Status() != 200)
             break;
         if (ReadOnSalePage(request.ResponseText(), page, state_) != StoreEndpoints::kOnSalePageRows)
+            break;
+        if (pageNumber == 0)
+            pageLimit = std::min(pageLimit, PagesFor(state_.OnSaleTotal));
+        if (state_.OnSalePaths.size() >= kListMaxBytes)
             break;
     }
 }

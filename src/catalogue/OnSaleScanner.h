@@ -6,6 +6,7 @@
 
 #include "catalogue/StoreEndpoints.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,15 +27,32 @@ std::optional<std::int32_t> ReadOnSalePage(std::string pageText, JsonDocument& p
 class OnSaleScanner {
 public:
     // Pages beyond this many are not asked for, so a store that always
-    // answers a full page cannot keep the scan going for ever.
-    static constexpr int kMaxPages = 10000;
+    // answers a full page cannot keep the scan going for ever: 30,000
+    // products, ten times the most the store has ever had on sale at once.
+    static constexpr int kMaxPages = 1000;
+    // Pages asked for beyond those the first page's count of products calls
+    // for, in case products come on sale while the scan runs.
+    static constexpr int kExtraPages = 2;
+    // The largest answer page read. A page of 30 products is a few KiB; one
+    // of several MiB is not a page of this search.
+    static constexpr std::size_t kPageMaxBytes = std::size_t{4} << 20;
+    // The most JSON nodes of a page read. A page of 30 products has some
+    // 400; a page of this many is an attack on memory, not a page.
+    static constexpr std::size_t kPageMaxNodes = 100'000;
+    // No page is asked for once the collected paths reach this size. A path
+    // is some 60 bytes, so this holds every path of kMaxPages pages many
+    // times over; only a store that sends oversized paths reaches it. The
+    // list may pass it by the paths of one page.
+    static constexpr std::size_t kListMaxBytes = std::size_t{8} << 20;
 
     OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state,
                   int maxPages = kMaxPages);
 
-    // Fetches pages while each one reports a full page of products; a page
-    // that fails or does not parse ends the scan quietly, keeping what was
-    // collected before it.
+    // Fetches pages while each one reports a full page of products, up to
+    // as many pages as the first page's count of products calls for (plus
+    // kExtraPages, and never beyond the page limit or kListMaxBytes of
+    // paths); a page that fails or does not parse ends the scan quietly,
+    // keeping what was collected before it.
     void ScanOnSale();
 
 private:

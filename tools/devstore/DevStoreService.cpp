@@ -1,9 +1,11 @@
 #include "DevStoreService.h"
 
+#include "HostileAnswers.h"
 #include "LoopbackServer.h"
 #include "SeededRandom.h"
 #include "StoreAnswers.h"
 #include "StoreRegions.h"
+#include "support/GzipCodec.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
@@ -14,8 +16,11 @@ namespace pricorne::devstore {
 namespace {
 
 constexpr long long kStallMs = 300000;
+// The drip: one byte every quarter of a second.
+constexpr long long kDripIntervalMs = 250;
 constexpr std::size_t kHugeBytes = std::size_t{600} << 20;
 constexpr const char* kFeedPrefix = "/supercat/";
+constexpr const char* kGzipType = "application/x-gzip";
 constexpr const char* kSearchPath = "/xsearch/store/zh_tw/usa/products";
 constexpr const char* kRatingPath = "/supercarp/rating/offers/anonymous";
 constexpr const char* kAnnouncementPath = "/Corvat/PRXPatch.cfg";
@@ -40,6 +45,9 @@ DevStoreService::DevStoreService(const DevStoreOptions& options)
       feeds_(catalogue_),
       announcement_(Utf8ToAnsi(options.announcement))
 {
+    // Built before the store answers, so that the first bomb comes as fast
+    // as the others.
+    if (options.faults.Uses(FaultKind::GzipBomb)) GzipBomb();
 }
 
 void DevStoreService::InstallHttps(httplib::Server& server)
@@ -107,7 +115,7 @@ DevStoreService::Answer DevStoreService::AnswerFeed(const httplib::Request& requ
         const std::string& language = parts[3];
         if ((language == "zh_TW" || language == "en_" + region) && parts[4] == "supercat-PCWIN_MAC-" + region + "-" + language + ".json.gz") {
             auto feed = feeds_.Feed(region, language);
-            if (feed && !feed->empty()) return {200, "application/x-gzip", {}, std::move(feed)};
+            if (feed && !feed->empty()) return {200, kGzipType, {}, std::move(feed)};
             return {500, "text/plain", "feed unavailable", nullptr};
         }
     }
@@ -141,7 +149,7 @@ void DevStoreService::Respond(const httplib::Request& request, httplib::Response
         return;
     }
     if (const FaultRule* fault = options_.faults.Match(request.target)) {
-        ApplyFault(*fault, response, std::move(answer));
+        ApplyFault(*fault, request, response, std::move(answer));
         return;
     }
     SetBody(response, std::move(answer));
@@ -161,7 +169,8 @@ void DevStoreService::SetBody(httplib::Response& response, Answer answer)
                                   });
 }
 
-void DevStoreService::ApplyFault(const FaultRule& fault, httplib::Response& response, Answer answer)
+void DevStoreService::ApplyFault(const FaultRule& fault, const httplib::Request& request, httplib::Response& response,
+                                 Answer answer)
 {
     switch (fault.kind) {
     case FaultKind::Status:
@@ -202,6 +211,57 @@ void DevStoreService::ApplyFault(const FaultRule& fault, httplib::Response& resp
                                           return sink.write(block.data() + offset % block.size(), count);
                                       });
         return;
+    case FaultKind::JsonBomb:
+        answer.status = 200;
+        answer.body = JsonNestingBomb();
+        if (answer.contentType == kGzipType) {
+            GzipCodec codec;
+            answer.body = codec.LoadAndBind() ? codec.CompressBytes(answer.body) : std::string();
+        }
+        answer.sharedBody.reset();
+        SetBody(response, std::move(answer));
+        return;
+    case FaultKind::XmlBomb:
+        answer.status = 200;
+        answer.body = XmlNestingBomb();
+        answer.sharedBody.reset();
+        SetBody(response, std::move(answer));
+        return;
+    case FaultKind::GzipBomb:
+        answer.status = 200;
+        answer.contentType = kGzipType;
+        answer.sharedBody = GzipBomb();
+        SetBody(response, std::move(answer));
+        return;
+    case FaultKind::Drip: {
+        auto body = answer.sharedBody ? answer.sharedBody : std::make_shared<const std::string>(std::move(answer.body));
+        response.status = answer.status;
+        response.set_content_provider(body->size(), answer.contentType.c_str(),
+                                      [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          return Pause(kDripIntervalMs) && sink.write(body->data() + offset, 1);
+                                      });
+        return;
+    }
+    case FaultKind::Silence: {
+        const std::size_t size = answer.sharedBody ? answer.sharedBody->size() : answer.body.size();
+        response.status = answer.status;
+        // The headers are on their way before the provider is first asked.
+        response.set_content_provider(size, answer.contentType.c_str(),
+                                      [this](std::size_t, std::size_t, httplib::DataSink&) {
+                                          Pause(kStallMs);
+                                          return false;
+                                      });
+        return;
+    }
+    case FaultKind::Endless:
+    case FaultKind::HugePaths: {
+        const int start = ReadInt32(request.get_param_value("start"));
+        answer.status = 200;
+        answer.body = fault.kind == FaultKind::Endless ? EndlessOnSalePage(catalogue_, start) : HugeOnSalePage(start);
+        answer.sharedBody.reset();
+        SetBody(response, std::move(answer));
+        return;
+    }
     }
 }
 

@@ -40,7 +40,8 @@ private:
     Answer AnswerFeed(const httplib::Request& request);
     Answer AnswerRating(const httplib::Request& request);
     void Respond(const httplib::Request& request, httplib::Response& response, Answer answer);
-    void ApplyFault(const FaultRule& fault, httplib::Response& response, Answer answer);
+    void ApplyFault(const FaultRule& fault, const httplib::Request& request, httplib::Response& response,
+                    Answer answer);
     static void SetBody(httplib::Response& response, Answer answer);
 
     // Waits up to ms milliseconds; false when the store is shutting down.

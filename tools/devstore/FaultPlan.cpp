@@ -11,12 +11,19 @@ struct NamedKind {
     FaultKind kind;
 };
 
-constexpr std::array<NamedKind, 5> kKinds{{
+constexpr std::array<NamedKind, 12> kKinds{{
     {"garbage", FaultKind::Garbage},
     {"truncated", FaultKind::Truncated},
     {"drop", FaultKind::Drop},
     {"stall", FaultKind::Stall},
     {"huge", FaultKind::Huge},
+    {"json-bomb", FaultKind::JsonBomb},
+    {"xml-bomb", FaultKind::XmlBomb},
+    {"gzip-bomb", FaultKind::GzipBomb},
+    {"drip", FaultKind::Drip},
+    {"silence", FaultKind::Silence},
+    {"endless", FaultKind::Endless},
+    {"huge-paths", FaultKind::HugePaths},
 }};
 
 }  // namespace
@@ -46,6 +53,14 @@ bool ParseFaultRule(std::string_view text, FaultRule& rule)
     parsed.status = status;
     rule = std::move(parsed);
     return true;
+}
+
+bool FaultPlan::Uses(FaultKind kind) const
+{
+    for (const FaultRule& rule : rules_) {
+        if (rule.kind == kind) return true;
+    }
+    return false;
 }
 
 const FaultRule* FaultPlan::Match(std::string_view target) const

@@ -15,6 +15,13 @@ enum class FaultKind {
     Drop,       // close the connection without answering
     Stall,      // answer nothing for a long time (or until the store stops)
     Huge,       // status 200 with an oversized body, streamed
+    JsonBomb,   // status 200 with a JSON nesting bomb (gzip for the catalogue feeds)
+    XmlBomb,    // status 200 with an XML nesting bomb
+    GzipBomb,   // status 200 with a small gzip member that inflates past 1 GiB
+    Drip,       // the real answer at four bytes a second
+    Silence,    // the real answer's headers, then nothing for a long time
+    Endless,    // an on-sale page that is always full, with fresh paths each time
+    HugePaths,  // an on-sale page of 200,000 paths that reports 30
 };
 
 struct FaultRule {
@@ -24,7 +31,8 @@ struct FaultRule {
 };
 
 // Reads "PREFIX=KIND" (KIND: a status code 100-599, garbage, truncated, drop,
-// stall or huge). The prefix may itself hold "=", so the last one separates.
+// stall, huge, json-bomb, xml-bomb, gzip-bomb, drip, silence, endless or
+// huge-paths). The prefix may itself hold "=", so the last one separates.
 bool ParseFaultRule(std::string_view text, FaultRule& rule);
 
 class FaultPlan {
@@ -33,6 +41,8 @@ public:
 
     // The rule with the longest prefix that starts the target, or nullptr.
     const FaultRule* Match(std::string_view target) const;
+    // True when some rule injects this kind of fault.
+    bool Uses(FaultKind kind) const;
 
 private:
     std::vector<FaultRule> rules_;

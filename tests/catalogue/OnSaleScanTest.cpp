@@ -108,6 +108,40 @@ TEST(OnSaleScan, StopsAtThePageLimit)
     CheckScan({"two pages of 100 products", 100, {}, {0, 30}, {{0, 60}}, "100", 2});
 }
 
+// A store whose every page is full, however far the scan goes, is asked for
+// the pages its count of products calls for and a fixed few more: no more,
+// whether it counts a handful of products or none.
+TEST(OnSaleScan, AnEndlessListEndsAtThePagesItsCountCallsFor)
+{
+    struct Case {
+        int onSale;
+        int pages;
+    };
+    const Case cases[] = {
+        {65, 65 / 30 + 1 + OnSaleScanner::kExtraPages},
+        {0, 1 + OnSaleScanner::kExtraPages},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = testkit::SharedCertificateArgs();
+        args.insert(args.end(), {"--seed", std::to_string(kSeed), "--offers", std::to_string(kOffers), "--on-sale",
+                                 std::to_string(c.onSale), "--fault", std::string(kSearchPrefix) + "=endless"});
+        DevStoreProcess store(args);
+        ASSERT_TRUE(store.IsRunning());
+        TemporaryFolder folder;
+        testkit::UseStore(store.CaFile(), folder.Path());
+        CatalogueHarness harness;
+        const StoreEndpoints endpoints(store.HttpsHost());
+        OnSaleScanner(harness.Headless().MainWindow(), endpoints, harness.State()).ScanOnSale();
+
+        std::string paths;
+        for (int i = 0; i < c.pages * 30; ++i)
+            paths += "/endless/" + std::to_string(i) + "\r\n";
+        EXPECT_EQ(store.ReadLog().size(), static_cast<std::size_t>(c.pages)) << c.onSale;
+        EXPECT_EQ(harness.State().OnSalePaths, paths) << c.onSale;
+        EXPECT_EQ(harness.State().OnSaleTotal, std::to_string(c.onSale)) << c.onSale;
+    }
+}
+
 // A page cut short still reports thirty products but lists none: the scan
 // goes on to the next page.
 TEST(OnSaleScan, APageThatListsFewerThanItReportsDoesNotEndTheScan)

@@ -321,7 +321,34 @@ TEST_F(HttpRequestNetwork, AnswerOverTheBodyLimitFails)
     request.Send();
     EXPECT_EQ(request.Status(), 0);
     EXPECT_EQ(request.ResponseBody(), "");
-    EXPECT_NE(request.LastError(), "");
+    EXPECT_TRUE(request.LastError().starts_with("body too large")) << request.LastError();
+}
+
+// A body dripped a few bytes a second never stalls, so only the deadline
+// ends it: the request's own, or the process-wide bound when that is
+// shorter. Without either, the drip would hold the request for minutes.
+TEST_F(HttpRequestNetwork, DrippedAnswerEndsAtTheDeadline)
+{
+    DevStoreProcess dripping({"--fault", "/Corvat=drip", "--announcement", std::string(400, 'x')});
+    ASSERT_TRUE(dripping.IsRunning());
+    ScopedEnvironment env("PRICORNE_CA_FILE", dripping.CaFile());
+    struct Case {
+        const char* name;
+        int ownMs;
+        int longestMs;
+    };
+    const Case cases[] = {{"own deadline", 1500, 0}, {"process-wide bound", HttpRequest::kSmallAnswerDeadlineMs, 1500}};
+    for (const Case& c : cases) {
+        HttpRequest::SetDefaultTimeouts(0, 60000, 30000, 30000, c.longestMs);
+        HttpRequest request;
+        request.SetDeadline(c.ownMs);
+        request.Open("GET", "https://" + dripping.HttpsHost() + kNoticePath);
+        request.Send();
+        HttpRequest::SetDefaultTimeouts(0, 60000, 30000, 30000);
+        EXPECT_EQ(request.Status(), 0) << c.name;
+        EXPECT_EQ(request.ResponseBody(), "") << c.name;
+        EXPECT_NE(request.LastError(), "") << c.name;
+    }
 }
 
 TEST_F(HttpRequestNetwork, HugeAnswerFailsAtTheDefaultLimit)

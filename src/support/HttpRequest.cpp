@@ -586,7 +586,7 @@ void HttpRequest::Perform(const std::string* body)
 
     if (result != CURLE_OK) {
         std::string why;
-        if (t.overLimit)
+        if (t.overLimit || result == CURLE_FILESIZE_EXCEEDED)
             why = "body too large (over " + std::to_string(t.maxBodySize) + " bytes)";
         else if (t.outOfMemory)
             why = "out of memory for the body";

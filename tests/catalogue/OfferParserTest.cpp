@@ -343,8 +343,9 @@ struct MalformedCase {
     bool parses;
 };
 
-// A catalogue the JSON reader rejects ends the run after the parse-failure
-// message; one it reads, however broken, lists what it can find.
+// A catalogue the JSON reader rejects (no document, or one nested deeper
+// than any real catalogue) ends the run after the parse-failure message; one
+// it reads, however broken, lists what it can find.
 TEST(OfferParser, MalformedCataloguesEndInAListOrTheFailureMessage)
 {
     const std::string whole = CatalogueJson({Offer("A"), Offer("B"), Offer("C")});
@@ -358,7 +359,8 @@ TEST(OfferParser, MalformedCataloguesEndInAListOrTheFailureMessage)
         {"no offers", "{\"games\":{\"numFound\":3}}", true},
         {"cut in the middle", whole.substr(0, whole.size() / 2), true},
         {"crossed brackets", "{\"offers\":[{\"offerId\":\"A\"]}", true},
-        {"very deep", "{\"offers\":" + std::string(200000, '['), true},
+        {"deep", "{\"offers\":" + std::string(200, '['), true},
+        {"nested past the reader's depth", "{\"offers\":" + std::string(200000, '['), false},
     };
     const ShownMessage failure{GBK("发生错误"), GBK("数据解析失败!"), MessageIcon::None};
     for (const MalformedCase& c : cases) {

@@ -1,20 +1,24 @@
 #include "support/GzipCodec.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <optional>
 
 namespace pricorne {
 
 namespace {
 
 constexpr int kGzipWindowBits = 15 + 16;        // zlib's flag for a gzip wrapper
-constexpr std::size_t kFirstOutputStep = 256 * 1024;
-constexpr std::size_t kLargestSizeHint = 256u * 1024 * 1024;
-// Deflate cannot shrink data by more than about 1:1032, so a size hint
-// larger than that is a lie of the trailer.
+constexpr std::size_t kSmallestMember = 18;     // header and trailer around an empty body
+// Deflate cannot shrink data by more than about 1:1032, so a trailer that
+// announces more than that for the input is a lie.
 constexpr std::size_t kMaxDeflateRatio = 1032;
+// The scratch buffer of the counting pass.
+constexpr std::size_t kCountingStep = 256 * 1024;
 
 // How much input zlib may take in one call (its counters are 32-bit).
 uInt NextInputSlice(std::size_t remaining)
@@ -22,22 +26,87 @@ uInt NextInputSlice(std::size_t remaining)
     return static_cast<uInt>(std::min<std::size_t>(remaining, UINT_MAX));
 }
 
-// The inflated size the gzip trailer announces (its last four bytes, modulo
-// 2^32), bounded by what the input could plausibly inflate to.
-std::size_t SizeHint(std::string_view input, std::size_t limit)
+// The inflated size the input's last four bytes announce (the gzip trailer
+// of a single member: the size modulo 2^32), or nothing when the input is
+// too short or the figure is not plausible for the input.
+std::optional<std::size_t> AnnouncedSize(std::string_view input)
 {
-    if (input.size() < 18)
-        return 0;
+    if (input.size() < kSmallestMember)
+        return std::nullopt;
     const auto* tail = reinterpret_cast<const unsigned char*>(input.data() + input.size() - 4);
     const std::size_t announced = std::size_t{tail[0]} | std::size_t{tail[1]} << 8 |
                                   std::size_t{tail[2]} << 16 | std::size_t{tail[3]} << 24;
-    const std::size_t plausible =
-        input.size() <= kLargestSizeHint / kMaxDeflateRatio ? input.size() * kMaxDeflateRatio
-                                                            : kLargestSizeHint;
-    return std::min({announced, plausible, kLargestSizeHint, limit});
+    if (announced / kMaxDeflateRatio > input.size())
+        return std::nullopt;
+    return announced;
+}
+
+// The inflated size of the input's first member, found by inflating it into
+// a scratch buffer; nothing when the member is corrupt, cut short or inflates
+// past `limit`.
+std::optional<std::size_t> CountInflatedSize(std::string_view input, std::size_t limit)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, kGzipWindowBits) != Z_OK)
+        return std::nullopt;
+    const auto scratch = std::make_unique<unsigned char[]>(kCountingStep);
+    std::size_t produced = 0;
+    std::size_t consumed = 0;
+    int rc = Z_OK;
+    while (produced <= limit) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data() + consumed));
+        stream.avail_in = NextInputSlice(input.size() - consumed);
+        stream.next_out = scratch.get();
+        stream.avail_out = kCountingStep;
+        const uInt inBefore = stream.avail_in;
+        rc = inflate(&stream, Z_NO_FLUSH);
+        consumed += inBefore - stream.avail_in;
+        produced += kCountingStep - stream.avail_out;
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+            break;   // end of the first member, or a fault in the stream
+        if (inBefore == stream.avail_in && stream.avail_out == kCountingStep)
+            break;   // no progress: the stream is truncated
+    }
+    inflateEnd(&stream);
+    if (rc != Z_STREAM_END || produced > limit)
+        return std::nullopt;
+    return produced;
+}
+
+struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+enum class Inflated { Whole, TooSmall, Failed };
+
+// Inflates the input's first member into `out`, whose size is the room
+// available; on success `out` is cut to the member's size.
+Inflated InflateInto(std::string_view input, std::string& out)
+{
+    const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!decompressor)
+        return Inflated::Failed;
+    std::size_t consumed = 0;
+    std::size_t produced = 0;
+    switch (libdeflate_gzip_decompress_ex(decompressor.get(), input.data(), input.size(), out.data(), out.size(),
+                                          &consumed, &produced)) {
+    case LIBDEFLATE_SUCCESS:
+        out.resize(produced);
+        return Inflated::Whole;
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+        return Inflated::TooSmall;
+    default:
+        return Inflated::Failed;
+    }
 }
 
 }  // namespace
+
+std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc)
+{
+    return libdeflate_crc32(crc, bytes.data(), bytes.size());
+}
 
 GzipCodec::GzipCodec(std::size_t inflateLimit) : inflateLimit_(inflateLimit) {}
 
@@ -80,44 +149,31 @@ std::string GzipCodec::CompressBytes(std::string_view input) const
 
 std::string GzipCodec::DecompressBytes(std::string_view input) const
 {
-    if (!ready_ || input.empty())
+    if (!ready_ || input.size() < kSmallestMember)
         return {};
-    z_stream stream{};
-    if (inflateInit2(&stream, kGzipWindowBits) != Z_OK)
-        return {};
-
     std::string out;
-    out.resize(std::min(std::max(SizeHint(input, inflateLimit_), kFirstOutputStep),
-                        inflateLimit_ + 1));
-    std::size_t produced = 0;
-    std::size_t consumed = 0;
-    int rc = Z_OK;
-    while (produced <= inflateLimit_) {
-        if (produced == out.size()) {
-            // Grow by doubling, but never past one byte beyond the limit: that
-            // byte is how a stream that inflates too far is recognised.
-            out.resize(std::min(out.size() * 2, inflateLimit_ + 1));
+    // The trailer's figure is the size modulo 2^32, so a member that fits
+    // the room it announces is the whole member (the inflater checks its
+    // length and checksum); one that does not fit is counted first.
+    if (const std::optional<std::size_t> announced = AnnouncedSize(input); announced && *announced <= inflateLimit_) {
+        out.resize(*announced);
+        switch (InflateInto(input, out)) {
+        case Inflated::Whole:
+            return out;
+        case Inflated::Failed:
+            return {};
+        case Inflated::TooSmall:
+            break;
         }
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data() + consumed));
-        stream.avail_in = NextInputSlice(input.size() - consumed);
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-        stream.avail_out = NextInputSlice(out.size() - produced);
-        const uInt inBefore = stream.avail_in;
-        const uInt outBefore = stream.avail_out;
-        rc = inflate(&stream, Z_NO_FLUSH);
-        consumed += inBefore - stream.avail_in;
-        produced += outBefore - stream.avail_out;
-        if (rc != Z_OK && rc != Z_BUF_ERROR)
-            break;   // end of the first member, or a fault in the stream
-        if (inBefore == stream.avail_in && outBefore == stream.avail_out)
-            break;   // no progress: the stream is truncated
     }
-    inflateEnd(&stream);
-    // Only a member that reached its end, checksum and length included, is
-    // trusted; a stream cut short or corrupt gives nothing.
-    if (rc != Z_STREAM_END || produced > inflateLimit_)
+    const std::optional<std::size_t> size = CountInflatedSize(input, inflateLimit_);
+    if (!size)
         return {};
-    out.resize(produced);
+    out.clear();
+    out.shrink_to_fit();
+    out.resize(*size);
+    if (InflateInto(input, out) != Inflated::Whole || out.size() != *size)
+        return {};
     return out;
 }
 

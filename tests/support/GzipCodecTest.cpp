@@ -1,9 +1,17 @@
 #include "support/GzipCodec.h"
 
+#include "support/GzipBodyInflater.h"
+#include "support/GzipStreamInflater.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace pricorne {
@@ -163,6 +171,205 @@ TEST(GzipCodec, OutputPastTheInflateLimitIsAFailure)
         EXPECT_TRUE(c.whole ? out == zeros : out.empty()) << c.limit;
     }
     EXPECT_EQ(GzipCodec::kDefaultInflateLimit, std::size_t{1} << 30);
+}
+
+// A gzip member of `mebibytes` MiB of zeros. Each MiB is deflated on its own,
+// without references to the others, so the compressed MiB can simply be
+// repeated: gigabytes of output cost milliseconds to make.
+std::string ZerosMember(std::size_t mebibytes)
+{
+    const std::string mib(std::size_t{1} << 20, '\0');
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string chunk(deflateBound(&z, mib.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(mib.data()));
+    z.avail_in = static_cast<uInt>(mib.size());
+    z.next_out = reinterpret_cast<Bytef*>(chunk.data());
+    z.avail_out = static_cast<uInt>(chunk.size());
+    EXPECT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+    EXPECT_EQ(z.avail_in, 0u);
+    chunk.resize(chunk.size() - z.avail_out);
+    deflateEnd(&z);
+
+    const uLong mibCrc = crc32(0, reinterpret_cast<const Bytef*>(mib.data()), static_cast<uInt>(mib.size()));
+    uLong crc = 0;
+    std::string member("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    member.reserve(member.size() + chunk.size() * mebibytes + 16);
+    for (std::size_t i = 0; i < mebibytes; ++i) {
+        member.append(chunk);
+        crc = crc32_combine(crc, mibCrc, static_cast<z_off_t>(mib.size()));
+    }
+    member.append("\x03\x00", 2);   // the last block, empty
+    const std::uint64_t size = static_cast<std::uint64_t>(mebibytes) << 20;
+    for (const std::uint64_t value : {static_cast<std::uint64_t>(crc), size})
+        for (int shift = 0; shift < 32; shift += 8)
+            member.push_back(static_cast<char>((value >> shift) & 0xFF));
+    return member;
+}
+
+// How much the resident memory of a child process grows, in MiB, while it
+// runs `work`.
+long PeakGrowthMiB(const std::function<void()>& work)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        work();
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        const long growth = (after.ru_maxrss - before.ru_maxrss) / 1024;
+        const bool written = ::write(fds[1], &growth, sizeof growth) == sizeof growth;
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(fds[1]);
+    long growth = -1;
+    if (::read(fds[0], &growth, sizeof growth) != sizeof growth)
+        growth = -1;
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? growth : -1;
+}
+
+TEST(GzipCodec, ZerosMemberIsAValidMember)
+{
+    EXPECT_EQ(ReadyCodec().DecompressBytes(ZerosMember(3)), std::string(std::size_t{3} << 20, '\0'));
+}
+
+// About 10 GB of zeros: the trailer announces more than the limit (the size
+// modulo 2^32), so nothing of the output is ever allocated; a trailer that
+// lies about a small size gets its room, overflows it and is then counted
+// without keeping the output. Either way the memory stays far below the
+// 1 GiB limit, let alone twice it.
+TEST(GzipCodec, ABombIsRefusedWithoutGrowingTowardsTheLimit)
+{
+    const std::string bomb = ZerosMember(10000);
+    std::string lying = bomb;
+    lying.replace(lying.size() - 4, 4, std::string("\x00\x10\x00\x00", 4));   // 1 MiB
+    struct Case {
+        const char* what;
+        const std::string& input;
+    };
+    for (const Case& c : {Case{"honest trailer", bomb}, Case{"lying trailer", lying}}) {
+        bool refused = false;
+        const long growth = PeakGrowthMiB([&] {
+            refused = ReadyCodec().DecompressBytes(c.input).empty();
+            if (!refused)
+                ::_exit(2);
+        });
+        EXPECT_GE(growth, 0) << c.what;
+        EXPECT_LT(growth, 64) << c.what;
+    }
+}
+
+// Inflating piece by piece, the output is held in blocks: a bomb is refused
+// once the output reaches the limit, with no more than the limit held.
+TEST(GzipStreamInflater, ABombIsRefusedAtTheLimitWithoutDoubling)
+{
+    const std::size_t limit = std::size_t{96} << 20;
+    const std::string bomb = ZerosMember(10000);
+    const long growth = PeakGrowthMiB([&] {
+        GzipStreamInflater inflater(limit);
+        for (std::size_t at = 0; at < bomb.size() && !inflater.Failed(); at += 65536)
+            inflater.Feed(std::string_view(bomb).substr(at, 65536));
+        if (!inflater.Failed() || !inflater.TakeOutput().empty())
+            ::_exit(2);
+    });
+    EXPECT_GE(growth, 0);
+    EXPECT_LT(growth, 96 + 24);
+}
+
+// Inflated in pieces of any size, a stream gives exactly what the whole
+// buffer gives: the content, or nothing for a stream cut short or corrupt.
+TEST(GzipStreamInflater, PieceByPieceEqualsWhole)
+{
+    const GzipCodec codec = ReadyCodec();
+    const std::string big = codec.CompressBytes(SampleBytes(1200000, 21));
+    std::string corrupt = big;
+    corrupt[corrupt.size() / 2] = static_cast<char>(corrupt[corrupt.size() / 2] ^ 0x55);
+    std::string badLength = big;
+    badLength[badLength.size() - 2] = static_cast<char>(badLength[badLength.size() - 2] ^ 1);
+    struct Case {
+        const char* what;
+        std::string input;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"large", big, true},
+        {"empty content", codec.CompressBytes(""), true},
+        {"exactly one first block", codec.CompressBytes(SampleBytes(std::size_t{1} << 20, 4)), true},
+        {"two members", codec.CompressBytes("first") + codec.CompressBytes("second"), true},
+        {"junk after the member", codec.CompressBytes(SampleBytes(70000, 2)) + "junk", true},
+        {"cut short", big.substr(0, big.size() - 1), false},
+        {"without the trailer", big.substr(0, big.size() - 8), false},
+        {"corrupt data", corrupt, false},
+        {"wrong length", badLength, false},
+        {"not gzip", SampleBytes(5000, 3), false},
+    };
+    for (const Case& c : cases) {
+        const std::string whole = codec.DecompressBytes(c.input);
+        EXPECT_EQ(whole.empty(), !c.complete || c.what == std::string("empty content")) << c.what;
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{13}, std::size_t{16384}, c.input.size()}) {
+            if (piece == 1 && c.input.size() > 100000)
+                continue;
+            GzipStreamInflater inflater(GzipCodec::kDefaultInflateLimit);
+            for (std::size_t at = 0; at < c.input.size(); at += piece)
+                inflater.Feed(std::string_view(c.input).substr(at, piece));
+            EXPECT_EQ(inflater.Complete(), c.complete) << c.what << " in pieces of " << piece;
+            EXPECT_TRUE(inflater.TakeOutput() == whole) << c.what << " in pieces of " << piece;
+        }
+    }
+}
+
+// Output one byte past the limit is refused piece by piece as it is whole.
+TEST(GzipStreamInflater, OutputPastTheLimitIsAFailure)
+{
+    const std::string zeros(std::size_t{3} << 20, '\0');
+    const std::string packed = ReadyCodec().CompressBytes(zeros);
+    for (const std::size_t limit : {zeros.size(), zeros.size() - 1}) {
+        GzipStreamInflater inflater(limit);
+        inflater.Feed(packed);
+        EXPECT_EQ(inflater.TakeOutput() == zeros, limit == zeros.size()) << limit;
+    }
+}
+
+// The body inflater gives the same bytes whether it inflates as the body
+// arrives or once at the end, and keeps the body as received.
+TEST(GzipBodyInflater, StreamedOrAtTheEndTheContentIsTheSame)
+{
+    const GzipCodec codec = ReadyCodec();
+    const std::string original = SampleBytes(2000000, 8);
+    const std::string packed = codec.CompressBytes(original);
+    struct Case {
+        const char* what;
+        GzipBodyInflater::Clock::duration streamAfter;
+        std::string body;
+        bool streamed;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"streamed", GzipBodyInflater::Clock::duration::zero(), packed, true, original},
+        {"at the end", GzipBodyInflater::Clock::duration::max(), packed, false, original},
+        {"streamed, cut short", GzipBodyInflater::Clock::duration::zero(), packed.substr(0, 5000), true, ""},
+        {"at the end, cut short", GzipBodyInflater::Clock::duration::max(), packed.substr(0, 5000), false, ""},
+    };
+    for (const Case& c : cases) {
+        GzipBodyInflater inflater(codec, c.streamAfter);
+        for (std::size_t at = 0; at < c.body.size(); at += 16384)
+            inflater.Receive(std::string_view(c.body).substr(at, 16384));
+        EXPECT_EQ(inflater.Streamed(), c.streamed) << c.what;
+        EXPECT_TRUE(inflater.Finish() == c.content) << c.what;
+        EXPECT_TRUE(inflater.TakeBody() == c.body) << c.what;
+    }
+    GzipCodec notReady;
+    GzipBodyInflater inflater(notReady, GzipBodyInflater::Clock::duration::zero());
+    inflater.Receive(packed);
+    EXPECT_EQ(inflater.Finish(), "");
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "support/GzipBodyInflater.h"
+
+namespace pricorne {
+
+GzipBodyInflater::GzipBodyInflater(const GzipCodec& codec, Clock::duration streamAfter)
+    : codec_(codec), streamAfter_(streamAfter)
+{
+}
+
+void GzipBodyInflater::Receive(std::string_view piece)
+{
+    body_.append(piece);
+    if (streamer_) {
+        streamer_->Feed(piece);
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (!firstPiece_)
+        firstPiece_ = now;
+    if (codec_.IsReady() && now - *firstPiece_ >= streamAfter_) {
+        // The link is slow: catch up with what came so far, then keep pace.
+        streamer_ = std::make_unique<GzipStreamInflater>(codec_.InflateLimit());
+        streamer_->Feed(body_);
+    }
+}
+
+std::string GzipBodyInflater::Finish()
+{
+    if (!streamer_)
+        return codec_.DecompressBytes(body_);
+    return streamer_->TakeOutput();
+}
+
+}  // namespace pricorne

@@ -133,12 +133,15 @@ struct HttpRequest::Transfer {
     std::optional<std::pair<std::string, std::string>> serverCredentials;
     std::optional<std::pair<std::string, std::string>> proxyCredentials;
     std::string caFile;
+    std::function<void(std::string_view)> bodyReceiver;
 
     // The answer.
     int status = 0;
     std::string statusText;
     std::string responseHeaders;   // header lines, each ended by CR LF
     std::string body;
+    std::size_t bodySize = 0;      // bytes of the body received, whoever took them
+    int arrivingStatus = 0;        // the status line of the answer arriving
     std::string effectiveUrl;
     bool overLimit = false;
     bool outOfMemory = false;
@@ -149,6 +152,8 @@ struct HttpRequest::Transfer {
         statusText.clear();
         responseHeaders.clear();
         body.clear();
+        bodySize = 0;
+        arrivingStatus = 0;
         effectiveUrl.clear();
         overLimit = false;
         outOfMemory = false;
@@ -160,14 +165,18 @@ struct HttpRequest::Transfer {
     {
         auto* t = static_cast<Transfer*>(self);
         const size_t n = size * count;
-        if (t->body.size() + n > t->maxBodySize) {
+        if (t->bodySize + n > t->maxBodySize) {
             t->overLimit = true;
             return 0;
         }
+        t->bodySize += n;
         // Nothing may be thrown through libcurl: memory running out fails
         // the request like any other broken transfer.
         try {
-            t->body.append(data, n);
+            if (t->bodyReceiver && t->arrivingStatus == 200)
+                t->bodyReceiver(std::string_view(data, n));
+            else
+                t->body.append(data, n);
         } catch (const std::bad_alloc&) {
             t->outOfMemory = true;
             return 0;
@@ -188,7 +197,12 @@ struct HttpRequest::Transfer {
         if (line.starts_with("HTTP/")) {
             t->responseHeaders.clear();
             t->body.clear();
-            const size_t codeEnd = line.find(' ', line.find(' ') + 1);
+            t->bodySize = 0;
+            const size_t codeStart = line.find(' ');
+            const size_t codeEnd = line.find(' ', codeStart + 1);
+            t->arrivingStatus = codeStart == std::string_view::npos
+                                    ? 0
+                                    : ReadInt32(line.substr(codeStart + 1, codeEnd - codeStart - 1));
             t->statusText = codeEnd == std::string_view::npos ? std::string() : std::string(line.substr(codeEnd + 1));
             return n;
         }
@@ -343,6 +357,7 @@ std::string HttpRequest::Open(std::string_view method, std::string_view address,
     t.headers.clear();
     t.serverCredentials.reset();
     t.proxyCredentials.reset();
+    t.bodyReceiver = nullptr;
     t.method = method.empty() ? std::string("GET") : std::string(method);
     t.url = std::move(url);
     t.opened = IsToken(t.method) && !HasLineBreakOrNul(t.url);
@@ -435,6 +450,11 @@ std::string HttpRequest::GetSetCookieLines() const
 }
 
 void HttpRequest::SetMaxBodySize(std::size_t bytes) { transfer_->maxBodySize = bytes; }
+
+void HttpRequest::SetBodyReceiver(std::function<void(std::string_view)> receiver)
+{
+    transfer_->bodyReceiver = std::move(receiver);
+}
 
 std::string HttpRequest::HostOfAddress(std::string_view address)
 {

@@ -14,6 +14,7 @@
 // host to the server and keeps the cookies the server sets (see CookieJar).
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -180,6 +181,12 @@ public:
     // too large"), so a hostile server cannot exhaust memory.
     // kDefaultMaxBodySize unless changed.
     void SetMaxBodySize(std::size_t bytes);
+
+    // Hands the body of an answer with status 200 to `receiver`, piece by
+    // piece as it arrives, instead of keeping it for ResponseBody; the
+    // largest body accepted stays as set. Bodies of other answers are kept
+    // as usual. For the opened request only: Open clears it.
+    void SetBodyReceiver(std::function<void(std::string_view)> receiver);
 
     // The host of an address as Open keeps it: after "https" (letter case
     // significant) the text from the 9th character up to the next "/", after

@@ -55,7 +55,7 @@ void MainWindowHandlers::OnMainWindowCreated()
     globals->TitleWithVersion = platform_.mainWindow.Text(kWindow) + globals->ProgramVersion;
     // Selected rows are painted white on orange by the platform's list
     // itself, so there is no colouring to install here.
-    ShowUpdateNotice(platform_.dialogs, hosts_.maker, globals->ProgramVersion);
+    ShowUpdateNotice(platform_.gui, platform_.dialogs, hosts_.maker, globals->ProgramVersion);
     // On top and back at once: brings the window in front of the others.
     platform_.mainWindow.SetAlwaysOnTop(true);
     platform_.mainWindow.SetAlwaysOnTop(false);
@@ -69,7 +69,13 @@ void MainWindowHandlers::OnMainWindowFirstActivated()
         return;
     platform_.gui.Wait(1000);
     const StoreEndpoints endpoints(hosts_.storeApi);
-    OnSaleScanner(platform_.mainWindow, endpoints, globals->catalogue).ScanOnSale();
+    // The scan's requests go out aside from the GUI thread, which keeps the
+    // window painted, movable and closable; the controls that would start
+    // work of their own meanwhile wait until the scan has ended, which it
+    // does before the catalogue load begins.
+    SetScanControlsEnabled(false);
+    platform_.gui.RunAside([&] { OnSaleScanner(platform_.mainWindow, endpoints, globals->catalogue).ScanOnSale(); });
+    SetScanControlsEnabled(true);
 
     // The worker keeps its own copies: the run's state stays alive for it
     // even when the run ends while it is downloading.
@@ -79,6 +85,13 @@ void MainWindowHandlers::OnMainWindowFirstActivated()
             .LoadCatalogue();
         platform.gui.Invoke([&loaded] { *loaded = true; });
     });
+}
+
+void MainWindowHandlers::SetScanControlsEnabled(bool enabled)
+{
+    platform_.list.SetEnabled(enabled);
+    for (const std::string* control : {&mainwindow::kSearchBox, &mainwindow::kSortBox, &mainwindow::kUpdateRatesButton})
+        platform_.mainWindow.SetEnabled(*control, enabled);
 }
 
 CatalogueHooks MainWindowHandlers::MakeCatalogueHooks()

@@ -1,11 +1,12 @@
 #pragma once
 // The handlers of the main window. Its creation asks the chooser for language
 // and region, fixes the version and shows the maker's announcement; its first
-// activation scans the store's discounts and starts the catalogue load on a
-// worker. The other handlers drive the search box's hint, the list's popup
-// menu (price query, lookup by store address, store page), the About and
-// Exit buttons and the rate button, and hand the sort box, the search and
-// the focused row's panel on to the subsystems that own them.
+// activation scans the store's discounts (aside from the GUI thread, which
+// stays responsive) and then starts the catalogue load on a worker. The
+// other handlers drive the search box's hint, the list's popup menu (price
+// query, lookup by store address, store page), the About and Exit buttons
+// and the rate button, and hand the sort box, the search and the focused
+// row's panel on to the subsystems that own them.
 
 #include "app/ProgramGlobals.h"
 #include "catalogue/CatalogueHooks.h"
@@ -63,6 +64,9 @@ private:
     // What the catalogue load calls back: the stored rates, the first sort
     // and the end of the run.
     CatalogueHooks MakeCatalogueHooks();
+    // The controls kept from use while the on-sale scan runs: the list and
+    // its popup menu, the search and sort boxes and the rate button.
+    void SetScanControlsEnabled(bool enabled);
 
     Platform platform_;
     Program& program_;

@@ -1,6 +1,7 @@
 #include "app/UpdateNotice.h"
 
 #include "platform/Dialogs.h"
+#include "platform/GuiThread.h"
 #include "support/HttpFileReader.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -19,9 +20,13 @@ std::string UpdateNoticeText(std::string_view fileText, std::string_view program
     return GBK("当前版本: ") + std::string(programVersion) + "\r\n\r\n" + std::string(fileText);
 }
 
-void ShowUpdateNotice(Dialogs& dialogs, std::string_view makerHost, std::string_view programVersion)
+void ShowUpdateNotice(GuiThread& gui, Dialogs& dialogs, std::string_view makerHost, std::string_view programVersion)
 {
-    const std::string notice = UpdateNoticeText(ReadHttpFile(AnnouncementAddress(makerHost), kAnnouncementMaxBytes), programVersion);
+    std::string fileText;
+    gui.RunAside([&fileText, address = AnnouncementAddress(makerHost)] {
+        fileText = ReadHttpFile(address, kAnnouncementMaxBytes);
+    });
+    const std::string notice = UpdateNoticeText(fileText, programVersion);
     if (!notice.empty())
         dialogs.ShowMessage("Announcement", notice);
 }

@@ -10,6 +10,7 @@
 namespace pricorne {
 
 class Dialogs;
+class GuiThread;
 
 // The largest announcement read. The announcement is a few lines for a
 // message box; 64 KiB is more than a box can show.
@@ -23,10 +24,11 @@ std::string AnnouncementAddress(std::string_view makerHost);
 // announcement.
 std::string UpdateNoticeText(std::string_view fileText, std::string_view programVersion);
 
-// Fetches the announcement and, when it is one, shows it in a message box
-// titled "Announcement" and waits until it is closed. A failed fetch (a
-// file over kAnnouncementMaxBytes, or one not there within the deadline of
-// a small answer, included) or a file that is no announcement shows nothing.
-void ShowUpdateNotice(Dialogs& dialogs, std::string_view makerHost, std::string_view programVersion);
+// Fetches the announcement aside from the GUI thread, which keeps processing
+// events meanwhile, and, when it is one, shows it in a message box titled
+// "Announcement" and waits until it is closed. A failed fetch (a file over
+// kAnnouncementMaxBytes, or one not there within the deadline of a small
+// answer, included) or a file that is no announcement shows nothing.
+void ShowUpdateNotice(GuiThread& gui, Dialogs& dialogs, std::string_view makerHost, std::string_view programVersion);
 
 }  // namespace pricorne

@@ -40,6 +40,13 @@ int PagesFor(const std::string& total)
     return static_cast<int>(std::min<std::int64_t>(pages, OnSaleScanner::kMaxPages));
 }
 
+// The scan's caption while it runs: the products read so far of the store's
+// count, such as "... (60/3000)".
+std::string ProgressCaption(const std::string& caption, long long productsRead, const std::string& total)
+{
+    return caption + " (" + std::to_string(productsRead) + "/" + total + ")";
+}
+
 }  // namespace
 
 OnSaleScanner::OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state,
@@ -54,9 +61,11 @@ void OnSaleScanner::ScanOnSale()
     JsonDocument page;
     page.SetLimits(JsonDocument::kDefaultMaxDepth, kPageMaxNodes);
     const RequestHeaders headers = endpoints_.OnSaleHeaders();
-    mainWindow_.SetText(kWindow, GBK("当前正在解析折扣数据...请稍候!"));
+    const std::string caption = GBK("当前正在解析折扣数据...请稍候!");
+    mainWindow_.SetText(kWindow, caption);
 
     int pageLimit = maxPages_;
+    long long productsRead = 0;
     for (int pageNumber = 0, start = 0; pageNumber < pageLimit; ++pageNumber) {
         request.Open("GET", endpoints_.OnSalePageAddress(start));
         StoreEndpoints::ApplyHeaders(request, headers);
@@ -66,13 +75,20 @@ void OnSaleScanner::ScanOnSale()
         request.Send();
         if (request.Status() != 200)
             break;
-        if (ReadOnSalePage(request.ResponseText(), page, state_) != StoreEndpoints::kOnSalePageRows)
+        const std::optional<std::int32_t> visible = ReadOnSalePage(request.ResponseText(), page, state_);
+        if (!visible)
+            break;
+        productsRead += page.MemberCount("games.game");
+        mainWindow_.SetText(kWindow, ProgressCaption(caption, productsRead, state_.OnSaleTotal));
+        if (*visible != StoreEndpoints::kOnSalePageRows)
             break;
         if (pageNumber == 0)
             pageLimit = std::min(pageLimit, PagesFor(state_.OnSaleTotal));
         if (state_.OnSalePaths.size() >= kListMaxBytes)
             break;
     }
+    // The caption the catalogue load replaces, without the count.
+    mainWindow_.SetText(kWindow, caption);
 }
 
 }  // namespace pricorne

@@ -2,7 +2,8 @@
 // The on-sale scan: asks the store's search for every product filtered as on
 // sale, page after page, and collects each product's store path into
 // CatalogueState::OnSalePaths and the store's count into OnSaleTotal. Runs
-// once per run, on the GUI thread, before the catalogue worker starts.
+// once per run, aside from the GUI thread, before the catalogue worker
+// starts; the window's caption counts the products read so far.
 
 #include "catalogue/StoreEndpoints.h"
 

@@ -158,6 +158,28 @@ TEST(UpdateNoticeTest, AnUnreachableMakerSiteShowsNothing)
     EXPECT_EQ(run.program.Globals()->catalogue.CatalogueRegion, "TW");
 }
 
+// The scan runs aside from the GUI thread but keeps its place in the
+// start-up: every on-sale page is asked for before the catalogue, and the
+// controls kept from use meanwhile are usable again once the list is in.
+TEST(StartUpTest, TheScanEndsBeforeTheCatalogueIsAskedForAndTheControlsComeBack)
+{
+    DevStoreProcess store({"--offers", "60", "--on-sale", "100"});
+    ASSERT_TRUE(store.IsRunning());
+    StoreEnvironment environment(store);
+    AppRun run;
+    ASSERT_TRUE(run.StartAndLoad());
+    std::vector<std::string> order;
+    for (const testkit::LoggedRequest& request : store.ReadLog())
+        if (request.target.starts_with("/xsearch/") || request.target.starts_with("/supercat/"))
+            order.push_back(request.target.substr(0, request.target.find('/', 1)));
+    EXPECT_EQ(order, (std::vector<std::string>{"/xsearch", "/xsearch", "/xsearch", "/xsearch", "/supercat"}));
+    EXPECT_EQ(run.program.Globals()->catalogue.OnSaleTotal, "100");
+    const Form& window = run.platform.MainWindow();
+    EXPECT_TRUE(run.platform.List().IsEnabled());
+    for (const std::string& control : {mainwindow::kSearchBox, mainwindow::kSortBox, mainwindow::kUpdateRatesButton})
+        EXPECT_TRUE(window.IsEnabled(control)) << control;
+}
+
 TEST(SearchBoxTest, TheHintComesAndGoesWithTheFocus)
 {
     const std::string& hint = GBK("输入游戏的部分名称并按下回车进行搜索");

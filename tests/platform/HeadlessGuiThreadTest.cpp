@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -52,6 +53,40 @@ TEST(HeadlessGuiThreadTest, WorkerInvokesRunOnTheGuiThreadInOrderAndReturnAfterR
     EXPECT_TRUE(allOnGui);
     EXPECT_TRUE(allSeenByWorker);
     EXPECT_FALSE(gui.RunEnded());
+}
+
+// On the GUI thread the routine runs on a thread of its own while the GUI
+// thread keeps running what it posts; the call returns once the routine has
+// ended. Elsewhere the routine simply runs on the calling thread.
+TEST(HeadlessGuiThreadTest, RunAsideKeepsTheGuiThreadRunningTasksUntilTheRoutineEnds)
+{
+    HeadlessGuiThread gui;
+    constexpr int kCount = 50;
+    std::vector<int> order;
+    bool routineOnGui = true;
+    bool tasksOnGui = true;
+    gui.RunAside([&] {
+        routineOnGui = gui.IsGuiThread();
+        for (int i = 0; i < kCount; ++i)
+            gui.Invoke([&, i] {
+                tasksOnGui = tasksOnGui && gui.IsGuiThread();
+                order.push_back(i);
+            });
+        // Still running after its last task: the call waits for the end.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        order.push_back(kCount);
+    });
+    EXPECT_FALSE(routineOnGui);
+    EXPECT_TRUE(tasksOnGui);
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(kCount + 1));
+    for (int i = 0; i <= kCount; ++i)
+        EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
+
+    std::thread::id ranOn;
+    std::thread worker([&] { gui.RunAside([&] { ranOn = std::this_thread::get_id(); }); });
+    const std::thread::id workerId = worker.get_id();
+    worker.join();
+    EXPECT_EQ(ranOn, workerId);
 }
 
 TEST(HeadlessGuiThreadTest, WaitOnTheGuiThreadKeepsRunningPostedTasks)

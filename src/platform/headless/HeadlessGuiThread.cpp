@@ -70,6 +70,33 @@ void HeadlessGuiThread::Invoke(const std::function<void()>& operation)
 
 void HeadlessGuiThread::StartWorker(std::function<void()> routine) { std::thread(std::move(routine)).detach(); }
 
+void HeadlessGuiThread::RunAside(const std::function<void()>& routine)
+{
+    if (!IsGuiThread()) {
+        routine();
+        return;
+    }
+    bool finished = false;  // guarded by the state's mutex
+    std::thread worker([&routine, &finished, state = state_] {
+        routine();
+        const std::lock_guard lock(state->mutex);
+        finished = true;
+        state->posted.notify_all();
+    });
+    {
+        std::unique_lock lock(state_->mutex);
+        while (!finished) {
+            if (state_->count > 0 && !state_->runEnded)
+                RunFirstTask(lock);
+            else
+                state_->posted.wait(lock);
+        }
+    }
+    worker.join();
+    if (RunEnded())
+        throw RunEndedSignal{};
+}
+
 void HeadlessGuiThread::Wait(int milliseconds)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));

@@ -35,6 +35,11 @@ public:
     bool IsGuiThread() const override;
     void Invoke(const std::function<void()>& operation) override;
     void StartWorker(std::function<void()> routine) override;
+    // On the GUI thread the posted tasks run while the routine does. When
+    // the run ends meanwhile, no task runs any more; the call still waits
+    // for the routine (which must then not call into the GUI thread) and
+    // ends the handler that called it as EndRun does.
+    void RunAside(const std::function<void()>& routine) override;
     void Wait(int milliseconds) override;
 
     // GUI thread: runs posted tasks until the run ends (EndRun) or a quit is

@@ -24,6 +24,23 @@ void QtGuiThread::Invoke(const std::function<void()>& operation)
 
 void QtGuiThread::StartWorker(std::function<void()> routine) { std::thread(std::move(routine)).detach(); }
 
+void QtGuiThread::RunAside(const std::function<void()>& routine)
+{
+    if (!IsGuiThread()) {
+        routine();
+        return;
+    }
+    // The loop runs until the worker's queued quit reaches it; a quit queued
+    // before exec starts is delivered inside exec, so it is never lost.
+    QEventLoop loop;
+    std::thread worker([&routine, &loop] {
+        routine();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+}
+
 void QtGuiThread::Wait(int milliseconds)
 {
     if (!IsGuiThread()) {

@@ -24,6 +24,7 @@ public:
     bool IsGuiThread() const override;
     void Invoke(const std::function<void()>& operation) override;
     void StartWorker(std::function<void()> routine) override;
+    void RunAside(const std::function<void()>& routine) override;
     void Wait(int milliseconds) override;
 
 private:

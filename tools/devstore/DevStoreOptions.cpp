@@ -64,6 +64,12 @@ ParseOutcome ParseDevStoreOptions(int argc, const char* const* argv, DevStoreOpt
         } else if (name == "--latency-ms") {
             if (!numeric(0, 600000)) return ParseOutcome::Error;
             options.latencyMs = static_cast<int>(number);
+        } else if (name == "--conditional") {
+            if (value != "on" && value != "off") {
+                error = "bad value for --conditional (on or off): " + std::string(value);
+                return ParseOutcome::Error;
+            }
+            options.conditional = value == "on";
         } else if (name == "--cert-dir") {
             options.certDir = std::string(value);
         } else if (name == "--log") {
@@ -128,6 +134,11 @@ std::string DevStoreHelpText()
            "                       nothing for 300 s), endless (an on-sale page that is\n"
            "                       always full), huge-paths (an on-sale page of 200,000\n"
            "                       paths)\n"
+           "  --conditional on|off catalogue feeds carry an ETag and a Last-Modified date\n"
+           "                       (the time the store started), and a request whose\n"
+           "                       If-None-Match or If-Modified-Since shows the feed is\n"
+           "                       current gets 304 without a body; off sends neither and\n"
+           "                       always the whole feed (default on)\n"
            "  --announcement TEXT  text of /Corvat/PRXPatch.cfg (served as GBK), or none to\n"
            "                       answer 404 (default: a short notice holding 版本)\n"
            "  --log FILE           write every request to FILE: a line\n"

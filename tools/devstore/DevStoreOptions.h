@@ -20,6 +20,7 @@ struct DevStoreOptions {
     bool hasAnnouncement = true;
     std::string announcement;    // UTF-8, as typed
     std::string logFile;         // empty: no request log
+    bool conditional = true;     // feeds carry ETag and Last-Modified and answer 304
 
     DevStoreOptions();
 };

@@ -10,6 +10,7 @@
 #include "support/TextHelpers.h"
 
 #include <chrono>
+#include <ctime>
 
 namespace pricorne::devstore {
 
@@ -37,13 +38,52 @@ std::string GarbageBytes(std::size_t size)
     return bytes;
 }
 
+std::string HttpDate(std::int64_t seconds)
+{
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    char text[64] = {};
+    gmtime_r(&time, &utc);
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+    return text;
+}
+
+// The seconds since 1970 of an HTTP date, or -1 when it is none.
+std::int64_t ReadHttpDate(const std::string& text)
+{
+    std::tm utc{};
+    const char* end = strptime(text.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &utc);
+    if (!end || *end != '\0')
+        return -1;
+    return static_cast<std::int64_t>(timegm(&utc));
+}
+
+// Whether an If-None-Match value lists `etag` (or is "*"); weak tags match
+// their strong form.
+bool ListsEtag(std::string_view list, std::string_view etag)
+{
+    for (std::string_view item : SplitText(list, ",")) {
+        while (!item.empty() && item.front() == ' ')
+            item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ')
+            item.remove_suffix(1);
+        if (item.starts_with("W/"))
+            item.remove_prefix(2);
+        if (item == "*" || item == etag)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 DevStoreService::DevStoreService(const DevStoreOptions& options)
     : options_(options),
       catalogue_(options.seed, options.offers, options.onSale),
       feeds_(catalogue_),
-      announcement_(Utf8ToAnsi(options.announcement))
+      announcement_(Utf8ToAnsi(options.announcement)),
+      startedAt_(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()),
+      lastModified_(HttpDate(startedAt_))
 {
     // Built before the store answers, so that the first bomb comes as fast
     // as the others.
@@ -152,7 +192,29 @@ void DevStoreService::Respond(const httplib::Request& request, httplib::Response
         ApplyFault(*fault, request, response, std::move(answer));
         return;
     }
+    if (AnswerNotModified(request, response, answer))
+        return;
     SetBody(response, std::move(answer));
+}
+
+bool DevStoreService::AnswerNotModified(const httplib::Request& request, httplib::Response& response,
+                                        const Answer& answer) const
+{
+    if (!options_.conditional || !StartsWith(request.path, kFeedPrefix) || answer.status != 200 || !answer.sharedBody)
+        return false;
+    const std::string& feed = *answer.sharedBody;
+    const std::string etag = "\"" + std::to_string(Crc32(feed)) + "-" + std::to_string(feed.size()) + "\"";
+    response.set_header("ETag", etag);
+    response.set_header("Last-Modified", lastModified_);
+    // An If-None-Match, when sent, decides alone.
+    const bool current = request.has_header("If-None-Match")
+                             ? ListsEtag(request.get_header_value("If-None-Match"), etag)
+                             : request.has_header("If-Modified-Since") &&
+                                   ReadHttpDate(request.get_header_value("If-Modified-Since")) >= startedAt_;
+    if (!current)
+        return false;
+    response.status = 304;
+    return true;
 }
 
 void DevStoreService::SetBody(httplib::Response& response, Answer answer)

@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -43,6 +44,10 @@ private:
     void ApplyFault(const FaultRule& fault, const httplib::Request& request, httplib::Response& response,
                     Answer answer);
     static void SetBody(httplib::Response& response, Answer answer);
+    // Sets a feed answer's ETag and Last-Modified; true when the request's
+    // conditions show the client's copy is current, the response then
+    // being a 304 without a body.
+    bool AnswerNotModified(const httplib::Request& request, httplib::Response& response, const Answer& answer) const;
 
     // Waits up to ms milliseconds; false when the store is shutting down.
     bool Pause(long long ms);
@@ -51,6 +56,8 @@ private:
     Catalogue catalogue_;
     FeedCache feeds_;
     std::string announcement_;  // GBK
+    std::int64_t startedAt_;     // seconds since 1970: the feeds' Last-Modified
+    std::string lastModified_;   // the same as an HTTP date
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;

@@ -1,13 +1,16 @@
 #include "catalogue/CatalogueLoader.h"
 
+#include "catalogue/CatalogueFeedCache.h"
 #include "catalogue/CatalogueState.h"
 #include "catalogue/OfferParser.h"
 #include "platform/ControlNames.h"
 #include "support/FileBytes.h"
+#include "support/GzipBodyInflater.h"
 #include "support/GzipCodec.h"
 #include "support/HttpRequest.h"
 #include "support/TextEncoding.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace pricorne {
@@ -34,19 +37,56 @@ void CatalogueLoader::LoadCatalogue()
     HttpRequest request;
     Form& window = platform_.mainWindow;
     window.SetText(kWindow, GBK("当前下载最新的商店数据...请稍候!"));
-    request.Open("GET", endpoints_.FeedAddress(state_.CatalogueLanguage, state_.CatalogueRegion));
+    const std::string address = endpoints_.FeedAddress(state_.CatalogueLanguage, state_.CatalogueRegion);
+    const CatalogueFeedCache cache(platform_.desktop.ProgramFolder());
+    const std::optional<CachedFeed> cached = cache.Load(address);
+    request.Open("GET", address);
     StoreEndpoints::ApplyHeaders(request, endpoints_.FeedHeaders());
+    if (cached) {
+        // The store answers 304 without a body when the kept feed is current.
+        if (!cached->etag.empty())
+            request.SetRequestHeader("If-None-Match", cached->etag);
+        if (!cached->lastModified.empty())
+            request.SetRequestHeader("If-Modified-Since", cached->lastModified);
+    }
+    GzipBodyInflater body(gzip_);
+    request.SetBodyReceiver([&body](std::string_view piece) { body.Receive(piece); });
     request.Send();
-    if (request.Status() == 200)
-        state_.CatalogueText = gzip_.DecompressBytes(request.ResponseBody());
-    else if (!TakeLocalCatalogue())
+
+    if (request.Status() == 200) {
+        state_.CatalogueText = body.Finish();
+        if (!state_.CatalogueText.empty()) {
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            freshFeed_ = CachedFeed{address, request.GetResponseHeader("ETag"),
+                                    request.GetResponseHeader("Last-Modified"),
+                                    std::chrono::duration_cast<std::chrono::seconds>(now).count(), body.TakeBody()};
+        }
+    } else if (request.Status() == 304 && cached) {
+        state_.CatalogueText = gzip_.DecompressBytes(cached->body);
+    } else if (cached) {
+        platform_.dialogs.ShowMessage(
+            GBK("提示"), GBK("最新商店数据加载失败,将使用") + CachedFeedDate(*cached) + GBK("保存的商店数据"));
+        state_.CatalogueText = gzip_.DecompressBytes(cached->body);
+    } else if (!TakeLocalCatalogue()) {
         return;
+    }
 
     window.SetText(kWindow, GBK("当前正在加载数据...请稍候!"));
     window.SetEnabled(kWindow, false);
     if (hooks_.loadRates)
         hooks_.loadRates();
     FillGameList();
+}
+
+void CatalogueLoader::KeepFreshFeed()
+{
+    if (!freshFeed_)
+        return;
+    // The cache only saves a later download; a feed it cannot keep is
+    // simply downloaded again next time.
+    std::string error;
+    CatalogueFeedCache(platform_.desktop.ProgramFolder()).Store(*freshFeed_, error);
+    freshFeed_.reset();
 }
 
 bool CatalogueLoader::TakeLocalCatalogue()
@@ -74,6 +114,7 @@ void CatalogueLoader::FillGameList()
     window.SetText(kWindow, GBK("当前解析大量数据...请稍候!"));
     if (!OfferParser(platform_, state_, hooks_).ParseOffers())
         return;
+    KeepFreshFeed();
     platform_.gui.Wait(kSettleMs);
     if (hooks_.sortByDiscount)
         hooks_.sortByDiscount();

@@ -1,13 +1,19 @@
 #pragma once
 // The catalogue worker's routine: downloads the gzip catalogue feed of the
-// chosen language and region (or falls back to the local catalogue file, or
-// ends the run), disables the window, loads the stored rates and fills the
-// game list, ending with the summary caption and the free-game notice.
+// chosen language and region, inflating it as it arrives, disables the
+// window, loads the stored rates and fills the game list, ending with the
+// summary caption and the free-game notice. The feed last listed is kept in
+// the data folder's feed cache: the download asks whether it is still
+// current (a 304 answer lists the kept feed), and a failed download falls
+// back on it, with a notice naming its date, before the local catalogue
+// file; with neither, the run ends.
 
+#include "catalogue/CatalogueFeedCache.h"
 #include "catalogue/CatalogueHooks.h"
 #include "catalogue/StoreEndpoints.h"
 #include "platform/Platform.h"
 
+#include <optional>
 #include <string>
 
 namespace pricorne {
@@ -34,6 +40,8 @@ private:
     // After a failed download: the local file's content, or, without the
     // file, the error message and the end of the run (false).
     bool TakeLocalCatalogue();
+    // Once a downloaded feed has been parsed: keeps it in the feed cache.
+    void KeepFreshFeed();
     std::string SummaryCaption() const;
     std::string FreeGameNotice() const;
 
@@ -43,6 +51,8 @@ private:
     CatalogueState& state_;
     CatalogueHooks hooks_;
     std::string titleWithVersion_;
+    // The feed downloaded by this load, to be kept once it has parsed.
+    std::optional<CachedFeed> freshFeed_;
 };
 
 }  // namespace pricorne

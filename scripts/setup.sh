@@ -11,6 +11,7 @@ packages=(
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
   qt6-base-dev qt6-svg-dev libgl-dev
+  libsqlite3-dev
   unicode-data fonts-wqy-microhei xvfb xauth
   python3 gzip ca-certificates
   libsystemd-dev dbus

@@ -1,0 +1,333 @@
+#include "history/PriceStore.h"
+
+#include "history/StoreSchema.h"
+#include "support/TextEncoding.h"
+#include "support/TextHelpers.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace pricorne {
+
+namespace {
+
+const char* SourceName(RateSource source)
+{
+    switch (source) {
+    case RateSource::Fetched: return "fetched";
+    case RateSource::RateFile: return "file";
+    case RateSource::Typed: break;
+    }
+    return "typed";
+}
+
+RateSource SourceByName(const std::string& name)
+{
+    if (name == "fetched")
+        return RateSource::Fetched;
+    if (name == "file")
+        return RateSource::RateFile;
+    return RateSource::Typed;
+}
+
+// The region number of a stored region code; 0 for a code the table lacks.
+int RegionNumberByCode(const std::string& code)
+{
+    for (const Region& region : RegionTable())
+        if (region.regionCode == code)
+            return region.number;
+    return 0;
+}
+
+bool PathExists(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
+}
+
+std::string KindReason(storeschema::FileKind kind, const std::string& detail)
+{
+    switch (kind) {
+    case storeschema::FileKind::NotDatabase: return "the file is not a price store database";
+    case storeschema::FileKind::Foreign: return "the file is another program's database";
+    case storeschema::FileKind::Newer: return "the file was written by a newer version of the program";
+    case storeschema::FileKind::Unreadable: return "the file cannot be read: " + detail;
+    case storeschema::FileKind::Empty:
+    case storeschema::FileKind::Ours: break;
+    }
+    return detail;
+}
+
+}  // namespace
+
+std::string PriceStore::FilePath(const std::string& folder)
+{
+    return folder + (folder.ends_with('/') ? "" : "/") + "prices.sqlite";
+}
+
+void PriceStore::Close()
+{
+    for (SqliteStatement* statement : {&findRateSet_, &insertRateSet_, &insertRate_, &insertQuery_, &findOffer_,
+                                       &insertOffer_, &findName_, &insertName_, &lastEntry_, &extendEntry_,
+                                       &insertEntry_})
+        *statement = SqliteStatement();
+    db_.Close();
+}
+
+bool PriceStore::Open(const std::string& folder, Access access, std::string& error)
+{
+    Close();
+    const std::string path = FilePath(folder);
+    const bool exists = PathExists(path);
+    if (access == Access::ReadOnly && !exists) {
+        error = "no price store at " + path;
+        return false;
+    }
+    const SqliteDatabase::Mode mode = access == Access::ReadOnly ? SqliteDatabase::Mode::ReadOnly
+                                      : exists                   ? SqliteDatabase::Mode::ReadWrite
+                                                                 : SqliteDatabase::Mode::ReadWriteCreate;
+    if (!db_.Open(path, mode, kBusyTimeoutMs)) {
+        error = "cannot open " + path + ": " + db_.LastError();
+        return false;
+    }
+    std::int64_t version = 0;
+    std::string detail;
+    const storeschema::FileKind kind = storeschema::InspectFile(db_, version, detail);
+    const bool usable = kind == storeschema::FileKind::Ours ||
+                        (kind == storeschema::FileKind::Empty && access == Access::ReadWrite);
+    if (!usable) {
+        error = path + ": " + (kind == storeschema::FileKind::Empty ? "the price store is empty" : KindReason(kind, detail));
+        Close();
+        return false;
+    }
+    access_ = access;
+    if (access == Access::ReadOnly)
+        return true;
+
+    // Write-ahead logging lets a reader and a writer of another process work
+    // at once, and a process killed mid-write leaves the file as it was
+    // before the transaction. NORMAL syncs at checkpoints: a killed process
+    // loses nothing it committed.
+    SqliteStatement journal = db_.Prepare("PRAGMA journal_mode = WAL");
+    if (!journal.Step() || journal.Text(0) != "wal") {
+        error = path + ": cannot keep a write-ahead log beside it: " + db_.LastError();
+        Close();
+        return false;
+    }
+    journal = SqliteStatement();
+    if (!db_.Execute("PRAGMA synchronous = NORMAL") || !storeschema::Migrate(db_, detail)) {
+        error = path + ": cannot prepare the price store: " + (detail.empty() ? db_.LastError() : detail);
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool PriceStore::PrepareWriting(std::string& error)
+{
+    if (insertEntry_.IsValid())
+        return true;
+    findRateSet_ = db_.Prepare("SELECT id FROM rate_set WHERE digest = ?1");
+    insertRateSet_ = db_.Prepare("INSERT INTO rate_set(digest) VALUES(?1)");
+    insertRate_ = db_.Prepare(
+        "INSERT INTO rate(rate_set, region, currency, text, source, file_date) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    insertQuery_ = db_.Prepare("INSERT INTO price_query(seen, rate_set) VALUES(?1, ?2)");
+    findOffer_ = db_.Prepare("SELECT id FROM offer WHERE offer_id = ?1");
+    insertOffer_ = db_.Prepare("INSERT INTO offer(offer_id) VALUES(?1)");
+    findName_ = db_.Prepare("SELECT id FROM offer_name WHERE offer = ?1 AND name = ?2");
+    insertName_ = db_.Prepare("INSERT INTO offer_name(offer, name) VALUES(?1, ?2)");
+    lastEntry_ = db_.Prepare(
+        "SELECT first_seen, last_seen, amount FROM quote WHERE offer = ?1 AND region = ?2 "
+        "ORDER BY first_seen DESC LIMIT 1");
+    extendEntry_ = db_.Prepare("UPDATE quote SET last_seen = ?4 WHERE offer = ?1 AND region = ?2 AND first_seen = ?3");
+    insertEntry_ = db_.Prepare(
+        "INSERT OR REPLACE INTO quote(offer, region, first_seen, last_seen, amount, value, name, rate_set) "
+        "VALUES(?1, ?2, ?3, ?3, ?4, ?5, ?6, ?7)");
+    for (const SqliteStatement* statement : {&findRateSet_, &insertRateSet_, &insertRate_, &insertQuery_, &findOffer_,
+                                             &insertOffer_, &findName_, &insertName_, &lastEntry_, &extendEntry_,
+                                             &insertEntry_}) {
+        if (!statement->IsValid()) {
+            error = "cannot prepare the recording: " + db_.LastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PriceStore::Record(const QueryRecord& query, std::string& error)
+{
+    if (!IsOpen() || access_ != Access::ReadWrite) {
+        error = "the price store is not open for writing";
+        return false;
+    }
+    if (!PrepareWriting(error))
+        return false;
+    SqliteTransaction transaction(db_);
+    std::int64_t rateSet = 0;
+    bool recorded = transaction.IsActive() && RecordRates(query, rateSet);
+    for (auto price = query.prices.begin(); recorded && price != query.prices.end(); ++price) {
+        if (price->region < 1 || price->region > kRegionCount)
+            continue;
+        recorded = RecordPrice(*price, query.seen, rateSet);
+    }
+    if (!recorded || !transaction.Commit()) {
+        error = "cannot record the query: " + db_.LastError();
+        return false;
+    }
+    return true;
+}
+
+bool PriceStore::RecordRates(const QueryRecord& query, std::int64_t& rateSet)
+{
+    std::string digest;
+    for (std::size_t slot = 0; slot < query.rates.size(); ++slot) {
+        const RateInForce& rate = query.rates[slot];
+        digest += RegionTable()[slot].regionCode + '\x1f' + AnsiToUtf8(rate.text) + '\x1f' + SourceName(rate.source) +
+                  '\x1f' + rate.fileDate + '\x1e';
+    }
+    findRateSet_.Reset();
+    findRateSet_.Bind(1, digest);
+    if (findRateSet_.Step()) {
+        rateSet = findRateSet_.Int(0);
+        findRateSet_.Reset();
+    } else {
+        if (findRateSet_.Failed())
+            return false;
+        insertRateSet_.Reset();
+        if (!insertRateSet_.Bind(1, digest).Run())
+            return false;
+        rateSet = db_.LastInsertRowId();
+        for (std::size_t slot = 0; slot < query.rates.size(); ++slot) {
+            const RateInForce& rate = query.rates[slot];
+            const Region& region = RegionTable()[slot];
+            insertRate_.Reset();
+            if (!insertRate_.Bind(1, rateSet)
+                     .Bind(2, region.regionCode)
+                     .Bind(3, region.currencyCode)
+                     .Bind(4, AnsiToUtf8(rate.text))
+                     .Bind(5, std::string_view(SourceName(rate.source)))
+                     .Bind(6, rate.source == RateSource::RateFile ? rate.fileDate : std::string())
+                     .Run())
+                return false;
+        }
+    }
+    insertQuery_.Reset();
+    return insertQuery_.Bind(1, query.seen).Bind(2, rateSet).Run();
+}
+
+bool PriceStore::OfferKey(const std::string& offerId, std::int64_t& key)
+{
+    findOffer_.Reset();
+    findOffer_.Bind(1, offerId);
+    if (findOffer_.Step()) {
+        key = findOffer_.Int(0);
+        findOffer_.Reset();
+        return true;
+    }
+    if (findOffer_.Failed())
+        return false;
+    insertOffer_.Reset();
+    if (!insertOffer_.Bind(1, offerId).Run())
+        return false;
+    key = db_.LastInsertRowId();
+    return true;
+}
+
+bool PriceStore::NameKey(std::int64_t offer, const std::string& name, std::int64_t& key)
+{
+    const std::string utf8 = AnsiToUtf8(name);
+    findName_.Reset();
+    findName_.Bind(1, offer).Bind(2, utf8);
+    if (findName_.Step()) {
+        key = findName_.Int(0);
+        findName_.Reset();
+        return true;
+    }
+    if (findName_.Failed())
+        return false;
+    insertName_.Reset();
+    if (!insertName_.Bind(1, offer).Bind(2, utf8).Run())
+        return false;
+    key = db_.LastInsertRowId();
+    return true;
+}
+
+bool PriceStore::RecordPrice(const QuotedPrice& price, std::int64_t seen, std::int64_t rateSet)
+{
+    std::int64_t offer = 0;
+    if (!OfferKey(price.offerId, offer))
+        return false;
+    const std::string& region = RegionByIndex(price.region).regionCode;
+    lastEntry_.Reset();
+    lastEntry_.Bind(1, offer).Bind(2, region);
+    if (lastEntry_.Step()) {
+        const std::int64_t firstSeen = lastEntry_.Int(0);
+        const std::int64_t lastSeen = lastEntry_.Int(1);
+        const bool sameAmount = lastEntry_.Text(2) == price.amount;
+        lastEntry_.Reset();
+        if (sameAmount) {
+            extendEntry_.Reset();
+            return extendEntry_.Bind(1, offer).Bind(2, region).Bind(3, firstSeen).Bind(4, std::max(seen, lastSeen)).Run();
+        }
+        // A change never goes before the last sighting, so the history keeps
+        // its order when the clock was set back or two queries fell in one
+        // second: the new amount then counts from the second after it.
+        if (seen <= lastSeen)
+            seen = lastSeen + 1;
+    } else if (lastEntry_.Failed()) {
+        return false;
+    }
+    std::int64_t name = 0;
+    if (!NameKey(offer, price.name, name))
+        return false;
+    insertEntry_.Reset();
+    return insertEntry_.Bind(1, offer)
+        .Bind(2, region)
+        .Bind(3, seen)
+        .Bind(4, price.amount)
+        .Bind(5, ReadDouble(price.amount))
+        .Bind(6, name)
+        .Bind(7, rateSet)
+        .Run();
+}
+
+bool PriceStore::History(std::string_view offerId, std::vector<PriceEntry>& entries, std::string& error)
+{
+    entries.clear();
+    if (!IsOpen()) {
+        error = "the price store is not open";
+        return false;
+    }
+    SqliteStatement select = db_.Prepare(
+        "SELECT q.region, q.amount, q.value, n.name, q.first_seen, q.last_seen, r.text, r.source, r.file_date "
+        "FROM offer o JOIN quote q ON q.offer = o.id JOIN offer_name n ON n.id = q.name "
+        "LEFT JOIN rate r ON r.rate_set = q.rate_set AND r.region = q.region "
+        "WHERE o.offer_id = ?1 ORDER BY q.region, q.first_seen");
+    select.Bind(1, offerId);
+    while (select.Step()) {
+        PriceEntry entry;
+        entry.region = RegionNumberByCode(select.Text(0));
+        if (entry.region == 0)
+            continue;
+        entry.amount = select.Text(1);
+        entry.value = select.Real(2);
+        entry.name = Utf8ToAnsi(select.Text(3));
+        entry.firstSeen = select.Int(4);
+        entry.lastSeen = select.Int(5);
+        entry.rate.text = Utf8ToAnsi(select.Text(6));
+        entry.rate.source = SourceByName(select.Text(7));
+        entry.rate.fileDate = select.Text(8);
+        entries.push_back(std::move(entry));
+    }
+    if (select.Failed()) {
+        entries.clear();
+        error = "cannot read the history: " + db_.LastError();
+        return false;
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const PriceEntry& a, const PriceEntry& b) { return a.region < b.region; });
+    return true;
+}
+
+}  // namespace pricorne

@@ -1,0 +1,64 @@
+#pragma once
+// The price store: one SQLite file in the data folder that keeps every price
+// the store has named, as entries that change only when the amount does, with
+// the rates in force at each query. A file the program cannot use (not a
+// database, another program's, one a newer version wrote, or a folder it may
+// not write to) is left exactly as it is, and Open says why.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history/PriceHistoryTypes.h"
+#include "history/SqliteDatabase.h"
+
+namespace pricorne {
+
+class PriceStore {
+public:
+    enum class Access {
+        ReadWrite,  // creates or brings up to date the file, records queries
+        ReadOnly,   // reads an existing file; never creates, migrates or writes
+    };
+
+    // How long a writer waits for another process's write to end.
+    static constexpr int kBusyTimeoutMs = 10000;
+
+    // The store's file inside `folder`.
+    static std::string FilePath(const std::string& folder);
+
+    // Opens the store of `folder`. False with the reason when it cannot be
+    // used; a missing file is created only for ReadWrite.
+    bool Open(const std::string& folder, Access access, std::string& error);
+    bool IsOpen() const { return db_.IsOpen(); }
+    void Close();
+
+    // Records one query in one transaction: the rates once, and per price a
+    // new entry when the amount differs from the region's last entry for the
+    // offer, else that entry's last-seen time moved on. All or nothing.
+    bool Record(const QueryRecord& query, std::string& error);
+
+    // Every entry of `offerId` (byte for byte), regions in table order, each
+    // region's entries oldest first. Empty for an offer never seen.
+    bool History(std::string_view offerId, std::vector<PriceEntry>& entries, std::string& error);
+
+    // The connection, for features that keep their own tables in the file.
+    SqliteDatabase& Database() { return db_; }
+
+private:
+    bool PrepareWriting(std::string& error);
+    bool RecordRates(const QueryRecord& query, std::int64_t& rateSet);
+    bool OfferKey(const std::string& offerId, std::int64_t& key);
+    bool NameKey(std::int64_t offer, const std::string& name, std::int64_t& key);
+    bool RecordPrice(const QuotedPrice& price, std::int64_t seen, std::int64_t rateSet);
+
+    SqliteDatabase db_;
+    Access access_ = Access::ReadOnly;
+    // Statements of the recording, prepared at the first one.
+    SqliteStatement findRateSet_, insertRateSet_, insertRate_, insertQuery_;
+    SqliteStatement findOffer_, insertOffer_, findName_, insertName_;
+    SqliteStatement lastEntry_, extendEntry_, insertEntry_;
+};
+
+}  // namespace pricorne

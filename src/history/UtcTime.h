@@ -1,0 +1,13 @@
+#pragma once
+// Times of the price store written for people and scripts: ISO 8601 in UTC
+// with seconds, such as 2026-12-13T06:33:07Z.
+
+#include <cstdint>
+#include <string>
+
+namespace pricorne {
+
+// `seconds` since 1970-01-01 UTC as ISO 8601 UTC text.
+std::string FormatUtcTime(std::int64_t seconds);
+
+}  // namespace pricorne

@@ -25,9 +25,11 @@ MainWindowHandlers::MainWindowHandlers(const Platform& platform, Program& progra
     : platform_(platform),
       program_(program),
       hosts_(std::move(hosts)),
+      recorder_(std::make_shared<PriceRecorder>(platform_, platform_.desktop.ProgramFolder())),
       rateFetch_(platform_, hosts_.rates,
-                 [platform = platform_] {
+                 [platform = platform_, recorder = recorder_] {
                      ExchangeRates(platform.mainWindow, platform.desktop.ProgramFolder()).SaveRates();
+                     recorder->NoteRatesFetched();
                  })
 {
 }
@@ -48,6 +50,9 @@ void MainWindowHandlers::OnMainWindowCreated()
     globals_ = globals;
     priceQuery_ = std::make_unique<PriceQuery>(platform_, globals->prices, hosts_.storeApi);
     priceQuery_->SetFinishedHandler(workFinished_);
+    priceQuery_->SetAnswersHandler([recorder = recorder_](const QueryAnswers& answers) {
+        recorder->RecordQuery(answers);
+    });
     RegionLanguageChooser chooser(globals->catalogue.CatalogueLanguage, globals->ChosenRegionName);
     platform_.chooser.RunChooser(chooser);
 
@@ -60,6 +65,7 @@ void MainWindowHandlers::OnMainWindowCreated()
     platform_.mainWindow.SetAlwaysOnTop(true);
     platform_.mainWindow.SetAlwaysOnTop(false);
     globals->catalogue.CatalogueRegion = RegionCodeByName(globals->ChosenRegionName);
+    recorder_->OpenStore();
 }
 
 void MainWindowHandlers::OnMainWindowFirstActivated()
@@ -96,8 +102,9 @@ void MainWindowHandlers::SetScanControlsEnabled(bool enabled)
 
 CatalogueHooks MainWindowHandlers::MakeCatalogueHooks()
 {
-    return {[platform = platform_] {
+    return {[platform = platform_, recorder = recorder_] {
                 ExchangeRates(platform.mainWindow, platform.desktop.ProgramFolder()).LoadRates();
+                recorder->NoteRatesLoaded();
             },
             [&list = platform_.list] { SortByDiscount(list); },
             [&program = program_](int code) { program.EndProgram(code); }};

@@ -8,6 +8,7 @@
 // and the rate button, and hand the sort box, the search and the focused
 // row's panel on to the subsystems that own them.
 
+#include "app/PriceRecorder.h"
 #include "app/ProgramGlobals.h"
 #include "catalogue/CatalogueHooks.h"
 #include "platform/Platform.h"
@@ -75,6 +76,8 @@ private:
     // keeps its answers in it, and its workers must not outlive it.
     std::shared_ptr<ProgramGlobals> globals_;
     std::unique_ptr<PriceQuery> priceQuery_;
+    // Shared with the catalogue and rate workers, which note where rates came from.
+    std::shared_ptr<PriceRecorder> recorder_;
     RateFetch rateFetch_;
     std::function<void()> workFinished_;
     // Shared with the catalogue worker, which may outlive these handlers.

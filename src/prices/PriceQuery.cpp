@@ -46,6 +46,11 @@ PriceQuery::PriceQuery(const Platform& platform, PriceCache& cache, std::string 
 
 void PriceQuery::SetFinishedHandler(std::function<void()> handler) { finished_ = std::move(handler); }
 
+void PriceQuery::SetAnswersHandler(std::function<void(const QueryAnswers&)> handler)
+{
+    answered_ = std::move(handler);
+}
+
 void PriceQuery::StartPriceQuery()
 {
     for (const Region& region : RegionTable()) {
@@ -66,6 +71,8 @@ void PriceQuery::PriceQueryWorker()
 {
     // A copy, so that the handler may be replaced while this query ends.
     const std::function<void()> finished = finished_;
+    const std::function<void(const QueryAnswers&)> answered = answered_;
+    QueryAnswers answers;
     HttpRequest request;
     XmlDocument answer;
 
@@ -91,8 +98,11 @@ void PriceQuery::PriceQueryWorker()
         request.SetMaxBodySize(kRatingAnswerMaxBytes);
         request.SetDeadline(HttpRequest::kSmallAnswerDeadlineMs);
         request.Send();
-        ReadRatingAnswer(request.ResponseBody(), region.number, answer, cache_);
+        ReadRatingAnswer(request.ResponseBody(), region.number, answer, cache_,
+                         &answers[static_cast<std::size_t>(region.number - 1)]);
     }
+    if (answered)
+        answered(answers);
 
     WritePriceCells(rows);
     ShowSelectedGame(platform_.mainWindow, platform_.list);

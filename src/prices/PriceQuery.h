@@ -11,11 +11,16 @@
 
 #include "platform/Platform.h"
 #include "prices/PriceCellText.h"
+#include "prices/RatingAnswer.h"
 #include "prices/RegionTable.h"
 
 namespace pricorne {
 
 class PriceCache;
+
+// The prices one query's answers wrote, slot n-1 for region n; an answer
+// entry without an amount is not among them.
+using QueryAnswers = std::array<std::vector<RatedPrice>, kRegionCount>;
 
 // The address of the rating request for one region and a comma-separated
 // offer id list, on the store API host (host or host:port); nothing is
@@ -36,6 +41,10 @@ public:
     // once the list is enabled again; for drivers that wait for a query to
     // finish.
     void SetFinishedHandler(std::function<void()> handler);
+
+    // Runs on the worker of each query started from now on, once all its
+    // answers are in and before the cells are written.
+    void SetAnswersHandler(std::function<void(const QueryAnswers&)> handler);
 
     // The handler of the list's "查询选中游戏的价格": refuses with a message
     // while a rate box is empty or more than 300 rows are selected; otherwise
@@ -60,6 +69,7 @@ private:
     PriceCache& cache_;
     std::string storeApiHost_;
     std::function<void()> finished_;
+    std::function<void(const QueryAnswers&)> answered_;
 };
 
 }  // namespace pricorne

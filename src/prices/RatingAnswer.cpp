@@ -11,7 +11,8 @@ namespace {
 constexpr std::string_view kRootEndTag = "</offerRatingResults>";
 }  // namespace
 
-int ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, PriceCache& cache)
+int ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, PriceCache& cache,
+                     std::vector<RatedPrice>* written)
 {
     // The answer is read as text, so it ends at its first zero byte.
     const std::size_t end = body.find('\0');
@@ -32,8 +33,10 @@ int ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, P
         if (!document.GetText(entry + "/offerId", offerId))
             continue;
         std::string amount = "0";
-        document.GetText(entry + "/rating/finalTotalAmount", amount);
+        const bool hasAmount = document.GetText(entry + "/rating/finalTotalAmount", amount);
         cache.SetPrice(offerId, region, amount);
+        if (hasAmount && written)
+            written->push_back({offerId, amount});
         ++stored;
     }
     return stored;

@@ -49,6 +49,21 @@ TEST(RatingAnswer, EntryWithoutAmountStoresZeroAndEntryWithoutIdIsSkipped)
     EXPECT_EQ(cache.Find("C")->prices[1], "7");
 }
 
+TEST(RatingAnswer, ListsTheAmountsTheAnswerWrote)
+{
+    PriceCache cache;
+    XmlDocument document;
+    std::vector<RatedPrice> written{{"earlier", "1"}};
+    ReadRatingAnswer(Answer(Entry("A", "") + Entry("", "5") + Entry("C", "7") + Entry("D", "0.00")), 2, document,
+                     cache, &written);
+    ASSERT_EQ(written.size(), 3u);  // appended to; no amount, no line
+    EXPECT_EQ(written[1].offerId, "C");
+    EXPECT_EQ(written[1].amount, "7");
+    EXPECT_EQ(written[2].offerId, "D");
+    EXPECT_EQ(written[2].amount, "0.00");
+    EXPECT_EQ(cache.Find("A")->prices[1], "0");  // the cache still keeps its "0"
+}
+
 TEST(RatingAnswer, LaterAnswerOverwritesOnlyTheOffersItNames)
 {
     PriceCache cache;

@@ -1,6 +1,7 @@
 #include "DevStoreProcess.h"
 
 #include "support/FileBytes.h"
+#include "support/HttpRequest.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -171,6 +172,15 @@ std::vector<LoggedRequest> ParseRequestLog(const std::string& text)
         }
     }
     return requests;
+}
+
+bool DevStoreProcess::SetPriceLevel(int percent, const std::string& offerId) const
+{
+    HttpRequest request;
+    request.Open("GET", "http://" + httpHost_ + "/devstore/price-level?percent=" + std::to_string(percent) +
+                            (offerId.empty() ? "" : "&offer=" + offerId));
+    request.Send();
+    return request.Status() == 200;
 }
 
 }  // namespace pricorne::testkit

@@ -33,6 +33,9 @@ public:
     std::vector<LoggedRequest> ReadLog() const;  // every request received so far, in order
     // The requests so far whose target starts with targetPrefix, in order.
     std::vector<LoggedRequest> ReadLog(std::string_view targetPrefix) const;
+    // Sets the store's price level to `percent` of its generated prices, for
+    // one offer or (with an empty id) for all; true once the store agreed.
+    bool SetPriceLevel(int percent, const std::string& offerId = {}) const;
 
 private:
     void Stop();

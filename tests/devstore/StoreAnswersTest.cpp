@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "DevStoreOptions.h"
 #include "FaultPlan.h"
+#include "PriceLevels.h"
 #include "StoreAnswers.h"
 #include "StoreRegions.h"
 #include "support/TextEncoding.h"
@@ -135,6 +136,50 @@ TEST(Rating, SomeOffersAreLeftOutAndSomeEntriesCarryNoPrice)
     EXPECT_GT(priceless, 0);
 }
 
+TEST(Rating, PriceLevelsScaleTheFinalAmountForAllOffersOrOne)
+{
+    const Catalogue catalogue(1, 300);
+    const StoreRegion& us = *FindRegionByCode("US");
+    std::vector<const CatalogueOffer*> priced;
+    for (const CatalogueOffer& offer : catalogue.Offers())
+        if (offer.usdPrice > 20 && offer.regions.empty() && Catalogue::RatedIn(offer, us) &&
+            Catalogue::RatingHasAmount(offer, us) && priced.size() < 2)
+            priced.push_back(&offer);
+    ASSERT_EQ(priced.size(), 2u);
+    const std::string ids = priced[0]->offerId + "," + priced[1]->offerId;
+    const auto amountIn = [&](const std::string& xml, const CatalogueOffer& offer) {
+        const std::size_t entry = xml.find("<offerId>" + offer.offerId + "</offerId>");
+        const std::size_t start = xml.find("<finalTotalAmount>", entry) + std::string("<finalTotalAmount>").size();
+        return xml.substr(start, xml.find('<', start) - start);
+    };
+
+    PriceLevels levels;
+    const struct {
+        const char* what;
+        void (*change)(PriceLevels&);
+        int first, second;  // percent of each offer
+    } cases[] = {
+        {"generated prices", [](PriceLevels&) {}, 100, 100},
+        {"all at half", [](PriceLevels& l) { l.SetAll(50); }, 50, 50},
+        {"another offer's level changes neither", [](PriceLevels& l) { l.SetOffer("no-such-offer", 1); }, 50, 50},
+        {"all again forgets per-offer levels", [](PriceLevels& l) { l.SetAll(200); }, 200, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(levels);
+        std::string xml;
+        ASSERT_TRUE(RatingXml(catalogue, "US", "USD", ids, xml, &levels));
+        EXPECT_EQ(amountIn(xml, *priced[0]), Catalogue::FinalPrice(*priced[0], us, c.first));
+        EXPECT_EQ(amountIn(xml, *priced[1]), Catalogue::FinalPrice(*priced[1], us, c.second));
+    }
+    levels.SetOffer(priced[1]->offerId, 300);
+    std::string xml;
+    ASSERT_TRUE(RatingXml(catalogue, "US", "USD", ids, xml, &levels));
+    EXPECT_EQ(amountIn(xml, *priced[0]), Catalogue::FinalPrice(*priced[0], us, 200));
+    EXPECT_EQ(amountIn(xml, *priced[1]), Catalogue::FinalPrice(*priced[1], us, 300));
+    EXPECT_NE(Catalogue::FinalPrice(*priced[1], us, 300), Catalogue::FinalPrice(*priced[1], us, 200));
+}
+
 TEST(Rating, UnknownCountryOrCurrencyIsRefused)
 {
     const Catalogue catalogue(1, 50);
@@ -212,7 +257,8 @@ TEST(DevStoreCommandLine, ReadsEveryOptionAndRefusesBadValues)
 {
     const std::vector<const char*> args = {"--seed", "42", "--offers", "2000", "--on-sale", "65", "--https-port", "0",
                                            "--http-port", "8080", "--cert-dir", "certs", "--latency-ms", "25",
-                                           "--fault", "/x=503", "--announcement", "none", "--log", "log.txt"};
+                                           "--fault", "/x=503", "--announcement", "none", "--log", "log.txt",
+                                           "--price-level", "80"};
     DevStoreOptions options;
     std::string error;
     ASSERT_EQ(ParseDevStoreOptions(static_cast<int>(args.size()), args.data(), options, error), ParseOutcome::Run) << error;
@@ -226,10 +272,11 @@ TEST(DevStoreCommandLine, ReadsEveryOptionAndRefusesBadValues)
     EXPECT_NE(options.faults.Match("/x/y"), nullptr);
     EXPECT_FALSE(options.hasAnnouncement);
     EXPECT_EQ(options.logFile, "log.txt");
+    EXPECT_EQ(options.pricePercent, 80);
 
     const std::vector<std::vector<const char*>> bad = {
         {"--offers", "0"}, {"--offers", "50001"}, {"--offers", "12x"}, {"--https-port", "65536"}, {"--seed", "-1"},
-        {"--latency-ms"}, {"--fault", "/x=boom"}, {"--colour", "red"},
+        {"--latency-ms"}, {"--fault", "/x=boom"}, {"--colour", "red"}, {"--price-level", "0"}, {"--price-level", "1001"},
     };
     for (const auto& line : bad) {
         DevStoreOptions ignored;
@@ -245,7 +292,7 @@ TEST(DevStoreCommandLine, HelpDocumentsEveryOption)
 {
     const std::string help = DevStoreHelpText();
     for (const char* option : {"--seed", "--offers", "--on-sale", "--https-port", "--http-port", "--cert-dir", "--latency-ms",
-                               "--fault", "--announcement", "--log", "--help", "garbage", "truncated", "drop", "stall", "huge"}) {
+                               "--fault", "--announcement", "--log", "--price-level", "/devstore/price-level", "--help", "garbage", "truncated", "drop", "stall", "huge"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

@@ -328,10 +328,10 @@ std::string Catalogue::ListPrice(const CatalogueOffer& offer, const StoreRegion&
     return FormatRegionalPrice(region, offer.usdPrice, RegionalFactor(offer, region));
 }
 
-std::string Catalogue::FinalPrice(const CatalogueOffer& offer, const StoreRegion& region)
+std::string Catalogue::FinalPrice(const CatalogueOffer& offer, const StoreRegion& region, int percent)
 {
     const double share = offer.onSale ? (100 - offer.discountPercent) / 100.0 : 1.0;
-    return FormatRegionalPrice(region, offer.usdPrice * share, RegionalFactor(offer, region));
+    return FormatRegionalPrice(region, offer.usdPrice * share * percent / 100.0, RegionalFactor(offer, region));
 }
 
 bool Catalogue::RatedIn(const CatalogueOffer& offer, const StoreRegion& region)

@@ -74,9 +74,10 @@ public:
     static bool SoldIn(const CatalogueOffer& offer, std::string_view regionCode);
 
     // The offer's list price and its price after any sale reduction, as
-    // decimal text in the region's currency.
+    // decimal text in the region's currency; the final price scaled to
+    // `percent` of itself (the store's price level).
     static std::string ListPrice(const CatalogueOffer& offer, const StoreRegion& region);
-    static std::string FinalPrice(const CatalogueOffer& offer, const StoreRegion& region);
+    static std::string FinalPrice(const CatalogueOffer& offer, const StoreRegion& region, int percent = 100);
 
     // Whether the rating answer for the region names the offer, and whether
     // that entry carries a price. Region-only offers are named only in their

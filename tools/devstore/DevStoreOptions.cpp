@@ -70,6 +70,9 @@ ParseOutcome ParseDevStoreOptions(int argc, const char* const* argv, DevStoreOpt
                 return ParseOutcome::Error;
             }
             options.conditional = value == "on";
+        } else if (name == "--price-level") {
+            if (!numeric(1, 1000)) return ParseOutcome::Error;
+            options.pricePercent = static_cast<int>(number);
         } else if (name == "--cert-dir") {
             options.certDir = std::string(value);
         } else if (name == "--log") {
@@ -121,6 +124,12 @@ std::string DevStoreHelpText()
            DevStoreDefaultCertDir() +
            ")\n"
            "  --latency-ms N       wait N ms before every answer (default 0)\n"
+           "  --price-level P      final prices at P percent (1 to 1000) of the generated\n"
+           "                       ones (default 100). While it runs, a GET of\n"
+           "                       /devstore/price-level?percent=P on either port sets\n"
+           "                       every offer's level (and forgets per-offer ones), and\n"
+           "                       /devstore/price-level?percent=P&offer=ID one offer's;\n"
+           "                       it answers \"ok\", or 400 for a bad P\n"
            "  --fault PREFIX=KIND  requests whose path and query start with PREFIX get the\n"
            "                       fault KIND; repeatable, the longest matching prefix wins.\n"
            "                       KIND: an HTTP status (e.g. 503), garbage (junk bytes),\n"

@@ -16,6 +16,7 @@ struct DevStoreOptions {
     int httpPort;
     std::string certDir;
     int latencyMs = 0;
+    int pricePercent = 100;      // price level at start, in percent of the generated prices
     FaultPlan faults;
     bool hasAnnouncement = true;
     std::string announcement;    // UTF-8, as typed

@@ -24,6 +24,7 @@ constexpr const char* kFeedPrefix = "/supercat/";
 constexpr const char* kGzipType = "application/x-gzip";
 constexpr const char* kSearchPath = "/xsearch/store/zh_tw/usa/products";
 constexpr const char* kRatingPath = "/supercarp/rating/offers/anonymous";
+constexpr const char* kPriceLevelPath = "/devstore/price-level";
 constexpr const char* kAnnouncementPath = "/Corvat/PRXPatch.cfg";
 constexpr const char* kStorePagePrefix = "/usa/zh-tw/store";
 
@@ -81,6 +82,7 @@ DevStoreService::DevStoreService(const DevStoreOptions& options)
     : options_(options),
       catalogue_(options.seed, options.offers, options.onSale),
       feeds_(catalogue_),
+      priceLevels_(options.pricePercent),
       announcement_(Utf8ToAnsi(options.announcement)),
       startedAt_(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()),
       lastModified_(HttpDate(startedAt_))
@@ -135,6 +137,7 @@ DevStoreService::Answer DevStoreService::AnswerHttps(const httplib::Request& req
         return answer;
     }
     if (path == kRatingPath) return AnswerRating(request);
+    if (path == kPriceLevelPath) return AnswerPriceLevel(request);
     if (path == kAnnouncementPath) {
         if (!options_.hasAnnouncement) return {404, "text/plain", "Not Found", nullptr};
         return {200, "text/plain; charset=gbk", announcement_, nullptr};
@@ -166,15 +169,31 @@ DevStoreService::Answer DevStoreService::AnswerRating(const httplib::Request& re
 {
     Answer answer;
     answer.contentType = "application/xml; charset=utf-8";
-    if (!RatingXml(catalogue_, request.get_param_value("country"), request.get_param_value("currency"), request.get_param_value("offerIds"), answer.body)) {
+    if (!RatingXml(catalogue_, request.get_param_value("country"), request.get_param_value("currency"), request.get_param_value("offerIds"), answer.body,
+                   &priceLevels_)) {
         answer.status = 400;
         answer.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<error code=\"10044\"><failure cause=\"INVALID_COUNTRY_OR_CURRENCY\" field=\"country\"/></error>\n";
     }
     return answer;
 }
 
+DevStoreService::Answer DevStoreService::AnswerPriceLevel(const httplib::Request& request)
+{
+    const std::string percent = request.get_param_value("percent");
+    const std::int32_t value = ReadInt32(percent);
+    if (percent.empty() || percent.find_first_not_of("0123456789") != std::string::npos ||
+        value < PriceLevels::kMinPercent || value > PriceLevels::kMaxPercent)
+        return {400, "text/plain", "percent wants a whole number from 1 to 1000\n", nullptr};
+    if (request.has_param("offer"))
+        priceLevels_.SetOffer(request.get_param_value("offer"), value);
+    else
+        priceLevels_.SetAll(value);
+    return {200, "text/plain", "ok\n", nullptr};
+}
+
 DevStoreService::Answer DevStoreService::AnswerHttp(const httplib::Request& request)
 {
+    if (request.path == kPriceLevelPath) return AnswerPriceLevel(request);
     if (request.path == "/hl.asp") {
         return {200, "text/html; charset=gb2312",
                 RatePageHtml(request.get_param_value("from"), request.get_param_value("to"), request.get_param_value("q")), nullptr};

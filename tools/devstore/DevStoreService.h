@@ -7,6 +7,7 @@
 #include "Catalogue.h"
 #include "DevStoreOptions.h"
 #include "FeedCache.h"
+#include "PriceLevels.h"
 
 #include <httplib.h>
 
@@ -40,6 +41,7 @@ private:
     Answer AnswerHttp(const httplib::Request& request);
     Answer AnswerFeed(const httplib::Request& request);
     Answer AnswerRating(const httplib::Request& request);
+    Answer AnswerPriceLevel(const httplib::Request& request);
     void Respond(const httplib::Request& request, httplib::Response& response, Answer answer);
     void ApplyFault(const FaultRule& fault, const httplib::Request& request, httplib::Response& response,
                     Answer answer);
@@ -55,6 +57,7 @@ private:
     const DevStoreOptions& options_;
     Catalogue catalogue_;
     FeedCache feeds_;
+    PriceLevels priceLevels_;
     std::string announcement_;  // GBK
     std::int64_t startedAt_;     // seconds since 1970: the feeds' Last-Modified
     std::string lastModified_;   // the same as an HTTP date

@@ -1,5 +1,7 @@
 #include "StoreAnswers.h"
 
+#include "PriceLevels.h"
+
 #include "Catalogue.h"
 #include "CatalogueGenerator.h"
 #include "StoreRegions.h"
@@ -69,7 +71,8 @@ std::string OnSalePageJson(const Catalogue& catalogue, int start, int rows)
     return json;
 }
 
-bool RatingXml(const Catalogue& catalogue, std::string_view country, std::string_view currency, std::string_view offerIds, std::string& xml)
+bool RatingXml(const Catalogue& catalogue, std::string_view country, std::string_view currency, std::string_view offerIds, std::string& xml,
+               const PriceLevels* levels)
 {
     const StoreRegion* region = FindRegionByCode(country);
     const StoreRegion* money = FindRegionByCurrency(currency);
@@ -87,7 +90,8 @@ bool RatingXml(const Catalogue& catalogue, std::string_view country, std::string
             AppendElement(out, "currency", money->currency);
             AppendElement(out, "originalUnitPrice", Catalogue::ListPrice(*offer, *money));
             AppendElement(out, "quantity", "1");
-            AppendElement(out, "finalTotalAmount", Catalogue::FinalPrice(*offer, *money));
+            AppendElement(out, "finalTotalAmount",
+                          Catalogue::FinalPrice(*offer, *money, levels ? levels->PercentFor(offer->offerId) : 100));
             AppendElement(out, "totalDiscountRate", FormatG13(offer->onSale ? offer->discountPercent / 100.0 : 0.0));
             out += "<promotions/></rating>";
         }

@@ -9,6 +9,7 @@
 namespace pricorne::devstore {
 
 class Catalogue;
+class PriceLevels;
 
 // One page of the on-sale search: products start .. start+rows-1, with
 // games.numFound (all products), games.numVisible (on this page) and
@@ -17,8 +18,10 @@ std::string OnSalePageJson(const Catalogue& catalogue, int start, int rows);
 
 // The rating answer for a comma-separated id list: one entry per distinct
 // requested offer that the region's rating names, in request order, priced in
-// the currency. False (and no body) when country or currency is unknown.
-bool RatingXml(const Catalogue& catalogue, std::string_view country, std::string_view currency, std::string_view offerIds, std::string& xml);
+// the currency, at the price level `levels` sets (none: the generated
+// prices). False (and no body) when country or currency is unknown.
+bool RatingXml(const Catalogue& catalogue, std::string_view country, std::string_view currency, std::string_view offerIds, std::string& xml,
+               const PriceLevels* levels = nullptr);
 
 // The rate page for "from" and "to" currency codes and an amount text, GBK
 // encoded; it holds the table row with the rate only for from=CNY, one of

@@ -132,6 +132,14 @@ bool ReadCommand(ArgumentReader& reader, CliArguments& parsed, std::string& erro
         parsed.address = Utf8ToAnsi(reader.Take());
     } else if (command == "rates") {
         parsed.command = CliCommand::Rates;
+    } else if (command == "history") {
+        parsed.command = CliCommand::History;
+        while (!reader.AtEnd())
+            parsed.historyIds.push_back(reader.Take());
+        if (parsed.historyIds.empty()) {
+            error = "history needs at least one offer ID";
+            return false;
+        }
     } else {
         error = "unknown command: " + command;
         return false;
@@ -203,14 +211,26 @@ std::string CliUsage()
            "  address TEXT                      pick \"输入网址查询\", answer the input box with TEXT and\n"
            "                                    wait for any query to end\n"
            "  rates                             click \"更新汇率\" and wait for the fetch to end\n"
+           "  history ID...                     print what the price store of the data folder holds for\n"
+           "                                    each offer; no start-up, no network (other options unused)\n"
            "\n"
            "Output (UTF-8, one record per line, fields separated by a tab; backslash, tab, line\n"
            "feed and carriage return written as \\\\, \\t, \\n, \\r):\n"
            "  message TITLE TEXT, open ADDRESS        as they happen\n"
            "  caption, group4, price, language, rates, 18 x rate CODE TEXT, then one\n"
            "  row SELECTED CELL0 ... CELL25 per list row   at the end\n"
+           "history prints per offer, regions in table order:\n"
+           "  quote ID REGION CURRENCY AMOUNT FIRST_SEEN LAST_SEEN   every entry, oldest first\n"
+           "  low ID REGION CURRENCY AMOUNT SEEN                     lowest amount ever\n"
+           "  low90 ID REGION CURRENCY AMOUNT SEEN                   lowest amount seen in the last 90 days\n"
+           "and then once, when some entry has a usable rate:\n"
+           "  cheapest ID REGION YUAN SEEN                           lowest yuan figure of all regions\n"
+           "AMOUNT as the store wrote it, YUAN as the price cells show it, times ISO 8601 UTC;\n"
+           "SEEN is when the store was first seen asking that amount. An offer never seen prints\n"
+           "nothing.\n"
            "Exit status: 0 after the snapshot, or when the program ended the run itself\n"
-           "(then without a snapshot); 2 for bad arguments.\n"
+           "(then without a snapshot); 0 after history, 1 when the price store cannot be\n"
+           "read; 2 for bad arguments.\n"
            "\n"
            "Settings: $XDG_CONFIG_HOME/pricorne/pricorne.conf (~/.config when unset); the\n"
            "PRICORNE_* variables override it. See pricorne-cli(1).\n";

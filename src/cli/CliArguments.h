@@ -11,7 +11,7 @@
 namespace pricorne {
 
 enum class ChooserAnswer { TraditionalChinese, English, CloseBox };
-enum class CliCommand { List, Prices, Address, Rates };
+enum class CliCommand { List, Prices, Address, Rates, History };
 
 struct CliArguments {
     ChooserAnswer language = ChooserAnswer::English;
@@ -24,6 +24,7 @@ struct CliArguments {
     std::optional<std::string> search;    // list: the search box's text
     std::vector<std::string> selectIds;   // prices: column-0 texts of the rows to select
     std::string mode;                     // prices: the radio button to check; empty to leave them
+    std::vector<std::string> historyIds;  // history: the offer ids, as given
     std::string address;                  // address: the answer to the input box
 };
 

@@ -91,6 +91,8 @@ bool CliRun::CarryOutCommand(HeadlessPlatform& platform) const
         platform.ClickButton(mainwindow::kUpdateRatesButton);
         // A fetch that started keeps the rate button disabled until it ends.
         return !platform.MainWindow().IsEnabled(mainwindow::kUpdateRatesButton);
+    case CliCommand::History:
+        break;  // carried out without a run
     }
     return false;
 }

@@ -2,9 +2,12 @@
 // window and prints what the window then shows (see --help).
 
 #include "app/WindowLayouts.h"
+#include "app/PriceRecorder.h"
 #include "cli/CliArguments.h"
+#include "cli/CliHistory.h"
 #include "cli/CliRecordWriter.h"
 #include "cli/CliRun.h"
+#include "platform/ProgramFolder.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "support/ProgramInfo.h"
 #include "support/ProgramSettings.h"
@@ -39,6 +42,12 @@ int main(int argc, char** argv)
     for (const std::string& problem : settings.ProblemLines())
         std::fprintf(stderr, "pricorne-cli: %s\n", problem.c_str());
     CliRecordWriter out(stdout);
+    if (arguments.command == CliCommand::History) {
+        const int status = PrintPriceHistory(arguments.historyIds, ProgramFolder(), PriceRecorder::SystemNow(), out,
+                                             stderr);
+        std::fflush(stdout);
+        return status;
+    }
     // Workers may still be inside the platform when the run ends, so it is
     // never destroyed: the process ends around it.
     auto* platform = new HeadlessPlatform(MainWindowLayout(), ChooserLayout());

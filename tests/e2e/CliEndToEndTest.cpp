@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -407,6 +408,110 @@ TEST_F(CliEndToEndTest, RatesFetchesEveryRateAndSavesThem)
     for (const auto& rate : rates)
         EXPECT_NE(saved.find(rate[1] + "=" + rate[2] + "\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Time="), std::string::npos);
+}
+
+// Arguments of a price query of `ids` with every rate typed as 1.
+std::vector<std::string> PricesOf(const std::string& ids)
+{
+    std::vector<std::string> args = AllRatesTyped();
+    for (const char* word : {"prices", "--select"})
+        args.push_back(word);
+    args.push_back(ids);
+    return args;
+}
+
+TEST_F(CliEndToEndTest, QueriesAreRecordedAndHistoryPrintsEntriesLowsAndTheCheapest)
+{
+    DevStoreProcess store({"--offers", "40"});
+    ASSERT_TRUE(store.IsRunning());
+    const auto listed = RecordsNamed(RunCli(&store, {"list"}).out, "row");
+    ASSERT_GE(listed.size(), 6u);
+    std::string ids;
+    for (int row = 0; row < 6; ++row)
+        ids += (row ? "," : "") + listed[row][2];
+
+    ASSERT_EQ(RunCli(&store, PricesOf(ids)).status, 0);
+    ASSERT_TRUE(store.SetPriceLevel(50));
+    ASSERT_EQ(RunCli(&store, PricesOf(ids)).status, 0);
+    ASSERT_EQ(RunCli(&store, PricesOf(ids)).status, 0);
+
+    int changedRegions = 0;
+    for (int row = 0; row < 6; ++row) {
+        const std::string id = listed[row][2];
+        SCOPED_TRACE(id);
+        const CliResult result = RunCli(nullptr, {"history", id});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const auto quotes = RecordsNamed(result.out, "quote");
+        const auto lows = RecordsNamed(result.out, "low");
+        const auto recentLows = RecordsNamed(result.out, "low90");
+        std::map<std::string, std::vector<std::vector<std::string>>> byRegion;
+        for (const auto& quote : quotes) {
+            ASSERT_EQ(quote.size(), 7u);
+            EXPECT_EQ(quote[1], id);
+            EXPECT_EQ(quote[5].size(), 20u) << "ISO 8601 UTC with seconds: " << quote[5];
+            EXPECT_EQ(quote[5].back(), 'Z');
+            EXPECT_LE(quote[5], quote[6]);
+            byRegion[quote[2]].push_back(quote);
+        }
+        EXPECT_EQ(lows.size(), byRegion.size());
+        EXPECT_EQ(recentLows.size(), byRegion.size());
+        for (const auto& [region, entries] : byRegion) {
+            const float first = ReadFloat32(entries.front()[4]);
+            if (first == 0) {
+                EXPECT_EQ(entries.size(), 1u) << "a free offer stays free";
+                continue;
+            }
+            // The first query opened an entry; the cheaper answer a second,
+            // which the third query extended.
+            ASSERT_EQ(entries.size(), 2u) << region;
+            ++changedRegions;
+            EXPECT_EQ(entries[0][5], entries[0][6]) << "seen once";
+            EXPECT_LT(entries[1][5], entries[1][6]) << "seen twice, in two runs";
+            EXPECT_LT(ReadFloat32(entries[1][4]), first);
+            const auto low = std::find_if(lows.begin(), lows.end(), [&](const auto& l) { return l[2] == region; });
+            ASSERT_NE(low, lows.end());
+            EXPECT_EQ(*low, (std::vector<std::string>{"low", id, region, entries[1][3], entries[1][4], entries[1][5]}));
+        }
+        const auto cheapest = RecordsNamed(result.out, "cheapest");
+        if (!quotes.empty()) {
+            ASSERT_EQ(cheapest.size(), 1u) << result.out;
+            EXPECT_EQ(cheapest[0][1], id);
+            EXPECT_TRUE(byRegion.count(cheapest[0][2])) << cheapest[0][2];
+            EXPECT_EQ(result.out.substr(result.out.rfind('\n', result.out.size() - 2) + 1, 9), "cheapest\t")
+                << "cheapest comes last";
+        }
+    }
+    EXPECT_GT(changedRegions, 0);
+
+    const CliResult unknown = RunCli(nullptr, {"history", "no.such.offer"});
+    EXPECT_EQ(unknown.status, 0);
+    EXPECT_EQ(unknown.out, "");
+}
+
+TEST_F(CliEndToEndTest, AForeignFileAtTheStorePathIsKeptAndTheRunSaysSoOnce)
+{
+    DevStoreProcess store({"--offers", "20"});
+    ASSERT_TRUE(store.IsRunning());
+    const std::filesystem::path file = folder_ / "data" / "prices.sqlite";
+    const std::string foreign = "not a database, but somebody's notes\n";
+    ASSERT_TRUE(ReplaceFileBytes(file.string(), foreign));
+
+    const auto listed = RecordsNamed(RunCli(&store, {"list"}).out, "row");
+    ASSERT_GE(listed.size(), 2u);
+    const CliResult result = RunCli(&store, PricesOf(listed[0][2] + "," + listed[1][2]));
+    ASSERT_EQ(result.status, 0) << result.err;
+    int notices = 0;
+    for (const auto& message : RecordsNamed(result.out, "message"))
+        notices += message[2].find("价格历史不可用") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(notices, 1) << result.out;
+    EXPECT_FALSE(RecordsNamed(result.out, "row").empty()) << "the run goes on";
+    EXPECT_EQ(ReadWholeFile(file), foreign);
+
+    const CliResult history = RunCli(nullptr, {"history", listed[0][2]});
+    EXPECT_EQ(history.status, 1);
+    EXPECT_EQ(history.out, "");
+    EXPECT_NE(history.err.find("not a price store"), std::string::npos) << history.err;
+    EXPECT_EQ(ReadWholeFile(file), foreign);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "support/FileBytes.h"
 
 #include "ExportFileReader.h"
-#include "HistoryFixtures.h"
+#include "PriceHistoryFixtures.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "history/StoreSchema.h"
 #include "support/FileBytes.h"
 
-#include "HistoryFixtures.h"
+#include "PriceHistoryFixtures.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
 #include "support/JsonDocument.h"
+#include "support/JsonEscapes.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
@@ -93,11 +94,12 @@ private:
     std::size_t prefixSize_ = 0;
 };
 
-// The display name as the list shows it: in GBK, without any "?" (those the
-// conversion made included) and without the "amp;" of escaped ampersands.
-std::string CleanDisplayName(std::string_view utf8Name)
+// The display name as the list shows it: its JSON escapes decoded, in GBK,
+// without any "?" (those the conversion made included) and without the
+// "amp;" of escaped ampersands.
+std::string CleanDisplayName(std::string_view writtenName)
 {
-    return ReplaceAll(RemoveAll(Utf8ToAnsi(utf8Name), '?'), "amp;", "");
+    return ReplaceAll(RemoveAll(Utf8ToAnsi(DecodeJsonEscapes(writtenName)), '?'), "amp;", "");
 }
 
 // The release date's text in front of its first "T"; the whole text without one.

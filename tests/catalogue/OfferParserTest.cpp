@@ -166,6 +166,13 @@ TEST(OfferParser, DisplayNameConvertedAndCleaned)
         {"simplified Chinese", "模拟人生4", GBK("模拟人生4")},
         {"traditional Chinese", "戰地風雲 1", GBK("戰地風雲 1")},
         {"amp; without an ampersand", "Champ;ion", "Chion"},
+        {"unicode escapes", R"(\u6e6f\u59c6\u8c93 \u0026 Jerry)", GBK("湯姆貓 & Jerry")},
+        {"escaped ampersand spelt with an escape", R"(Rock \u0026amp; Roll)", "Rock & Roll"},
+        {"quote, backslash and slash escapes", R"(\"AC\/DC\" \\ Live)", "\"AC/DC\" \\ Live"},
+        {"escaped question mark", R"(Who\u003f)", "Who"},
+        {"surrogate pair GBK lacks", R"(Game \uD83D\uDE00 Night)", "Game  Night"},
+        {"lone surrogate", R"(Game \uD83D Night)", "Game  Night"},
+        {"escape too short", R"(Bad \u12)", "Bad \\u12"},
         {"empty", "", ""},
     };
     for (const TextCase& c : cases) {
@@ -241,6 +248,22 @@ TEST(OfferParser, RowCellsAsTheOfferGivesThem)
     EXPECT_TRUE(harness.State().CatalogueText.empty());
 }
 
+TEST(OfferParser, OnlyTheDisplayNameIsDecoded)
+{
+    CatalogueHarness harness;
+    OfferFixture offer = Offer(R"(Origin.OFR.\u0041)");
+    offer.itemName = R"(Tom \u0026 Jerry)";
+    offer.offerPath = R"(\/tom-and-jerry\/standard)";
+    offer.displayName = R"(Tom \u0026 Jerry)";
+    ASSERT_TRUE(Parse(harness, CatalogueJson({offer})));
+    const HeadlessGameList& list = harness.Headless().List();
+    ASSERT_EQ(list.RowCount(), 1);
+    EXPECT_EQ(list.Cell(0, 0), offer.offerId);
+    EXPECT_EQ(list.Cell(0, kEnglishNameColumn), offer.itemName);
+    EXPECT_EQ(list.Cell(0, kOfferPathColumn), offer.offerPath);
+    EXPECT_EQ(list.Cell(0, kNameColumn), "Tom & Jerry");
+}
+
 TEST(OfferParser, CountsListedOffersByTypeAndCollectsFreeOnes)
 {
     auto typed = [](std::string id, std::string type) {
@@ -255,7 +278,7 @@ TEST(OfferParser, CountsListedOffersByTypeAndCollectsFreeOnes)
     freeOne.itemName = "Dead Space ROW";
     OfferFixture freeTwo = typed("F2", "Extra Content");
     freeTwo.gameDistributionSubType = "On the House";
-    freeTwo.displayName = "模拟人生 &amp; 宠物";
+    freeTwo.displayName = R"(\u6a21\u62df人生 \u0026amp; 宠物)";  // the notice shows the name decoded
     freeTwo.itemName = "Sims Pets";
     OfferFixture notBought = typed("N1", "Bundle");
     notBought.isPurchasable = "N";

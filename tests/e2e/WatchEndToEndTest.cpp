@@ -212,6 +212,42 @@ TEST_F(WatchEndToEndTest, AHitIsReportedOncePerDropWithItsExitStatus)
     EXPECT_EQ(cli_.Run({"watch", "remove", game.id}).status, 0);
 }
 
+TEST_F(WatchEndToEndTest, APriceThatWentAboveTheTargetAndCameBackOrFellFurtherIsANewHit)
+{
+    WriteRates();
+    const std::vector<ShownGame> shown = QueryInWindow({ListedIds().at(0), ListedIds().at(1), ListedIds().at(2)});
+    ASSERT_FALSE(shown.empty());
+    const ShownGame& game = shown[0];
+    Watch({game.id}, game.yuan);
+    struct Step {
+        int percent;  // the store's price level of the game
+        int status;
+        const char* record;
+    };
+    const Step steps[] = {
+        {100, 3, "hit"},      // at the target
+        {100, 0, "checked"},  // still there
+        {200, 0, "checked"},  // above the target
+        {100, 3, "hit"},      // and back
+        {50, 3, "hit"},       // lower than reported
+        {60, 0, "checked"},   // up again, still under the target
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(store_.SetPriceLevel(step.percent, game.id));
+        const CliResult result = cli_.Run({"watch"});
+        ASSERT_EQ(result.status, step.status) << step.percent << "% " << result.err;
+        const std::vector<Record> records = Records(result.out);
+        ASSERT_EQ(records.size(), 1u) << result.out;
+        EXPECT_EQ(records[0].at(0), step.record) << step.percent << "%";
+        const double yuan = ReadDouble(records[0].at(records[0][0] == "hit" ? 4 : 3));
+        if (step.percent == 100) {
+            EXPECT_EQ(YuanFigureText(yuan), game.yuan);
+        } else {
+            EXPECT_NE(YuanFigureText(yuan), game.yuan) << step.percent << "%";
+        }
+    }
+}
+
 TEST_F(WatchEndToEndTest, FetchesTheRatesFirstWhenAsked)
 {
     Watch({"Never.Seen.1"}, "30");

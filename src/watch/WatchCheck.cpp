@@ -5,7 +5,9 @@
 #include "prices/PriceQuery.h"
 #include "support/TextHelpers.h"
 
+#include <algorithm>
 #include <chrono>
+#include <future>
 #include <unordered_map>
 
 namespace pricorne {
@@ -32,31 +34,40 @@ bool WatchCheck::Run(const std::function<void(const CheckOutcome&)>& onOutcome, 
     std::vector<WatchedGame> games;
     if (!watchlist_.List(games, error))
         return false;
-    std::vector<WatchedGame> batch;
-    for (const WatchedGame& game : games) {
-        batch.push_back(game);
-        if (batch.size() == kOffersPerQuery) {
-            if (!CheckBatch(batch, onOutcome, error))
-                return false;
-            batch.clear();
-        }
+    std::vector<std::vector<WatchedGame>> batches;
+    for (std::size_t first = 0; first < games.size(); first += kOffersPerQuery)
+        batches.emplace_back(games.begin() + static_cast<std::ptrdiff_t>(first),
+                             games.begin() + static_cast<std::ptrdiff_t>(std::min(first + kOffersPerQuery, games.size())));
+    // The queries run together, one thread each, every one of them joined
+    // before Run returns (a future of std::async waits for its thread); their
+    // answers are stored one query at a time, in order.
+    std::vector<std::future<BatchAnswers>> asked;
+    for (const std::vector<WatchedGame>& batch : batches) {
+        // Ids go into the request only percent-encoded, so that none can add
+        // a key to it or name another offer.
+        std::string idList;
+        for (const WatchedGame& game : batch)
+            idList += (idList.empty() ? "" : ",") + PercentEncode(game.offerId);
+        asked.push_back(std::async(std::launch::async, [host = storeApiHost_, idList] {
+            BatchAnswers answered;
+            answered.answers = QueryRegionPrices(host, idList, answered.cache);
+            return answered;
+        }));
     }
-    return batch.empty() || CheckBatch(batch, onOutcome, error);
+    for (std::size_t i = 0; i < batches.size(); ++i)
+        if (!StoreBatch(batches[i], asked[i].get(), onOutcome, error))
+            return false;
+    return true;
 }
 
-bool WatchCheck::CheckBatch(const std::vector<WatchedGame>& games,
+bool WatchCheck::StoreBatch(const std::vector<WatchedGame>& games, const BatchAnswers& answered,
                             const std::function<void(const CheckOutcome&)>& onOutcome, std::string& error)
 {
-    // Ids go into the request only percent-encoded, so that none can add a
-    // key to it or name another offer.
-    std::string idList;
     std::unordered_map<std::string, std::string> names;
-    for (const WatchedGame& game : games) {
-        idList += (idList.empty() ? "" : ",") + PercentEncode(game.offerId);
+    for (const WatchedGame& game : games)
         names.emplace(game.offerId, game.name);
-    }
-    PriceCache cache;
-    const QueryAnswers answers = QueryRegionPrices(storeApiHost_, idList, cache);
+    const QueryAnswers& answers = answered.answers;
+    const PriceCache& cache = answered.cache;
 
     QueryRecord record;
     record.seen = SecondsNow();

@@ -1,7 +1,7 @@
 #pragma once
 // The check of every watched game without a window: the store is asked for
-// the watched offers' prices in all regions, at most 300 offers per query,
-// every answer is recorded in the price store, and each game's cheapest yuan
+// the watched offers' prices in all regions, at most 300 offers per query and
+// the queries together, every answer is recorded in the price store, and each game's cheapest yuan
 // figure is compared with its target (a hit once per drop).
 
 #include <array>
@@ -10,6 +10,8 @@
 #include <string>
 
 #include "history/PriceHistoryTypes.h"
+#include "prices/PriceCache.h"
+#include "prices/PriceQuery.h"
 #include "prices/RegionTable.h"
 #include "watch/Watchlist.h"
 
@@ -33,7 +35,15 @@ public:
     bool Run(const std::function<void(const CheckOutcome&)>& onOutcome, std::string& error);
 
 private:
-    bool CheckBatch(const std::vector<WatchedGame>& games,
+    // What one query of at most 300 offers was answered.
+    struct BatchAnswers {
+        PriceCache cache;
+        QueryAnswers answers;
+    };
+
+    // Records one query's answers in the price store, then decides and
+    // stores each of its games' checks.
+    bool StoreBatch(const std::vector<WatchedGame>& games, const BatchAnswers& answered,
                     const std::function<void(const CheckOutcome&)>& onOutcome, std::string& error);
 
     PriceStore& store_;

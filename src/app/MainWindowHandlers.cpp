@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "app/RegionLanguageChooser.h"
 #include "app/UpdateNotice.h"
+#include "app/WatchlistHandlers.h"
 #include "app/WindowLayouts.h"
 #include "catalogue/CatalogueLoader.h"
 #include "catalogue/OnSaleScanner.h"
@@ -34,6 +35,8 @@ MainWindowHandlers::MainWindowHandlers(const Platform& platform, Program& progra
 {
 }
 
+MainWindowHandlers::~MainWindowHandlers() = default;
+
 void MainWindowHandlers::SetWorkFinishedHandler(std::function<void()> handler)
 {
     workFinished_ = std::move(handler);
@@ -53,6 +56,8 @@ void MainWindowHandlers::OnMainWindowCreated()
     priceQuery_->SetAnswersHandler([recorder = recorder_](const QueryAnswers& answers) {
         recorder->RecordQuery(answers);
     });
+    watchlist_ = std::make_unique<WatchlistHandlers>(platform_, platform_.watchlist, globals->prices,
+                                                     platform_.desktop.ProgramFolder());
     RegionLanguageChooser chooser(globals->catalogue.CatalogueLanguage, globals->ChosenRegionName);
     platform_.chooser.RunChooser(chooser);
 
@@ -154,6 +159,14 @@ void MainWindowHandlers::OnListRightClick()
         break;
     case kMenuViewStorePage:
         OnViewStorePage();
+        break;
+    case kMenuWatchGame:
+        if (watchlist_)
+            watchlist_->WatchCurrentGame();
+        break;
+    case kMenuWatchlist:
+        if (watchlist_)
+            watchlist_->ShowWatchlist();
         break;
     default:
         break;

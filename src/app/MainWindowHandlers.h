@@ -23,6 +23,7 @@
 namespace pricorne {
 
 class Program;
+class WatchlistHandlers;
 
 class MainWindowHandlers : public MainWindowEvents {
 public:
@@ -35,6 +36,7 @@ public:
     // platform and `program` must outlive the workers the handlers start,
     // as they do in a process that ends around its workers.
     MainWindowHandlers(const Platform& platform, Program& program, ServiceHosts hosts);
+    ~MainWindowHandlers() override;
 
     void OnMainWindowCreated() override;
     void OnMainWindowFirstActivated() override;
@@ -76,6 +78,8 @@ private:
     // keeps its answers in it, and its workers must not outlive it.
     std::shared_ptr<ProgramGlobals> globals_;
     std::unique_ptr<PriceQuery> priceQuery_;
+    // The popup items of the watchlist and the buttons of its window.
+    std::unique_ptr<WatchlistHandlers> watchlist_;
     // Shared with the catalogue and rate workers, which note where rates came from.
     std::shared_ptr<PriceRecorder> recorder_;
     RateFetch rateFetch_;

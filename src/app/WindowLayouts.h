@@ -13,6 +13,8 @@ enum ListMenuItem {
     kMenuQueryPrices = 0,
     kMenuQueryByAddress = 1,
     kMenuViewStorePage = 3,
+    kMenuWatchGame = 5,
+    kMenuWatchlist = 6,
 };
 
 const FormLayout& MainWindowLayout();

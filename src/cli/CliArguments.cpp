@@ -3,6 +3,7 @@
 #include "prices/RegionTable.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
+#include "watch/TargetPrice.h"
 
 namespace pricorne {
 
@@ -112,6 +113,50 @@ bool ReadPricesArguments(ArgumentReader& reader, CliArguments& parsed, std::stri
     return selected;
 }
 
+bool ReadWatchArguments(ArgumentReader& reader, CliArguments& parsed, std::string& error)
+{
+    const std::string action = reader.AtEnd() ? std::string() : reader.Peek();
+    if (action == "add" || action == "remove") {
+        reader.Take();
+        parsed.watchAction = action == "add" ? WatchAction::Add : WatchAction::Remove;
+        if (reader.AtEnd() || reader.Peek().empty()) {
+            error = "watch " + action + " needs the offer ID";
+            return false;
+        }
+        parsed.watchId = Utf8ToAnsi(reader.Take());
+        if (parsed.watchAction == WatchAction::Add) {
+            std::string target;
+            if (!reader.TakeValue("watch add ID", target, error))
+                return false;
+            if (!ReadTargetYuan(target, parsed.watchTarget)) {
+                error = "watch add wants TARGET in yuan, such as 30 or 29.5: " + target;
+                return false;
+            }
+        }
+    } else if (action == "list") {
+        reader.Take();
+        parsed.watchAction = WatchAction::List;
+    } else {
+        parsed.watchAction = WatchAction::Check;
+        while (!reader.AtEnd()) {
+            const std::string option = reader.Take();
+            if (option == "--fetch-rates" && !parsed.fetchRates) {
+                parsed.fetchRates = true;
+            } else if (option == "--notify" && !parsed.notify) {
+                parsed.notify = true;
+            } else {
+                error = "watch: unknown or repeated option " + option;
+                return false;
+            }
+        }
+    }
+    if (!reader.AtEnd()) {
+        error = "watch " + action + ": unexpected argument " + reader.Peek();
+        return false;
+    }
+    return true;
+}
+
 bool ReadCommand(ArgumentReader& reader, CliArguments& parsed, std::string& error)
 {
     const std::string command = reader.Take();
@@ -122,6 +167,10 @@ bool ReadCommand(ArgumentReader& reader, CliArguments& parsed, std::string& erro
     if (command == "prices") {
         parsed.command = CliCommand::Prices;
         return ReadPricesArguments(reader, parsed, error);
+    }
+    if (command == "watch") {
+        parsed.command = CliCommand::Watch;
+        return ReadWatchArguments(reader, parsed, error);
     }
     if (command == "address") {
         parsed.command = CliCommand::Address;
@@ -213,6 +262,14 @@ std::string CliUsage()
            "  rates                             click \"更新汇率\" and wait for the fetch to end\n"
            "  history ID...                     print what the price store of the data folder holds for\n"
            "                                    each offer; no start-up, no network (other options unused)\n"
+           "  watch [--fetch-rates] [--notify]  without a window or the catalogue: query every watched\n"
+           "                                    game with the saved rates (--fetch-rates: fetch them\n"
+           "                                    first), keep the answers in the price store, print a hit\n"
+           "                                    for each game at or below its target (--notify: also as a\n"
+           "                                    desktop notification that opens its store page)\n"
+           "  watch add ID TARGET               watch offer ID for a price of TARGET yuan or less\n"
+           "  watch remove ID                   stop watching offer ID\n"
+           "  watch list                        print the watched games\n"
            "\n"
            "Output (UTF-8, one record per line, fields separated by a tab; backslash, tab, line\n"
            "feed and carriage return written as \\\\, \\t, \\n, \\r):\n"
@@ -228,9 +285,16 @@ std::string CliUsage()
            "AMOUNT as the store wrote it, YUAN as the price cells show it, times ISO 8601 UTC;\n"
            "SEEN is when the store was first seen asking that amount. An offer never seen prints\n"
            "nothing.\n"
+           "watch prints per watched game, in the order of offer ids:\n"
+           "  hit ID NAME REGION YUAN TARGET    its cheapest yuan figure is at or below TARGET; once\n"
+           "                                    per drop: quiet while it stays there, until it went\n"
+           "                                    above TARGET and back, or below the figure reported\n"
+           "  checked ID REGION YUAN            the others (REGION and YUAN empty without a price)\n"
+           "and watch add and watch list: watched ID NAME TARGET.\n"
            "Exit status: 0 after the snapshot, or when the program ended the run itself\n"
            "(then without a snapshot); 0 after history, 1 when the price store cannot be\n"
-           "read; 2 for bad arguments.\n"
+           "read; 2 for bad arguments. watch: 0, or 3 when there was a hit; 2 when no rate is\n"
+           "known; 1 when the price store cannot be used or ID is not watched.\n"
            "\n"
            "Settings: $XDG_CONFIG_HOME/pricorne/pricorne.conf (~/.config when unset); the\n"
            "PRICORNE_* variables override it. See pricorne-cli(1).\n";

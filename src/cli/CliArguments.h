@@ -11,7 +11,9 @@
 namespace pricorne {
 
 enum class ChooserAnswer { TraditionalChinese, English, CloseBox };
-enum class CliCommand { List, Prices, Address, Rates, History };
+enum class CliCommand { List, Prices, Address, Rates, History, Watch };
+// What `watch` does: check every watched game, or change or show the list.
+enum class WatchAction { Check, Add, Remove, List };
 
 struct CliArguments {
     ChooserAnswer language = ChooserAnswer::English;
@@ -26,6 +28,12 @@ struct CliArguments {
     std::string mode;                     // prices: the radio button to check; empty to leave them
     std::vector<std::string> historyIds;  // history: the offer ids, as given
     std::string address;                  // address: the answer to the input box
+
+    WatchAction watchAction = WatchAction::Check;
+    std::string watchId;                  // watch add/remove: the offer id, as typed
+    double watchTarget = 0;               // watch add: the target in yuan, at most two places
+    bool fetchRates = false;              // watch: fetch the rates before the check
+    bool notify = false;                  // watch: a desktop notification per hit
 };
 
 enum class CliParse { Run, Help, Version, Error };

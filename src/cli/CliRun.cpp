@@ -93,6 +93,8 @@ bool CliRun::CarryOutCommand(HeadlessPlatform& platform) const
         return !platform.MainWindow().IsEnabled(mainwindow::kUpdateRatesButton);
     case CliCommand::History:
         break;  // carried out without a run
+    case CliCommand::Watch:
+        break;  // runs without a window: WatchRun
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include "cli/CliRecordWriter.h"
 #include "cli/CliRun.h"
 #include "platform/ProgramFolder.h"
+#include "cli/WatchRun.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "support/ProgramInfo.h"
 #include "support/ProgramSettings.h"
@@ -51,7 +52,9 @@ int main(int argc, char** argv)
     // Workers may still be inside the platform when the run ends, so it is
     // never destroyed: the process ends around it.
     auto* platform = new HeadlessPlatform(MainWindowLayout(), ChooserLayout());
-    const int status = CliRun(arguments, settings.settings.hosts, out).Run(*platform);
+    const int status = arguments.command == CliCommand::Watch
+                           ? WatchRun(arguments, settings.settings.hosts, out, stderr).Run(*platform)
+                           : CliRun(arguments, settings.settings.hosts, out).Run(*platform);
     std::fflush(stdout);
     std::_Exit(status);
 }

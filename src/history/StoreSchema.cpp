@@ -53,6 +53,22 @@ CREATE TABLE quote(
 ) WITHOUT ROWID;
 )sql";
 
+// Version 2: the watched games, keyed by offer id as typed (an offer may be
+// watched before the store ever named it), with the target in yuan, the
+// figure of the hit last reported and what the last check found.
+constexpr const char* kVersion2 = R"sql(
+CREATE TABLE watched_game(
+  offer_id TEXT PRIMARY KEY,
+  name TEXT NOT NULL DEFAULT '',
+  target REAL NOT NULL CHECK(target >= 0),
+  store_path TEXT NOT NULL DEFAULT '',
+  reported REAL,
+  checked_at INTEGER,
+  cheapest_region INTEGER CHECK(cheapest_region BETWEEN 1 AND 18),
+  cheapest_yuan REAL
+) WITHOUT ROWID;
+)sql";
+
 bool ReadInt(SqliteDatabase& db, const char* sql, std::int64_t& value, std::string& error)
 {
     if (db.QueryInt(sql, value))
@@ -67,6 +83,7 @@ const std::vector<Migration>& Migrations()
 {
     static const std::vector<Migration> steps{
         {1, kVersion1},
+        {2, kVersion2},
     };
     return steps;
 }

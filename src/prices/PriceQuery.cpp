@@ -39,6 +39,28 @@ std::string RatingRequestUrl(const std::string& storeApiHost, const Region& regi
            "&ifSubscriber=false&locale=zh_TW&pid=&currency=" + region.currencyCode + "&offerIds=" + offerIds;
 }
 
+QueryAnswers QueryRegionPrices(const std::string& storeApiHost, const std::string& offerIds, PriceCache& cache,
+                               const std::function<void(const Region&)>& askingRegion)
+{
+    QueryAnswers answers;
+    HttpRequest request;
+    XmlDocument answer;
+    for (const Region& region : RegionTable()) {
+        if (askingRegion)
+            askingRegion(region);
+        request.Open("GET", RatingRequestUrl(storeApiHost, region, offerIds));
+        request.SetRequestHeader("Host", storeApiHost);
+        request.SetRequestHeader("User-Agent", "Mozilla/5.0 EA Download Manager Origin/10.0.1.16631");
+        request.SetRequestHeader("X-Origin-Platform", "PCWIN");
+        request.SetMaxBodySize(kRatingAnswerMaxBytes);
+        request.SetDeadline(HttpRequest::kSmallAnswerDeadlineMs);
+        request.Send();
+        ReadRatingAnswer(request.ResponseBody(), region.number, answer, cache,
+                         &answers[static_cast<std::size_t>(region.number - 1)]);
+    }
+    return answers;
+}
+
 PriceQuery::PriceQuery(const Platform& platform, PriceCache& cache, std::string storeApiHost)
     : platform_(platform), cache_(cache), storeApiHost_(std::move(storeApiHost))
 {
@@ -72,9 +94,6 @@ void PriceQuery::PriceQueryWorker()
     // A copy, so that the handler may be replaced while this query ends.
     const std::function<void()> finished = finished_;
     const std::function<void(const QueryAnswers&)> answered = answered_;
-    QueryAnswers answers;
-    HttpRequest request;
-    XmlDocument answer;
 
     // The selected rows and their offer ids, read in one visit to the GUI
     // thread: one consistent picture of the list, and cheap for 300 rows.
@@ -88,19 +107,10 @@ void PriceQuery::PriceQueryWorker()
     if (!offerIds.empty())
         offerIds.erase(0, 1);
 
-    for (const Region& region : RegionTable()) {
+    const QueryAnswers answers = QueryRegionPrices(storeApiHost_, offerIds, cache_, [this](const Region& region) {
         platform_.mainWindow.SetText(mainwindow::kPriceLabel,
                                      GBK("正在查询 ") + region.regionCode + GBK(" 区域的价格"));
-        request.Open("GET", RatingRequestUrl(storeApiHost_, region, offerIds));
-        request.SetRequestHeader("Host", storeApiHost_);
-        request.SetRequestHeader("User-Agent", "Mozilla/5.0 EA Download Manager Origin/10.0.1.16631");
-        request.SetRequestHeader("X-Origin-Platform", "PCWIN");
-        request.SetMaxBodySize(kRatingAnswerMaxBytes);
-        request.SetDeadline(HttpRequest::kSmallAnswerDeadlineMs);
-        request.Send();
-        ReadRatingAnswer(request.ResponseBody(), region.number, answer, cache_,
-                         &answers[static_cast<std::size_t>(region.number - 1)]);
-    }
+    });
     if (answered)
         answered(answers);
 

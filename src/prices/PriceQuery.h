@@ -27,6 +27,14 @@ using QueryAnswers = std::array<std::vector<RatedPrice>, kRegionCount>;
 // percent-encoded.
 std::string RatingRequestUrl(const std::string& storeApiHost, const Region& region, const std::string& offerIds);
 
+// Asks the store's rating service for the prices of `offerIds` (comma-
+// separated, at most PriceQuery::kMaxSelectedRows of them) in every region,
+// keeps every answer in `cache` and gives the prices each region's answer
+// wrote. `askingRegion`, when given, hears of each region before it is
+// asked. The window's query and the watch both ask through it.
+QueryAnswers QueryRegionPrices(const std::string& storeApiHost, const std::string& offerIds, PriceCache& cache,
+                               const std::function<void(const Region&)>& askingRegion = {});
+
 // Starts and runs price queries for one window, one at a time.
 class PriceQuery {
 public:

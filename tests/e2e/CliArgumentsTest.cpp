@@ -77,12 +77,47 @@ TEST(CliArgumentsTest, CommandsAndTheirArguments)
     EXPECT_EQ(parsed.address, "https://store/usa/zh-tw/store/a/b");
 }
 
+TEST(CliArgumentsTest, WatchActionsAndTheirArguments)
+{
+    struct Case {
+        std::vector<std::string> args;
+        WatchAction action;
+        std::string id;
+        double target;
+        bool fetchRates;
+        bool notify;
+    };
+    const Case cases[] = {
+        {{"watch"}, WatchAction::Check, "", 0, false, false},
+        {{"watch", "--notify"}, WatchAction::Check, "", 0, false, true},
+        {{"watch", "--notify", "--fetch-rates"}, WatchAction::Check, "", 0, true, true},
+        {{"watch", "add", "Origin.OFR.50.2", "30"}, WatchAction::Add, "Origin.OFR.50.2", 30, false, false},
+        {{"watch", "add", "OFB-1", "29.5"}, WatchAction::Add, "OFB-1", 29.5, false, false},
+        {{"watch", "add", "OFB-1", "0.05"}, WatchAction::Add, "OFB-1", 0.05, false, false},
+        {{"watch", "add", "a'; DROP TABLE x;--", "1"}, WatchAction::Add, "a'; DROP TABLE x;--", 1, false, false},
+        {{"watch", "add", "游戏", "1"}, WatchAction::Add, GBK("游戏"), 1, false, false},
+        {{"watch", "remove", "OFB-1"}, WatchAction::Remove, "OFB-1", 0, false, false},
+        {{"watch", "list"}, WatchAction::List, "", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        CliArguments parsed;
+        ASSERT_EQ(Parse(c.args, parsed), CliParse::Run) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.command, CliCommand::Watch);
+        EXPECT_EQ(parsed.watchAction, c.action) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.watchId, c.id);
+        EXPECT_DOUBLE_EQ(parsed.watchTarget, c.target);
+        EXPECT_EQ(parsed.fetchRates, c.fetchRates);
+        EXPECT_EQ(parsed.notify, c.notify);
+    }
+}
+
 TEST(CliArgumentsTest, HelpWinsWhereverItStandsAmongTheOptions)
 {
     CliArguments parsed;
     EXPECT_EQ(Parse({"--help"}, parsed), CliParse::Help);
     EXPECT_EQ(Parse({"--region", "日本", "-h", "list"}, parsed), CliParse::Help);
-    for (const char* command : {"list [--sort N] [--search TEXT]", "prices --select ID[,ID...]", "address TEXT", "rates"})
+    for (const char* command : {"list [--sort N] [--search TEXT]", "prices --select ID[,ID...]", "address TEXT", "rates",
+                                "watch [--fetch-rates] [--notify]", "watch add ID TARGET", "watch remove ID", "watch list"})
         EXPECT_NE(CliUsage().find(command), std::string::npos) << command;
 }
 
@@ -127,6 +162,23 @@ TEST(CliArgumentsTest, BadArgumentsAreRefusedWithAReason)
         {"address"},
         {"address", "a", "b"},
         {"rates", "now"},
+        {"watch", "--notify", "--notify"},
+        {"watch", "--verbose-watch"},
+        {"watch", "now"},
+        {"watch", "add"},
+        {"watch", "add", "OFB-1"},
+        {"watch", "add", "", "30"},
+        {"watch", "add", "OFB-1", "-1"},
+        {"watch", "add", "OFB-1", "1.234"},
+        {"watch", "add", "OFB-1", "1."},
+        {"watch", "add", "OFB-1", ".5"},
+        {"watch", "add", "OFB-1", "1e3"},
+        {"watch", "add", "OFB-1", "inf"},
+        {"watch", "add", "OFB-1", "30", "40"},
+        {"watch", "remove"},
+        {"watch", "remove", "A", "B"},
+        {"watch", "list", "--all"},
+        {"watch", "add", "OFB-1", "30", "--notify"},
     };
     for (const auto& args : cases) {
         CliArguments parsed;

@@ -7,36 +7,27 @@
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
+#include "CliProcess.h"
 #include "DevStoreProcess.h"
 
-#include <fcntl.h>
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <map>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace pricorne {
 namespace {
 
+using testkit::CliResult;
 using testkit::DevStoreProcess;
-
-struct CliResult {
-    int status = -1;   // the exit status; -1 when the process did not exit normally
-    std::string out;
-    std::string err;
-};
+using testkit::Records;
+using testkit::RecordsNamed;
 
 // The file's bytes; empty text for a missing file.
 std::string ReadWholeFile(const std::filesystem::path& path)
@@ -46,102 +37,21 @@ std::string ReadWholeFile(const std::filesystem::path& path)
     return bytes;
 }
 
-// One record of the output: its fields with the escapes undone.
-std::vector<std::string> SplitRecord(const std::string& line)
-{
-    std::vector<std::string> fields(1);
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\t') {
-            fields.emplace_back();
-        } else if (line[i] == '\\' && i + 1 < line.size()) {
-            const char escaped = line[++i];
-            fields.back() += escaped == 't' ? '\t' : escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped;
-        } else {
-            fields.back() += line[i];
-        }
-    }
-    return fields;
-}
-
-std::vector<std::vector<std::string>> Records(const std::string& out)
-{
-    std::vector<std::vector<std::string>> records;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        records.push_back(SplitRecord(line));
-    return records;
-}
-
-std::vector<std::vector<std::string>> RecordsNamed(const std::string& out, const std::string& name)
-{
-    std::vector<std::vector<std::string>> named;
-    for (auto& record : Records(out))
-        if (record[0] == name)
-            named.push_back(std::move(record));
-    return named;
-}
-
 // Runs pricorne-cli with the environment pointed at a store, a data folder
 // and a settings folder of its own; no shell is involved.
 class CliEndToEndTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    std::filesystem::path SettingsFile() const { return cli_.SettingsFile(); }
+
+    CliResult RunCli(const DevStoreProcess* store, const std::vector<std::string>& arguments)
     {
-        std::filesystem::create_directories(folder_ / "data");
-        std::filesystem::create_directories(folder_ / "config" / "pricorne");
-    }
-
-    std::filesystem::path SettingsFile() const { return folder_ / "config" / "pricorne" / "pricorne.conf"; }
-
-    CliResult RunCli(const DevStoreProcess* store, const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> args = {PRICORNE_CLI_BINARY};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> env;
-        for (char** variable = environ; *variable; ++variable)
-            if (std::string(*variable).rfind("PRICORNE_", 0) != 0 &&
-                std::string(*variable).rfind("XDG_CONFIG_HOME=", 0) != 0)
-                env.emplace_back(*variable);
-        env.push_back("XDG_CONFIG_HOME=" + (folder_ / "config").string());
-        env.push_back("PRICORNE_DATA_DIR=" + (folder_ / "data").string());
-        if (store) {
-            env.push_back("PRICORNE_STORE_API_HOST=" + store->HttpsHost());
-            env.push_back("PRICORNE_STORE_WEB_HOST=" + store->HttpsHost());
-            env.push_back("PRICORNE_MAKER_HOST=" + store->HttpsHost());
-            env.push_back("PRICORNE_RATES_HOST=" + store->HttpHost());
-            env.push_back("PRICORNE_CA_FILE=" + store->CaFile());
-        }
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& variable : env)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-
-        const std::string outFile = (folder_ / "stdout").string();
-        const std::string errFile = (folder_ / "stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        CliResult result;
-        if (spawned != 0)
-            return result;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = ReadWholeFile(outFile);
-        result.err = ReadWholeFile(errFile);
-        return result;
+        cli_.PointAt(store);
+        return cli_.Run(arguments);
     }
 
     testkit::TestFolder folderGuard_{"pricorne-e2e"};
     const std::filesystem::path& folder_ = folderGuard_.Path();
+    testkit::CliProcess cli_{folder_};
 };
 
 TEST_F(CliEndToEndTest, ListPrintsTheMessagesThenTheWindow)

@@ -231,7 +231,7 @@ private slots:
         for (const std::string& item : MainWindowLayout().popupMenuItems)
             items << ToQString(item);
         QCOMPARE(driver.Menus().front(), items);
-        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.size(), 7);
         QCOMPARE(items[2], QStringLiteral("-"));
         QCOMPARE(window.opened, QStringList{page});
     }

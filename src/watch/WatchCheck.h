@@ -1,0 +1,56 @@
+#pragma once
+// The check of every watched game without a window: the store is asked for
+// the watched offers' prices in all regions, at most 300 offers per query and
+// the queries together, every answer is recorded in the price store, and each game's cheapest yuan
+// figure is compared with its target (a hit once per drop).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "history/PriceHistoryTypes.h"
+#include "prices/PriceCache.h"
+#include "prices/PriceQuery.h"
+#include "prices/RegionTable.h"
+#include "watch/Watchlist.h"
+
+namespace pricorne {
+
+class PriceStore;
+
+class WatchCheck {
+public:
+    // The most offers one query names.
+    static constexpr std::size_t kOffersPerQuery = 300;
+
+    // `rates` convert in region order (0: the region takes no part);
+    // `ratesInForce` is what the price store records with the answers.
+    WatchCheck(PriceStore& store, std::string storeApiHost, const RatesInForce& ratesInForce,
+               const std::array<float, kRegionCount>& rates);
+
+    // Checks every watched game; `onOutcome` hears each game once its
+    // query's results are stored, in the order of the watchlist. False with
+    // the reason when the price store could not be read or written.
+    bool Run(const std::function<void(const CheckOutcome&)>& onOutcome, std::string& error);
+
+private:
+    // What one query of at most 300 offers was answered.
+    struct BatchAnswers {
+        PriceCache cache;
+        QueryAnswers answers;
+    };
+
+    // Records one query's answers in the price store, then decides and
+    // stores each of its games' checks.
+    bool StoreBatch(const std::vector<WatchedGame>& games, const BatchAnswers& answered,
+                    const std::function<void(const CheckOutcome&)>& onOutcome, std::string& error);
+
+    PriceStore& store_;
+    Watchlist watchlist_;
+    std::string storeApiHost_;
+    RatesInForce ratesInForce_;
+    std::array<float, kRegionCount> rates_;
+};
+
+}  // namespace pricorne

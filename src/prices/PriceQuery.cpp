@@ -2,10 +2,12 @@
 
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
+#include "prices/AwaitedRegions.h"
 #include "prices/PriceCache.h"
 #include "prices/PriceCellText.h"
 #include "prices/RatingAnswer.h"
 #include "prices/SelectedGamePanel.h"
+#include "support/HttpBatch.h"
 #include "support/HttpRequest.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -73,7 +75,6 @@ void PriceQuery::PriceQueryWorker()
     const std::function<void()> finished = finished_;
     const std::function<void(const QueryAnswers&)> answered = answered_;
     QueryAnswers answers;
-    HttpRequest request;
     XmlDocument answer;
 
     // The selected rows and their offer ids, read in one visit to the GUI
@@ -88,18 +89,32 @@ void PriceQuery::PriceQueryWorker()
     if (!offerIds.empty())
         offerIds.erase(0, 1);
 
+    // The 18 rating requests go out together; the label names the first
+    // region still awaited while the answers arrive.
+    std::array<HttpRequest, kRegionCount> requests;
+    std::array<HttpRequest*, kRegionCount> sent{};
     for (const Region& region : RegionTable()) {
-        platform_.mainWindow.SetText(mainwindow::kPriceLabel,
-                                     GBK("正在查询 ") + region.regionCode + GBK(" 区域的价格"));
+        HttpRequest& request = requests[static_cast<std::size_t>(region.number - 1)];
+        request.SetServiceName("offer rating");
         request.Open("GET", RatingRequestUrl(storeApiHost_, region, offerIds));
         request.SetRequestHeader("Host", storeApiHost_);
         request.SetRequestHeader("User-Agent", "Mozilla/5.0 EA Download Manager Origin/10.0.1.16631");
         request.SetRequestHeader("X-Origin-Platform", "PCWIN");
         request.SetMaxBodySize(kRatingAnswerMaxBytes);
         request.SetDeadline(HttpRequest::kSmallAnswerDeadlineMs);
-        request.Send();
-        ReadRatingAnswer(request.ResponseBody(), region.number, answer, cache_,
-                         &answers[static_cast<std::size_t>(region.number - 1)]);
+        sent[static_cast<std::size_t>(region.number - 1)] = &request;
+    }
+    AwaitedRegions awaited;
+    ShowAwaitedRegion(*awaited.First());
+    HttpBatch().SendAll(sent, [&](std::size_t index) {
+        if (awaited.Answered(index) && awaited.First())
+            ShowAwaitedRegion(*awaited.First());
+    });
+    // Read in region order, as if asked one after another: the cache gains
+    // its records in the same order and the last region's amount wins.
+    for (const Region& region : RegionTable()) {
+        const std::size_t slot = static_cast<std::size_t>(region.number - 1);
+        ReadRatingAnswer(requests[slot].ResponseBody(), region.number, answer, cache_, &answers[slot]);
     }
     if (answered)
         answered(answers);
@@ -110,6 +125,11 @@ void PriceQuery::PriceQueryWorker()
     platform_.list.SetFocus();
     if (finished)
         finished();
+}
+
+void PriceQuery::ShowAwaitedRegion(const Region& region)
+{
+    platform_.mainWindow.SetText(mainwindow::kPriceLabel, GBK("正在查询 ") + region.regionCode + GBK(" 区域的价格"));
 }
 
 void PriceQuery::WritePriceCells(const std::vector<int>& rows)

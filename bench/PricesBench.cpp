@@ -1,20 +1,27 @@
-// The price query of 300 selected rows against the stand-in store with 20 ms
-// of latency per answer: the whole query's wall time beside its budget of
-// 1.2 x 18 x 20 ms plus one connection set-up (TCP and TLS handshake,
-// measured in the same run), the connections the 18 requests used, and the
-// time spent writing the 300 rows' price cells.
+// The price query of 300 selected rows and the rate fetch against the
+// stand-in store with 200 ms of latency per answer, each beside the bound of
+// 4 x 200 ms plus the connection set-ups in its way (one before the server
+// is known to speak HTTP/1.1 only, one for the further connections opened
+// together; measured in the same run), and beside the same requests sent one
+// after another as the program once sent them. Also the time spent writing
+// the 300 rows' price cells.
 
 #include "PriceWindow.h"
 
 #include "platform/ControlNames.h"
 #include "prices/PriceQuery.h"
+#include "prices/RatingAnswer.h"
 #include "prices/RegionTable.h"
+#include "rates/RateFetch.h"
 #include "support/HttpRequest.h"
+#include "support/XmlDocument.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,7 +31,10 @@ namespace pricorne {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kLatencyMs = 20;
+constexpr int kLatencyMs = 200;
+// Answers are 200 ms away: at most six connections take 18 requests in
+// three rounds, one more round is the margin the bound allows.
+constexpr int kBoundRounds = 4;
 constexpr int kRows = PriceQuery::kMaxSelectedRows;
 
 double MillisecondsSince(Clock::time_point start)
@@ -80,6 +90,28 @@ Setup& Shared()
     return *shared;
 }
 
+// Mean wall times (ms) by benchmark, for the ratios printed at the end.
+std::map<std::string, double> meanMs;
+
+// Times `run` once per iteration; the mean goes to meanMs under `name`.
+template <typename Run>
+void TimeIterations(benchmark::State& state, const std::string& name, Run run)
+{
+    double total = 0;
+    int count = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        run();
+        const double ms = MillisecondsSince(start);
+        state.SetIterationTime(ms / 1000.0);
+        total += ms;
+        ++count;
+    }
+    meanMs[name] = count ? total / count : 0;
+}
+
+double BoundMs(double handshakeMs) { return kBoundRounds * kLatencyMs + 2 * handshakeMs; }
+
 void BM_PriceQuery300Rows(benchmark::State& state)
 {
     Setup& setup = Shared();
@@ -87,25 +119,97 @@ void BM_PriceQuery300Rows(benchmark::State& state)
     std::set<int> connections;
     std::size_t requests = 0;
     bool allFinished = true;
-    for (auto _ : state) {
+    TimeIterations(state, "query", [&] {
         const std::size_t before = setup.window.RatingRequests().size();
-        const Clock::time_point start = Clock::now();
         allFinished &= setup.window.RunQuery(setup.query, [&] { setup.query.StartPriceQuery(); });
-        state.SetIterationTime(MillisecondsSince(start) / 1000.0);
         const auto log = setup.window.RatingRequests();
         connections.clear();
         for (std::size_t i = before; i < log.size(); ++i)
             connections.insert(log[i].connection);
         requests = log.size() - before;
-    }
+    });
     if (!allFinished)
         state.SkipWithError("a query did not finish");
+    meanMs["handshake"] = handshake;
     state.counters["requests_per_query"] = static_cast<double>(requests);
     state.counters["connections_per_query"] = static_cast<double>(connections.size());
     state.counters["handshake_ms"] = handshake;
-    state.counters["budget_ms"] = 1.2 * 18 * kLatencyMs + handshake;
+    state.counters["bound_ms"] = BoundMs(handshake);
 }
 BENCHMARK(BM_PriceQuery300Rows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The reference: the 18 rating requests of the same 300 offers one after
+// another over one request object, each answer read as it comes.
+void BM_PriceQuery300RowsOneAfterAnother(benchmark::State& state)
+{
+    Setup& setup = Shared();
+    GameList& list = setup.window.Window().List();
+    std::string offerIds;
+    for (int row : setup.rows)
+        offerIds += (offerIds.empty() ? "" : ",") + list.Cell(row, 0);
+    const std::string host = setup.window.Store().HttpsHost();
+    TimeIterations(state, "query one after another", [&] {
+        PriceCache cache;
+        HttpRequest request;
+        XmlDocument answer;
+        for (const Region& region : RegionTable()) {
+            request.Open("GET", RatingRequestUrl(host, region, offerIds));
+            request.SetRequestHeader("Host", host);
+            request.SetRequestHeader("User-Agent", "Mozilla/5.0 EA Download Manager Origin/10.0.1.16631");
+            request.SetRequestHeader("X-Origin-Platform", "PCWIN");
+            request.Send();
+            ReadRatingAnswer(request.ResponseBody(), region.number, answer, cache);
+        }
+        benchmark::DoNotOptimize(cache.Size());
+    });
+}
+BENCHMARK(BM_PriceQuery300RowsOneAfterAnother)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The rate fetch of the window's rate boxes; the save is left out.
+void BM_RateFetch(benchmark::State& state)
+{
+    Setup& setup = Shared();
+    HeadlessGuiThread& gui = setup.window.Window().Gui();
+    RateFetch fetch(setup.window.Window().Interfaces(), setup.window.Store().HttpHost(), nullptr);
+    std::set<int> connections;
+    bool allFinished = true;
+    TimeIterations(state, "rate fetch", [&] {
+        const std::size_t before = setup.window.Store().ReadLog("/hl.asp").size();
+        auto finished = std::make_shared<bool>(false);
+        fetch.SetFinishedHandler([guiThread = &gui, finished] { guiThread->Invoke([finished] { *finished = true; }); });
+        gui.RunStep([&] { fetch.OnUpdateRatesClicked(); });
+        allFinished &= gui.RunUntil([&] { return *finished; }, 120'000);
+        fetch.SetFinishedHandler(nullptr);
+        const auto log = setup.window.Store().ReadLog("/hl.asp");
+        connections.clear();
+        for (std::size_t i = before; i < log.size(); ++i)
+            connections.insert(log[i].connection);
+    });
+    if (!allFinished)
+        state.SkipWithError("a fetch did not finish");
+    state.counters["connections_per_fetch"] = static_cast<double>(connections.size());
+}
+BENCHMARK(BM_RateFetch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The reference: the 18 rate pages one after another, a fresh request
+// object for each.
+void BM_RateFetchOneAfterAnother(benchmark::State& state)
+{
+    Setup& setup = Shared();
+    const std::string host = setup.window.Store().HttpHost();
+    TimeIterations(state, "rate fetch one after another", [&] {
+        for (const Region& region : RegionTable()) {
+            HttpRequest request;
+            request.Open("GET", RatePageUrl(host, region.currencyCode));
+            request.SetRequestHeader("Host", host);
+            request.SetRequestHeader("Accept", "*/*");
+            request.SetRequestHeader("Connection", "keep-alive");
+            request.Send();
+            benchmark::DoNotOptimize(RateFetch::RateFromAnswer(request, region.currencyCode));
+        }
+    });
+}
+BENCHMARK(BM_RateFetchOneAfterAnother)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Writing the cells runs on a worker, as at the end of a query.
 void BM_WritePriceCells300Rows(benchmark::State& state)
@@ -140,6 +244,20 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    using pricorne::meanMs;
+    if (meanMs.contains("handshake")) {
+        const double bound = pricorne::BoundMs(meanMs["handshake"]);
+        for (const char* name : {"query", "rate fetch"}) {
+            if (!meanMs.contains(name))
+                continue;
+            const std::string reference = std::string(name) + " one after another";
+            std::printf("%s: %.0f ms = %.2f x the bound of %.0f ms", name, meanMs[name], meanMs[name] / bound, bound);
+            if (meanMs.contains(reference))
+                std::printf("; one after another: %.0f ms = %.2f x the bound, %.1f x as long", meanMs[reference],
+                            meanMs[reference] / bound, meanMs[reference] / meanMs[name]);
+            std::printf("\n");
+        }
+    }
     pricorne::shared.reset();
     return 0;
 }

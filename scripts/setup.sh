@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev
   libcurl4-openssl-dev libssl-dev zlib1g-dev libdeflate-dev libicu-dev libpcre2-dev
-  libcpp-httplib-dev
+  libcpp-httplib-dev nghttp2-server
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
   qt6-base-dev qt6-svg-dev libgl-dev
   libsqlite3-dev

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "platform/Desktop.h"
+#include "support/FailureLog.h"
 
 #include <cstdlib>
 
@@ -20,6 +21,8 @@ int Program::StartProgram(MainWindowEvents& handlers, const WindowLoop& runMainW
 
 void Program::CreateGlobals()
 {
+    // Failed requests are logged in the data folder from the start of the run.
+    FailureLog::Shared().SetFolder(desktop_.ProgramFolder());
     auto globals = std::make_shared<ProgramGlobals>();
     // Start-up goes on whether or not the codec is ready; the catalogue's
     // inflate then fails and says so.

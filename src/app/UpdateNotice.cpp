@@ -24,7 +24,7 @@ void ShowUpdateNotice(GuiThread& gui, Dialogs& dialogs, std::string_view makerHo
 {
     std::string fileText;
     gui.RunAside([&fileText, address = AnnouncementAddress(makerHost)] {
-        fileText = ReadHttpFile(address, kAnnouncementMaxBytes);
+        fileText = ReadHttpFile(address, kAnnouncementMaxBytes, HttpRequest::kSmallAnswerDeadlineMs, "announcement");
     });
     const std::string notice = UpdateNoticeText(fileText, programVersion);
     if (!notice.empty())

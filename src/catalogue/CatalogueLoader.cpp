@@ -35,6 +35,7 @@ CatalogueLoader::CatalogueLoader(const Platform& platform, const StoreEndpoints&
 void CatalogueLoader::LoadCatalogue()
 {
     HttpRequest request;
+    request.SetServiceName("catalogue feed");
     Form& window = platform_.mainWindow;
     window.SetText(kWindow, GBK("当前下载最新的商店数据...请稍候!"));
     const std::string address = endpoints_.FeedAddress(state_.CatalogueLanguage, state_.CatalogueRegion);

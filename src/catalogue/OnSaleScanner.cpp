@@ -58,6 +58,7 @@ OnSaleScanner::OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, 
 void OnSaleScanner::ScanOnSale()
 {
     HttpRequest request;
+    request.SetServiceName("on-sale search");
     JsonDocument page;
     page.SetLimits(JsonDocument::kDefaultMaxDepth, kPageMaxNodes);
     const RequestHeaders headers = endpoints_.OnSaleHeaders();

@@ -213,6 +213,10 @@ CliParse ParseCliArguments(const std::vector<std::string>& utf8Args, CliArgument
             return CliParse::Help;
         if (option == "--version")
             return CliParse::Version;
+        if (option == "--verbose") {
+            parsed.verbose = true;
+            continue;
+        }
         std::string value;
         if (!reader.TakeValue(option, value, error))
             return CliParse::Error;
@@ -240,12 +244,14 @@ CliParse ParseCliArguments(const std::vector<std::string>& utf8Args, CliArgument
 
 std::string CliUsage()
 {
-    return "usage: pricorne-cli [--language 繁中|英文|none] [--region NAME] [--rate CODE=VALUE]... COMMAND [ARGS]\n"
+    return "usage: pricorne-cli [--verbose] [--language 繁中|英文|none] [--region NAME] [--rate CODE=VALUE]... COMMAND [ARGS]\n"
            "       pricorne-cli --help | --version\n"
            "\n"
            "Runs Pricorne without a window: the start-up (chooser, announcement, on-sale scan,\n"
            "catalogue load), then COMMAND, then prints what the window shows.\n"
            "\n"
+           "  --verbose    also write each failed request (service, host, why) to stderr, as it is\n"
+           "               written to the log pricorne.log in the data folder\n"
            "  --language   the chooser's button (none: the chooser closed with its close box); default 英文\n"
            "  --region     the chooser's region item text, passed as is; default 台湾\n"
            "  --rate       after the catalogue load, type VALUE into the rate box of currency CODE\n"

@@ -20,6 +20,7 @@ struct CliArguments {
     std::string region;   // the chooser's region item text
     // Currency code and the text typed into its rate box, in the order given.
     std::vector<std::pair<std::string, std::string>> rates;
+    bool verbose = false;  // failed requests also go to stderr
 
     CliCommand command = CliCommand::List;
     std::optional<int> sortItem;          // list: the sort box's item, 0 to 3

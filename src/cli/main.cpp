@@ -10,6 +10,7 @@
 #include "platform/ProgramFolder.h"
 #include "cli/WatchRun.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "support/FailureLog.h"
 #include "support/ProgramInfo.h"
 #include "support/ProgramSettings.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     const LoadedSettings settings = LoadProgramSettings();
     for (const std::string& problem : settings.ProblemLines())
         std::fprintf(stderr, "pricorne-cli: %s\n", problem.c_str());
+    FailureLog::Shared().SetEcho(arguments.verbose);
     CliRecordWriter out(stdout);
     if (arguments.command == CliCommand::History) {
         const int status = PrintPriceHistory(arguments.historyIds, ProgramFolder(), PriceRecorder::SystemNow(), out,

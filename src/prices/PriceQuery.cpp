@@ -2,10 +2,12 @@
 
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
+#include "prices/AwaitedRegions.h"
 #include "prices/PriceCache.h"
 #include "prices/PriceCellText.h"
 #include "prices/RatingAnswer.h"
 #include "prices/SelectedGamePanel.h"
+#include "support/HttpBatch.h"
 #include "support/HttpRequest.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -42,21 +44,35 @@ std::string RatingRequestUrl(const std::string& storeApiHost, const Region& regi
 QueryAnswers QueryRegionPrices(const std::string& storeApiHost, const std::string& offerIds, PriceCache& cache,
                                const std::function<void(const Region&)>& askingRegion)
 {
-    QueryAnswers answers;
-    HttpRequest request;
-    XmlDocument answer;
+    // The 18 rating requests go out together; the callback names the first
+    // region still awaited while the answers arrive.
+    std::array<HttpRequest, kRegionCount> requests;
+    std::array<HttpRequest*, kRegionCount> sent{};
     for (const Region& region : RegionTable()) {
-        if (askingRegion)
-            askingRegion(region);
+        HttpRequest& request = requests[static_cast<std::size_t>(region.number - 1)];
+        request.SetServiceName("offer rating");
         request.Open("GET", RatingRequestUrl(storeApiHost, region, offerIds));
         request.SetRequestHeader("Host", storeApiHost);
         request.SetRequestHeader("User-Agent", "Mozilla/5.0 EA Download Manager Origin/10.0.1.16631");
         request.SetRequestHeader("X-Origin-Platform", "PCWIN");
         request.SetMaxBodySize(kRatingAnswerMaxBytes);
         request.SetDeadline(HttpRequest::kSmallAnswerDeadlineMs);
-        request.Send();
-        ReadRatingAnswer(request.ResponseBody(), region.number, answer, cache,
-                         &answers[static_cast<std::size_t>(region.number - 1)]);
+        sent[static_cast<std::size_t>(region.number - 1)] = &request;
+    }
+    AwaitedRegions awaited;
+    if (askingRegion)
+        askingRegion(*awaited.First());
+    HttpBatch().SendAll(sent, [&](std::size_t index) {
+        if (awaited.Answered(index) && awaited.First() && askingRegion)
+            askingRegion(*awaited.First());
+    });
+    // Read in region order, as if asked one after another: the cache gains
+    // its records in the same order and the last region's amount wins.
+    QueryAnswers answers;
+    XmlDocument answer;
+    for (const Region& region : RegionTable()) {
+        const std::size_t slot = static_cast<std::size_t>(region.number - 1);
+        ReadRatingAnswer(requests[slot].ResponseBody(), region.number, answer, cache, &answers[slot]);
     }
     return answers;
 }
@@ -107,10 +123,8 @@ void PriceQuery::PriceQueryWorker()
     if (!offerIds.empty())
         offerIds.erase(0, 1);
 
-    const QueryAnswers answers = QueryRegionPrices(storeApiHost_, offerIds, cache_, [this](const Region& region) {
-        platform_.mainWindow.SetText(mainwindow::kPriceLabel,
-                                     GBK("正在查询 ") + region.regionCode + GBK(" 区域的价格"));
-    });
+    const QueryAnswers answers =
+        QueryRegionPrices(storeApiHost_, offerIds, cache_, [this](const Region& region) { ShowAwaitedRegion(region); });
     if (answered)
         answered(answers);
 
@@ -120,6 +134,11 @@ void PriceQuery::PriceQueryWorker()
     platform_.list.SetFocus();
     if (finished)
         finished();
+}
+
+void PriceQuery::ShowAwaitedRegion(const Region& region)
+{
+    platform_.mainWindow.SetText(mainwindow::kPriceLabel, GBK("正在查询 ") + region.regionCode + GBK(" 区域的价格"));
 }
 
 void PriceQuery::WritePriceCells(const std::vector<int>& rows)

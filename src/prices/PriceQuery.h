@@ -1,8 +1,9 @@
 #pragma once
 // The price query of the selected games: it asks the store's rating service
-// for all selected offers once per region, on a worker thread and over one
-// connection, keeps every answer in the price cache, and writes the 18 price
-// cells of each selected row in the display mode checked in the window.
+// for all selected offers once per region, the 18 requests sent together
+// from a worker thread, keeps every answer in the price cache, and writes the
+// 18 price cells of each selected row in the display mode checked in the
+// window.
 
 #include <array>
 #include <functional>
@@ -59,8 +60,11 @@ public:
     // disables the list and starts the worker. On the GUI thread.
     void StartPriceQuery();
 
-    // The worker's body: 18 rating requests, the cells of the selected rows,
-    // the ranking panel, the list enabled and focused again.
+    // The worker's body: 18 rating requests sent together, their answers
+    // read into the cache in region order once all have come, the cells of
+    // the selected rows, the ranking panel, the list enabled and focused
+    // again. While the answers arrive the ranking label names the first
+    // region still awaited ("正在查询 TW 区域的价格").
     void PriceQueryWorker();
 
     // Writes the 18 price cells of each row (found again by its offer id when
@@ -70,6 +74,7 @@ public:
     void WritePriceCells(const std::vector<int>& rows);
 
 private:
+    void ShowAwaitedRegion(const Region& region);
     std::array<float, kRegionCount> ReadRates() const;
     void WriteRowCells(int row, PriceDisplayMode mode, const std::array<float, kRegionCount>& rates);
 

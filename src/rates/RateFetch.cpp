@@ -1,12 +1,15 @@
 #include "rates/RateFetch.h"
 
 #include "platform/ControlNames.h"
+#include "prices/AwaitedRegions.h"
 #include "prices/RegionTable.h"
+#include "support/HttpBatch.h"
 #include "support/HttpRequest.h"
 #include "support/RegexMatcher.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
+#include <array>
 #include <utility>
 
 namespace pricorne {
@@ -52,8 +55,23 @@ void RateFetch::RateFetchWorker()
 {
     // A copy, so that the handler may be replaced while this fetch ends.
     const std::function<void()> finished = finished_;
-    for (const Region& region : RegionTable())
-        platform_.mainWindow.SetText(region.rateBox, FetchRate(region.currencyCode));
+    // The 18 pages are asked together. Each box is filled as soon as its
+    // page has come, and the label names the first currency still awaited.
+    std::array<HttpRequest, kRegionCount> requests;
+    std::array<HttpRequest*, kRegionCount> sent{};
+    for (const Region& region : RegionTable()) {
+        const std::size_t index = static_cast<std::size_t>(region.number - 1);
+        OpenRatePage(requests[index], region.currencyCode);
+        sent[index] = &requests[index];
+    }
+    AwaitedRegions awaited;
+    ShowAwaitedCurrency(*awaited.First());
+    HttpBatch().SendAll(sent, [&](std::size_t index) {
+        const Region& region = RegionTable()[index];
+        platform_.mainWindow.SetText(region.rateBox, RateFromAnswer(requests[index], region.currencyCode));
+        if (awaited.Answered(index) && awaited.First())
+            ShowAwaitedCurrency(*awaited.First());
+    });
     platform_.mainWindow.SetEnabled(mainwindow::kUpdateRatesButton, true);
     if (saveRates_)
         saveRates_();
@@ -63,9 +81,9 @@ void RateFetch::RateFetchWorker()
         finished();
 }
 
-std::string RateFetch::FetchRate(const std::string& currencyCode)
+void RateFetch::OpenRatePage(HttpRequest& request, const std::string& currencyCode) const
 {
-    HttpRequest request;
+    request.SetServiceName("rate page");
     request.Open("GET", RatePageUrl(ratesHost_, currencyCode));
     request.SetRequestHeader("Host", ratesHost_);
     request.SetRequestHeader("User-Agent", "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
@@ -74,11 +92,18 @@ std::string RateFetch::FetchRate(const std::string& currencyCode)
     request.SetRequestHeader("Connection", "keep-alive");
     request.SetMaxBodySize(kPageMaxBytes);
     request.SetDeadline(HttpRequest::kSmallAnswerDeadlineMs);
-    platform_.mainWindow.SetText(mainwindow::kPriceLabel, GBK("正在查询 ") + currencyCode + GBK(" 的汇率"));
-    request.Send();
-    if (request.Status() != kHttpOk)
+}
+
+void RateFetch::ShowAwaitedCurrency(const Region& region)
+{
+    platform_.mainWindow.SetText(mainwindow::kPriceLabel, GBK("正在查询 ") + region.currencyCode + GBK(" 的汇率"));
+}
+
+std::string RateFetch::RateFromAnswer(const HttpRequest& answer, const std::string& currencyCode)
+{
+    if (answer.Status() != kHttpOk)
         return "0";
-    return ReadRatePage(request.ResponseText(), currencyCode);
+    return ReadRatePage(answer.ResponseText(), currencyCode);
 }
 
 }  // namespace pricorne

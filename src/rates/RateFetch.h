@@ -1,7 +1,8 @@
 #pragma once
 // The fetch of all 18 exchange rates from the exchange-rate page: a worker
-// asks the page currency by currency how much of it 1 yuan buys, writes each
-// answer into its rate box, then has the boxes saved.
+// asks the page, for all currencies at once, how much of each 1 yuan buys,
+// writes each answer into its rate box as it arrives, then has the boxes
+// saved.
 
 #include <cstddef>
 #include <functional>
@@ -11,6 +12,9 @@
 #include "platform/Platform.h"
 
 namespace pricorne {
+
+class HttpRequest;
+struct Region;
 
 // The rate page's address for one currency on the rate host (host or
 // host:port).
@@ -45,15 +49,21 @@ public:
     // The handler of the "更新汇率" button: disables it and starts the worker.
     void OnUpdateRatesClicked();
 
-    // The worker's body: every currency's rate into its box, in region order,
-    // the button enabled again, the boxes saved, the final notice shown.
+    // The worker's body: the 18 pages asked together, every currency's rate
+    // into its box as its page arrives, the button enabled again, the boxes
+    // saved, the final notice shown. Meanwhile the ranking label names the
+    // first currency, in region order, still awaited ("正在查询 TWD 的汇率").
     void RateFetchWorker();
 
-    // One currency's rate from the page, "0" on any failure; shows which
-    // currency is asked in the ranking label.
-    std::string FetchRate(const std::string& currencyCode);
+    // One currency's rate from its page's answer, "0" when the request
+    // failed or the status is not 200.
+    static std::string RateFromAnswer(const HttpRequest& answer, const std::string& currencyCode);
 
 private:
+    // Opens the GET of the currency's page with the page's headers.
+    void OpenRatePage(HttpRequest& request, const std::string& currencyCode) const;
+    void ShowAwaitedCurrency(const Region& region);
+
     Platform platform_;
     std::string ratesHost_;
     std::function<void()> saveRates_;

@@ -4,9 +4,10 @@
 
 namespace pricorne {
 
-std::string ReadHttpFile(std::string_view address, std::size_t maxBytes, int deadlineMs)
+std::string ReadHttpFile(std::string_view address, std::size_t maxBytes, int deadlineMs, std::string_view service)
 {
     HttpRequest request;
+    request.SetServiceName(service);
     request.Open("GET", address);
     request.SetMaxBodySize(maxBytes);
     request.SetDeadline(deadlineMs);

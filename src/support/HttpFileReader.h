@@ -12,8 +12,8 @@ namespace pricorne {
 // The body of the answer to one GET of `address` (an "http://" or "https://"
 // address), or empty bytes when the request fails or the status is not 200.
 // A body over maxBytes, or one that takes longer than deadlineMs to come,
-// fails the request.
+// fails the request. `service` names the request in the failure log.
 std::string ReadHttpFile(std::string_view address, std::size_t maxBytes = HttpRequest::kDefaultMaxBodySize,
-                         int deadlineMs = HttpRequest::kSmallAnswerDeadlineMs);
+                         int deadlineMs = HttpRequest::kSmallAnswerDeadlineMs, std::string_view service = {});
 
 }  // namespace pricorne

@@ -1,11 +1,11 @@
 #include "support/HttpRequest.h"
 
 #include "support/CookieJar.h"
+#include "support/FailureLog.h"
 #include "support/KeyedTextStore.h"
-#include "support/ProgramSettings.h"
-#include "support/ServiceDefaults.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
+#include "support/TrustedCa.h"
 
 #include <curl/curl.h>
 #include <openssl/err.h>
@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -37,6 +36,8 @@ std::atomic<int> defaultReceiveMs{kDefaultStallMs};
 std::atomic<int> longestDeadlineMs{0};
 constexpr int kDefaultMaxRedirects = 10;
 constexpr int kDefaultMaxHeaderSize = 64 * 1024;
+// Statuses from here on are the server saying no: 4xx and 5xx.
+constexpr int kFirstErrorStatus = 400;
 
 void InitCurlOnce()
 {
@@ -69,16 +70,47 @@ bool HasLineBreakOrNul(std::string_view text)
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-// The extra CA file to trust beside the system's: the settings' CA file
-// (PRICORNE_CA_FILE or the settings file) when one is named, else the
-// stand-in store's default CA file when it exists.
-std::string ExtraCaFile()
+// The kind of failure a libcurl result stands for.
+FailureKind KindOfFailure(CURLcode result)
 {
-    if (std::string named = LoadProgramSettings().settings.caFile; !named.empty())
-        return named;
-    std::error_code ignored;
-    const std::string fallback = DevStoreDefaultCaFile();
-    return std::filesystem::is_regular_file(fallback, ignored) ? fallback : std::string();
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return FailureKind::NameLookup;
+    case CURLE_COULDNT_CONNECT:
+        return FailureKind::ConnectionRefused;
+    case CURLE_OPERATION_TIMEDOUT:
+        return FailureKind::TimedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_USE_SSL_FAILED:
+        return FailureKind::Tls;
+    case CURLE_FILESIZE_EXCEEDED:
+        return FailureKind::BodyTooLarge;
+    case CURLE_BAD_CONTENT_ENCODING:
+        return FailureKind::BadGzip;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return FailureKind::ConnectionLost;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return FailureKind::Aborted;
+    default:
+        return FailureKind::Other;
+    }
 }
 
 // The host an address really names (scheme letter case and user names
@@ -134,6 +166,10 @@ struct HttpRequest::Transfer {
     std::optional<std::pair<std::string, std::string>> proxyCredentials;
     std::string caFile;
     std::function<void(std::string_view)> bodyReceiver;
+    // What libcurl holds on to while the request runs.
+    curl_slist* headerList = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    bool cookieJarInUse = false;
 
     // The answer.
     int status = 0;
@@ -246,6 +282,19 @@ HttpRequest::~HttpRequest()
 {
     if (transfer_->handle)
         curl_easy_cleanup(transfer_->handle);
+    curl_slist_free_all(transfer_->headerList);
+}
+
+void HttpRequest::InitLibrary() { InitCurlOnce(); }
+
+void* HttpRequest::Handle() const { return transfer_->handle; }
+
+void HttpRequest::SetServiceName(std::string_view name) { serviceName_ = std::string(name); }
+
+// The host the request really went to, as far as the address tells.
+void HttpRequest::LogFailureOf(FailureKind kind, std::string_view detail) const
+{
+    LogFailure(serviceName_, cookieHost_.empty() ? host_ : cookieHost_, kind, detail);
 }
 
 void HttpRequest::SetCookieHandling(int flag) { cookieHandling_ = flag; }
@@ -472,19 +521,29 @@ std::string HttpRequest::HostOfAddress(std::string_view address)
 
 void HttpRequest::Perform(const std::string* body)
 {
+    if (BeginTransfer(body))
+        FinishTransfer(curl_easy_perform(transfer_->handle));
+}
+
+bool HttpRequest::BeginTransfer(const std::string* body)
+{
     Transfer& t = *transfer_;
     t.ClearAnswer();
+    curl_slist_free_all(t.headerList);
+    t.headerList = nullptr;
     if (!t.handle) {
         t.Fail("the HTTP client could not be created");
-        return;
+        LogFailureOf(FailureKind::Other, t.lastError);
+        return false;
     }
     if (!t.opened) {
         t.Fail("no usable request has been opened");
-        return;
+        LogFailureOf(FailureKind::Other, t.lastError);
+        return false;
     }
 
-    const bool useJar = cookieHandling_ != 0 && cookieStore_ && !cookieHost_.empty();
-    if (useJar) {
+    t.cookieJarInUse = cookieHandling_ != 0 && cookieStore_ && !cookieHost_.empty();
+    if (t.cookieJarInUse) {
         const std::string cookies = CookieJar(*cookieStore_).CookieHeader(cookieHost_);
         if (!cookies.empty())
             SetRequestHeader("Cookie", cookies);
@@ -494,8 +553,8 @@ void HttpRequest::Perform(const std::string* body)
     // Resetting the options keeps the handle's live connections and TLS
     // sessions, so the next request to the same host reuses them.
     curl_easy_reset(h);
-    char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    t.errorText[0] = '\0';
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.errorText);
     curl_easy_setopt(h, CURLOPT_URL, t.url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -595,14 +654,23 @@ void HttpRequest::Perform(const std::string* body)
     if (!listComplete) {
         curl_slist_free_all(list);
         t.Fail("out of memory for the request headers");
-        return;
+        LogFailureOf(FailureKind::Other, t.lastError);
+        return false;
     }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
+    t.headerList = list;
+    return true;
+}
 
-    const CURLcode result = curl_easy_perform(h);
+void HttpRequest::FinishTransfer(int curlResult)
+{
+    Transfer& t = *transfer_;
+    const auto result = static_cast<CURLcode>(curlResult);
+    CURL* h = t.handle;
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
-    curl_slist_free_all(list);
+    curl_slist_free_all(t.headerList);
+    t.headerList = nullptr;
 
     if (result != CURLE_OK) {
         std::string why;
@@ -613,9 +681,11 @@ void HttpRequest::Perform(const std::string* body)
         else if (result == CURLE_ABORTED_BY_CALLBACK)
             why = "the request was aborted";
         else
-            why = errorText[0] ? errorText : curl_easy_strerror(result);
+            why = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
+        const FailureKind kind = t.overLimit ? FailureKind::BodyTooLarge : KindOfFailure(result);
         t.ClearAnswer();
         t.Fail(std::move(why));
+        LogFailureOf(kind, t.lastError);
         return;
     }
     long code = 0;
@@ -624,8 +694,10 @@ void HttpRequest::Perform(const std::string* body)
     const char* effective = nullptr;
     if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
         t.effectiveUrl = effective;
+    if (t.status >= kFirstErrorStatus)
+        LogFailureOf(FailureKind::HttpStatus, std::to_string(t.status) + " " + t.statusText);
 
-    if (useJar)
+    if (t.cookieJarInUse)
         CookieJar(*cookieStore_).StoreResponseCookies(cookieHost_, t.responseHeaders);
 }
 

@@ -5,10 +5,14 @@
 // requests to one host share a connection and its TLS session.
 //
 // No operation throws or reports failure by itself: a failed request leaves
-// status 0, no headers and an empty body, and LastError says why. HTTPS
-// certificates are verified against the system's CA store plus the extra CA
-// file named by PRICORNE_CA_FILE (or the stand-in store's default CA file when
-// the variable is unset and that file exists).
+// status 0, no headers and an empty body, and LastError says why. Every
+// failed request, and every answer with an error status (400 and up), is
+// also written to the failure log (FailureLog) under the object's service
+// name and the host. HTTPS certificates are verified against the system's CA
+// store plus the extra CA file that ExtraCaFile names, if any.
+//
+// HttpBatch sends several request objects at once; each then holds its own
+// answer as if it had been sent alone.
 //
 // With cookie handling switched on, Send hands the cookies stored for the
 // host to the server and keeps the cookies the server sets (see CookieJar).
@@ -21,6 +25,7 @@
 
 namespace pricorne {
 
+enum class FailureKind;
 class KeyedTextStore;
 
 class HttpRequest {
@@ -68,6 +73,9 @@ public:
 
     // Nonzero: Send and SendBytes run the cookie steps.
     void SetCookieHandling(int flag);
+    // What the failure log calls the service this object talks to ("offer
+    // rating", "rate page"); kept across Open. Empty text: "request".
+    void SetServiceName(std::string_view name);
     // Why the last failed operation since the last Open failed, or empty
     // text when none has.
     std::string LastError() const;
@@ -196,9 +204,23 @@ public:
     static std::string HostOfAddress(std::string_view address);
 
 private:
+    friend class HttpBatch;
     struct Transfer;
 
+    // Loads libcurl's global state once per process.
+    static void InitLibrary();
+
+    // Send in two halves, so HttpBatch can run the transfer in between:
+    // BeginTransfer sets the handle up for the opened request (false, with
+    // the failure recorded, when it cannot go out); FinishTransfer reads the
+    // answer once libcurl has ended the transfer with `curlResult`.
     void Perform(const std::string* body);
+    bool BeginTransfer(const std::string* body);
+    void FinishTransfer(int curlResult);
+    // The libcurl easy handle (CURL*), null when it could not be created.
+    void* Handle() const;
+    // Writes a failure of this request to the failure log.
+    void LogFailureOf(FailureKind kind, std::string_view detail) const;
 
     std::unique_ptr<Transfer> transfer_;   // the libcurl handle, the request and the answer
     KeyedTextStore* cookieStore_;
@@ -209,6 +231,7 @@ private:
     // scheme or on a user name in the address, so one host's cookies never
     // reach another.
     std::string cookieHost_;
+    std::string serviceName_;
 };
 
 }  // namespace pricorne

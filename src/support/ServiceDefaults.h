@@ -1,8 +1,8 @@
 #pragma once
 // Where the program finds the services it talks to when neither the settings
 // file nor a PRICORNE_* variable says otherwise: the stand-in store's own
-// default addresses on loopback and the CA file it writes by default, so the
-// program started beside a default pricorne-devstore works with nothing set.
+// default addresses on loopback. Its CA is trusted only when named (see
+// TrustedCa.h).
 
 #include <cstdlib>
 #include <string>
@@ -21,7 +21,6 @@ inline std::string DevStoreDefaultCertDir()
     const char* tmp = std::getenv("TMPDIR");
     return std::string(tmp && *tmp ? tmp : "/tmp") + "/pricorne-devstore";
 }
-inline std::string DevStoreDefaultCaFile() { return DevStoreDefaultCertDir() + "/ca.pem"; }
 
 // The value of an environment variable, or `fallback` when it is unset or empty.
 inline std::string EnvOr(const char* name, const std::string& fallback)

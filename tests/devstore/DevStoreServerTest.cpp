@@ -13,6 +13,7 @@
 #include <simdjson.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -376,6 +377,34 @@ TEST_F(DevStoreServer, StalledAnswerEndsWhenTheStoreStops)
     waiting.join();
     EXPECT_NE(stalled.result, CURLE_OK);
     EXPECT_TRUE(stalled.body.empty());
+}
+
+TEST_F(DevStoreServer, RateLimitPacesEachConnectionsAnswers)
+{
+    // At 16 KiB/s an answer of B bytes cannot arrive sooner than B / 16 KiB
+    // seconds, less the one twentieth of a second sent ahead; a busy machine
+    // only makes it later. The bytes are the same as without a limit.
+    constexpr double kBytesPerSecond = 16 * 1024;
+    const DevStoreProcess unlimited({"--offers", "60"});
+    const DevStoreProcess limited({"--offers", "60", "--rate-limit", "16"});
+    ASSERT_TRUE(unlimited.IsRunning() && limited.IsRunning());
+    const std::string feed = FeedPath("TW", "zh_TW");
+    const Reply reference = Client(unlimited).Https(feed);
+    ASSERT_EQ(reference.status, 200);
+    ASSERT_GT(reference.body.size(), 16u * 1024u);
+
+    for (const bool https : {true, false}) {
+        Client client(limited);
+        const std::string target = https ? feed : "/hl.asp?from=CNY&to=USD&q=1";
+        const auto start = std::chrono::steady_clock::now();
+        const Reply reply = https ? client.Https(target) : client.Http(target);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_EQ(reply.status, 200) << target;
+        if (https) {
+            EXPECT_EQ(reply.body, reference.body);
+        }
+        EXPECT_GE(seconds, static_cast<double>(reply.body.size()) / kBytesPerSecond - 0.05) << target;
+    }
 }
 
 TEST_F(DevStoreServer, LogKeepsHeaderOrderAndNumbersConnections)

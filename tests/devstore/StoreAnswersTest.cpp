@@ -258,7 +258,7 @@ TEST(DevStoreCommandLine, ReadsEveryOptionAndRefusesBadValues)
     const std::vector<const char*> args = {"--seed", "42", "--offers", "2000", "--on-sale", "65", "--https-port", "0",
                                            "--http-port", "8080", "--cert-dir", "certs", "--latency-ms", "25",
                                            "--fault", "/x=503", "--announcement", "none", "--log", "log.txt",
-                                           "--price-level", "80"};
+                                           "--price-level", "80", "--rate-limit", "2048"};
     DevStoreOptions options;
     std::string error;
     ASSERT_EQ(ParseDevStoreOptions(static_cast<int>(args.size()), args.data(), options, error), ParseOutcome::Run) << error;
@@ -273,10 +273,13 @@ TEST(DevStoreCommandLine, ReadsEveryOptionAndRefusesBadValues)
     EXPECT_FALSE(options.hasAnnouncement);
     EXPECT_EQ(options.logFile, "log.txt");
     EXPECT_EQ(options.pricePercent, 80);
+    EXPECT_EQ(options.rateLimitKbps, 2048);
+    EXPECT_EQ(DevStoreOptions().rateLimitKbps, 0);
 
     const std::vector<std::vector<const char*>> bad = {
         {"--offers", "0"}, {"--offers", "50001"}, {"--offers", "12x"}, {"--https-port", "65536"}, {"--seed", "-1"},
         {"--latency-ms"}, {"--fault", "/x=boom"}, {"--colour", "red"}, {"--price-level", "0"}, {"--price-level", "1001"},
+        {"--rate-limit", "0"}, {"--rate-limit", "-5"}, {"--rate-limit", "fast"},
     };
     for (const auto& line : bad) {
         DevStoreOptions ignored;
@@ -292,7 +295,7 @@ TEST(DevStoreCommandLine, HelpDocumentsEveryOption)
 {
     const std::string help = DevStoreHelpText();
     for (const char* option : {"--seed", "--offers", "--on-sale", "--https-port", "--http-port", "--cert-dir", "--latency-ms",
-                               "--fault", "--announcement", "--log", "--price-level", "/devstore/price-level", "--help", "garbage", "truncated", "drop", "stall", "huge"}) {
+                               "--rate-limit", "--fault", "--announcement", "--log", "--price-level", "/devstore/price-level", "--help", "garbage", "truncated", "drop", "stall", "huge"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

@@ -30,6 +30,20 @@ TEST(CliArgumentsTest, DefaultsAreTheEnglishButtonAndTaiwan)
     EXPECT_EQ(parsed.command, CliCommand::List);
     EXPECT_FALSE(parsed.sortItem.has_value());
     EXPECT_FALSE(parsed.search.has_value());
+    EXPECT_FALSE(parsed.verbose);
+}
+
+TEST(CliArgumentsTest, VerboseIsAFlagAmongTheOptions)
+{
+    CliArguments parsed;
+    ASSERT_EQ(Parse({"--verbose", "list"}, parsed), CliParse::Run);
+    EXPECT_TRUE(parsed.verbose);
+    ASSERT_EQ(Parse({"--region", "日本", "--verbose", "--rate", "JPY=16.3", "rates"}, parsed), CliParse::Run);
+    EXPECT_TRUE(parsed.verbose);
+    EXPECT_EQ(parsed.region, GBK("日本"));
+    EXPECT_EQ(parsed.rates.size(), 1u);
+    EXPECT_EQ(parsed.command, CliCommand::Rates);
+    EXPECT_NE(CliUsage().find("--verbose"), std::string::npos);
 }
 
 TEST(CliArgumentsTest, ChooserAnswersAndRatesArriveAsProgramText)

@@ -185,6 +185,35 @@ TEST_F(CliEndToEndTest, NoCatalogueEndsTheRunWithTheErrorAndNoSnapshot)
     EXPECT_TRUE(RecordsNamed(result.out, "row").empty());
 }
 
+TEST_F(CliEndToEndTest, FailedRequestsAreLoggedAndVerboseAlsoPrintsThem)
+{
+    DevStoreProcess store({"--offers", "10", "--fault", "/Corvat=503", "--fault", "/hl.asp?from=CNY&to=EUR=drop"});
+    ASSERT_TRUE(store.IsRunning());
+    const std::filesystem::path log = folder_ / "data" / "pricorne.log";
+
+    const CliResult quiet = RunCli(&store, {"rates"});
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    const std::string logged = ReadWholeFile(log);
+    EXPECT_NE(logged.find(" announcement 127.0.0.1: HTTP status: 503"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(" rate page 127.0.0.1: connection lost: "), std::string::npos) << logged;
+    // The window's output is what it always was: the failed rate reads 0.
+    const auto rates = RecordsNamed(quiet.out, "rate");
+    const auto eur = std::find_if(rates.begin(), rates.end(), [](const auto& rate) { return rate[1] == "EUR"; });
+    ASSERT_NE(eur, rates.end());
+    EXPECT_EQ((*eur)[2], "0");
+
+    const CliResult verbose = RunCli(&store, {"--verbose", "rates"});
+    ASSERT_EQ(verbose.status, 0) << verbose.err;
+    EXPECT_EQ(verbose.out, quiet.out);
+    const std::vector<std::string> lines = SplitText(verbose.err, "\n");
+    ASSERT_EQ(lines.size(), 3u) << verbose.err;   // two lines and the end of the last
+    EXPECT_NE(lines[0].find(" announcement 127.0.0.1: HTTP status: 503"), std::string::npos) << verbose.err;
+    EXPECT_NE(lines[1].find(" rate page 127.0.0.1: connection lost: "), std::string::npos) << verbose.err;
+    // The same lines went to the log, after the first run's.
+    EXPECT_TRUE(ReadWholeFile(log).ends_with(verbose.err));
+}
+
 TEST_F(CliEndToEndTest, BadArgumentsExitWithStatus2AndAUsageLine)
 {
     const std::vector<std::vector<std::string>> cases = {

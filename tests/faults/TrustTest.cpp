@@ -1,20 +1,29 @@
 // What the program trusts: a store whose certificate it cannot verify fails
-// like any store that does not answer, and an offer path or a pasted address
-// full of shell characters, quotes, blanks or a scheme of its own reaches the
-// URL opener as one address of the store's site, or not at all.
+// like any store that does not answer; an extra CA counts only when
+// PRICORNE_CA_FILE names it; an offer path or a pasted address full of shell
+// characters, quotes, blanks or a scheme of its own reaches the URL opener as
+// one address of the store's site, or not at all.
 
 #include "AppRun.h"
 #include "CatalogueGenerator.h"
 #include "DevStoreProcess.h"
+#include "FailureLogCapture.h"
+#include "ScopedEnvironment.h"
+#include "TestFolder.h"
 #include "platform/ControlNames.h"
 #include "support/FileBytes.h"
+#include "support/HttpBatch.h"
+#include "support/HttpRequest.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pricorne {
@@ -58,6 +67,45 @@ TEST(Trust, AStoreWhoseCertificateIsNotTrustedCountsAsNoAnswer)
     // The TLS handshake failed before any request reached the store.
     for (const testkit::LoggedRequest& request : store.ReadLog())
         ADD_FAILURE() << "the store received " << request.target;
+}
+
+TEST(Trust, ACaPlantedWhereTheStandInStoreKeepsItsOwnIsNotTrusted)
+{
+    // The stand-in store's CA at its default place, $TMPDIR/pricorne-devstore/ca.pem,
+    // where any local user could put one; PRICORNE_CA_FILE is not set.
+    testkit::TestFolder tmp("pricorne-planted-ca");
+    const std::string certDir = (tmp.Path() / "pricorne-devstore").string();
+    DevStoreProcess store({"--offers", "5", "--cert-dir", certDir});
+    ASSERT_TRUE(store.IsRunning());
+    ASSERT_EQ(store.CaFile(), certDir + "/ca.pem");
+    testkit::ScopedEnvironment tmpdir("TMPDIR", tmp.Path().string());
+    testkit::ScopedEnvironment noCaFile("PRICORNE_CA_FILE", std::nullopt);
+    const std::string address = "https://" + store.HttpsHost() + "/Corvat/PRXPatch.cfg";
+
+    const auto ask = [&](std::optional<std::string> caFile) {
+        testkit::ScopedEnvironment named("PRICORNE_CA_FILE", caFile);
+        std::array<HttpRequest, 2> requests;
+        for (HttpRequest& request : requests) {
+            request.SetServiceName("announcement");
+            request.Open("GET", address);
+        }
+        requests[0].Send();
+        HttpRequest* batch[] = {&requests[1]};
+        HttpBatch().SendAll(batch);
+        return std::make_pair(requests[0].Status(), requests[1].Status());
+    };
+
+    testkit::FailureLogCapture log;
+    EXPECT_EQ(ask(std::nullopt), std::make_pair(0, 0));
+    const std::vector<std::string> entries = log.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    for (const std::string& entry : entries)
+        EXPECT_TRUE(entry.starts_with("announcement 127.0.0.1: TLS/certificate: ")) << entry;
+    EXPECT_TRUE(store.ReadLog().empty());
+
+    // Named, the very same file is trusted.
+    EXPECT_EQ(ask(store.CaFile()), std::make_pair(200, 200));
+    EXPECT_EQ(log.Entries().size(), 2u);
 }
 
 // Texts that would do something in a shell, or would be an address of their

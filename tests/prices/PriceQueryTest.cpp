@@ -3,12 +3,18 @@
 #include "platform/ControlNames.h"
 #include "prices/PriceCellText.h"
 #include "prices/PriceRanking.h"
+#include "prices/RatingAnswer.h"
 #include "prices/RegionTable.h"
+#include "prices/SelectedGamePanel.h"
+#include "support/HttpRequest.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
+#include "support/XmlDocument.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <functional>
 #include <string>
 #include <utility>
@@ -58,7 +64,7 @@ void SetRates(PriceWindow& window, const std::function<std::string(int)>& rateOf
         window.Window().MainWindow().SetText(region.rateBox, rateOf(region.number));
 }
 
-TEST(PriceQuery, EighteenRequestsInRegionOrderOverOneConnection)
+TEST(PriceQuery, EighteenRequestsTogetherOverAFewConnections)
 {
     PriceWindow window;
     PriceQuery query(window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost());
@@ -74,21 +80,153 @@ TEST(PriceQuery, EighteenRequestsInRegionOrderOverOneConnection)
     ASSERT_EQ(requests.size(), 18u);
     const std::vector<std::pair<std::string, std::string>> headers = {
         {"Host", window.Store().HttpsHost()}, {"User-Agent", kUserAgent}, {"X-Origin-Platform", "PCWIN"}};
-    std::vector<std::string> expectedCaptions = {""};
+    std::set<int> connections;
     for (const Region& region : RegionTable()) {
-        const LoggedRequest& request = requests[static_cast<std::size_t>(region.number - 1)];
-        EXPECT_EQ(request.method, "GET");
-        EXPECT_EQ(request.target, "/supercarp/rating/offers/anonymous?country=" + region.regionCode +
-                                      "&ifSubscriber=false&locale=zh_TW&pid=&currency=" + region.currencyCode +
-                                      "&offerIds=" + ids);
-        EXPECT_EQ(request.headers, headers);
-        EXPECT_EQ(request.connection, requests[0].connection);
-        expectedCaptions.push_back(GBK("正在查询 ") + region.regionCode + GBK(" 区域的价格"));
+        const std::string target = "/supercarp/rating/offers/anonymous?country=" + region.regionCode +
+                                   "&ifSubscriber=false&locale=zh_TW&pid=&currency=" + region.currencyCode +
+                                   "&offerIds=" + ids;
+        const auto sent = std::find_if(requests.begin(), requests.end(),
+                                       [&](const LoggedRequest& request) { return request.target == target; });
+        ASSERT_NE(sent, requests.end()) << target;
+        EXPECT_EQ(sent->method, "GET");
+        EXPECT_EQ(sent->headers, headers);
+        connections.insert(sent->connection);
     }
-    expectedCaptions.push_back(RankingCaption(PriceCells(list, 2)));
-    EXPECT_EQ(captions, expectedCaptions);
+    EXPECT_LE(connections.size(), 6u);
+
+    // Before the query, then the first region still awaited, moving on
+    // through the table as answers arrive, then the ranking.
+    ASSERT_GE(captions.size(), 3u);
+    EXPECT_EQ(captions.front(), "");
+    EXPECT_EQ(captions[1], GBK("正在查询 TW 区域的价格"));
+    EXPECT_EQ(captions.back(), RankingCaption(PriceCells(list, 2)));
+    int previous = 0;
+    for (std::size_t i = 1; i + 1 < captions.size(); ++i) {
+        const auto region = std::find_if(RegionTable().begin(), RegionTable().end(), [&](const Region& r) {
+            return captions[i] == GBK("正在查询 ") + r.regionCode + GBK(" 区域的价格");
+        });
+        ASSERT_NE(region, RegionTable().end()) << captions[i];
+        EXPECT_GT(region->number, previous) << captions[i];
+        previous = region->number;
+    }
     EXPECT_TRUE(list.IsEnabled());
     EXPECT_TRUE(window.Window().List().HasFocus());
+}
+
+// The query as it ran before its requests went out together: one request
+// object asks the 18 regions one after another, each answer read into the
+// cache as it comes.
+void AskOneAfterAnother(const std::string& storeApiHost, const std::string& offerIds, PriceCache& cache)
+{
+    HttpRequest request;
+    XmlDocument answer;
+    for (const Region& region : RegionTable()) {
+        request.Open("GET", RatingRequestUrl(storeApiHost, region, offerIds));
+        request.SetRequestHeader("Host", storeApiHost);
+        request.SetRequestHeader("User-Agent", kUserAgent);
+        request.SetRequestHeader("X-Origin-Platform", "PCWIN");
+        request.Send();
+        ReadRatingAnswer(request.ResponseBody(), region.number, answer, cache);
+    }
+}
+
+std::vector<std::pair<std::string, std::array<std::string, kRegionCount>>> Contents(const PriceCache& cache)
+{
+    std::vector<std::pair<std::string, std::array<std::string, kRegionCount>>> contents;
+    for (const PriceRecord& record : cache.Records())
+        contents.emplace_back(record.offerId, record.prices);
+    return contents;
+}
+
+TEST(PriceQuery, SameCacheCellsAndRankingAsAskingOneRegionAfterAnother)
+{
+    const std::string rating = "/supercarp/rating/offers/anonymous?country=";
+    struct Case {
+        const char* name;
+        std::vector<std::string> faults;   // regions that fail, as --fault values
+        bool shortTimeouts;                // for a stalling region
+    };
+    const Case cases[] = {
+        {"every region answers", {}, false},
+        {"one region drops its connection", {rating + "TW=drop"}, false},
+        {"junk, error status, half an answer, a drop",
+         {rating + "HK=garbage", rating + "JP=503", rating + "SE=truncated", rating + "CA=drop"}, false},
+        {"one region stalls", {rating + "KR=stall"}, true},
+        {"every region fails", {"/supercarp=503"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> storeArgs;
+        for (const std::string& fault : c.faults) {
+            storeArgs.push_back("--fault");
+            storeArgs.push_back(fault);
+        }
+        PriceWindow window(storeArgs);
+        if (c.shortTimeouts)
+            HttpRequest::SetDefaultTimeouts(0, 5000, 2000, 2000);
+        const std::string host = window.Store().HttpsHost();
+        PriceQuery query(window.Window().Interfaces(), window.Cache(), host);
+        HeadlessForm& form = window.Window().MainWindow();
+        GameList& list = window.Window().List();
+        SetRates(window, [](int n) { return FormatG13(0.35 + 0.5 * n); });
+
+        // Forty rows, the special ones among them, the first row current.
+        const auto [withoutAmount, partlyNamed] = SpecialRows(window);
+        ASSERT_GE(withoutAmount, 0);
+        ASSERT_GE(partlyNamed, 0);
+        std::vector<int> rows = {withoutAmount, partlyNamed};
+        for (int row = 0; rows.size() < 40u; row += 7)
+            if (row != withoutAmount && row != partlyNamed)
+                rows.push_back(row);
+        std::sort(rows.begin(), rows.end());
+        std::string offerIds;
+        for (int row : rows)
+            offerIds += (offerIds.empty() ? "" : ",") + list.Cell(row, 0);
+        // An earlier query left amounts for a selected offer and for an
+        // offer outside the list, in both caches alike.
+        PriceCache reference;
+        for (PriceCache* cache : {&window.Cache(), &reference}) {
+            cache->SetPrice("Earlier.Offer", 4, "88");
+            cache->SetPrice(list.Cell(rows[3], 0), 1, "12345");
+            cache->SetPrice(list.Cell(rows[3], 0), 9, "12345");
+        }
+
+        window.Select(rows);
+        list.SetCurrentRow(rows[0]);
+        ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }));
+        std::vector<std::array<std::string, kRegionCount>> cells;
+        for (int row : rows)
+            cells.push_back(PriceCells(list, row));
+        const std::string ranking = form.Text(mainwindow::kPriceLabel);
+
+        AskOneAfterAnother(host, offerIds, reference);
+        HttpRequest::SetDefaultTimeouts(0, 60000, 30000, 30000);
+        EXPECT_EQ(Contents(window.Cache()), Contents(reference));
+
+        // The cells and the ranking the reference cache gives.
+        for (int row : rows)
+            for (const Region& region : RegionTable())
+                list.SetCell(row, region.priceColumn, "");
+        PriceQuery(window.Window().Interfaces(), reference, host).WritePriceCells(rows);
+        ShowSelectedGame(form, list);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(PriceCells(list, rows[i]), cells[i]) << list.Cell(rows[i], 0);
+        EXPECT_EQ(form.Text(mainwindow::kPriceLabel), ranking);
+
+        // The regions that failed left the other regions' prices in place.
+        const std::string firstId = list.Cell(rows[0], 0);
+        const PriceRecord* first = window.Cache().Find(firstId);
+        int priced = 0;
+        int expectedPriced = 0;
+        for (const Region& region : RegionTable()) {
+            const bool fails = std::any_of(c.faults.begin(), c.faults.end(), [&](const std::string& fault) {
+                return fault.starts_with("/supercarp=") || fault.starts_with(rating + region.regionCode + "=");
+            });
+            expectedPriced += !fails && !window.ModelPrice(firstId, region.number).empty();
+            priced += first && !first->prices[static_cast<std::size_t>(region.number - 1)].empty();
+        }
+        EXPECT_EQ(priced, expectedPriced);
+    }
 }
 
 TEST(PriceQuery, CellsInEachDisplayMode)
@@ -199,14 +337,15 @@ TEST(PriceQuery, RowsSortedDuringTheQueryGetTheirOwnOffersPrices)
     const std::vector<std::string> earlier = {list.Cell(count - 1, 0), list.Cell(count - 2, 0), list.Cell(count - 3, 0)};
     const std::vector<std::string> selected = {list.Cell(0, 0), list.Cell(1, 0), list.Cell(2, 0)};
 
-    // The second query's rows 0 to 2 are turned to the end while the last
-    // region is asked, bringing the earlier offers to rows 0 to 2.
+    // The second query's rows 0 to 2 are turned to the end while the
+    // answers arrive, bringing the earlier offers to rows 0 to 2.
     form.SetChecked(mainwindow::kSourceAndRmb, true);
     window.Select({0, 1, 2});
-    const std::string lastRegion = GBK("正在查询 CA 区域的价格");
+    bool sorted = false;
     ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }, [&](const std::string& caption) {
-        if (caption != lastRegion)
+        if (sorted || !caption.starts_with(GBK("正在查询 ")))
             return;
+        sorted = true;
         std::vector<std::int64_t> keys;
         for (int row = 0; row < count; ++row)
             keys.push_back(-row);

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,29 +98,45 @@ TEST(RateFetch, EighteenPagesIntoTheBoxesThenSaved)
     ASSERT_TRUE(window.Run(captions));
     HeadlessForm& form = window.Window().MainWindow();
 
-    const std::vector<LoggedRequest> requests = store.ReadLog("/hl.asp");
-    ASSERT_EQ(requests.size(), 18u);
+    // One request per currency, all out together over at most six
+    // connections.
+    ASSERT_EQ(store.ReadLog("/hl.asp").size(), 18u);
     const std::vector<std::pair<std::string, std::string>> headers = {
         {"Host", store.HttpHost()}, {"User-Agent", kBrowserAgent}, {"Accept", "*/*"}, {"Connection", "keep-alive"}};
-    std::vector<std::string> expectedCaptions = {""};
+    std::set<int> connections;
     for (const Region& region : RegionTable()) {
         const std::size_t i = static_cast<std::size_t>(region.number - 1);
-        EXPECT_EQ(requests[i].method, "GET");
-        EXPECT_EQ(requests[i].target, "/hl.asp?from=CNY&to=" + region.currencyCode + "&q=1");
-        EXPECT_EQ(requests[i].headers, headers);
+        const std::vector<LoggedRequest> requests = store.ReadLog("/hl.asp?from=CNY&to=" + region.currencyCode + "&q=1");
+        ASSERT_EQ(requests.size(), 1u) << region.currencyCode;
+        EXPECT_EQ(requests[0].method, "GET");
+        EXPECT_EQ(requests[0].headers, headers);
+        connections.insert(requests[0].connection);
         const std::string expected =
             region.currencyCode == "PLN" ? "0" : ExpectedRate(devstore::StoreRegions()[i]);
         EXPECT_EQ(form.Text(region.rateBox), expected) << region.currencyCode;
         EXPECT_EQ(ReadProfileString(window.RateFile(), "EX", region.currencyCode, "-"), expected);
-        expectedCaptions.push_back(GBK("正在查询 ") + region.currencyCode + GBK(" 的汇率"));
     }
+    EXPECT_LE(connections.size(), 6u);
     // The page's own examples: four places, and a currency code after the number.
     EXPECT_EQ(form.Text(RegionByIndex(1).rateBox), "4.46");
     EXPECT_EQ(form.Text(RegionByIndex(5).rateBox), "20.85");
     EXPECT_EQ(form.Text(RegionByIndex(10).rateBox), "0.11");
 
-    expectedCaptions.push_back(GBK("汇率查询完成,已保存方便下次使用! (长时间不更新可能微小有误差)"));
-    EXPECT_EQ(captions, expectedCaptions);
+    // Before the fetch, then the first currency still awaited, moving on
+    // through the table as pages arrive, then the final notice.
+    ASSERT_GE(captions.size(), 3u);
+    EXPECT_EQ(captions.front(), "");
+    EXPECT_EQ(captions[1], GBK("正在查询 TWD 的汇率"));
+    EXPECT_EQ(captions.back(), GBK("汇率查询完成,已保存方便下次使用! (长时间不更新可能微小有误差)"));
+    int previous = 0;
+    for (std::size_t i = 1; i + 1 < captions.size(); ++i) {
+        const auto region = std::find_if(RegionTable().begin(), RegionTable().end(), [&](const Region& r) {
+            return captions[i] == GBK("正在查询 ") + r.currencyCode + GBK(" 的汇率");
+        });
+        ASSERT_NE(region, RegionTable().end()) << captions[i];
+        EXPECT_GT(region->number, previous) << captions[i];
+        previous = region->number;
+    }
     EXPECT_TRUE(window.buttonDisabledAfterClick);
     EXPECT_TRUE(window.buttonEnabledAtSave);
     ASSERT_EQ(window.boxesAtSave.size(), 18u);

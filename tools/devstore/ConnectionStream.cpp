@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace pricorne::devstore {
 
@@ -71,11 +72,39 @@ ssize_t ConnectionStream::read(char* ptr, size_t size)
 ssize_t ConnectionStream::write(const char* ptr, size_t size)
 {
     if (dropped_ || !PollFor(fd_, POLLOUT, kIoTimeoutMs)) return -1;
+    size = PacedChunk(size);
+    ssize_t sent = -1;
     if (tls_) {
-        const int sent = SSL_write(tls_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));
-        return sent > 0 ? sent : -1;
+        const int written = SSL_write(tls_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+        sent = written > 0 ? written : -1;
+    } else {
+        sent = ::send(fd_, ptr, size, MSG_NOSIGNAL);
     }
-    return ::send(fd_, ptr, size, MSG_NOSIGNAL);
+    if (sent > 0) Pace(static_cast<std::size_t>(sent));
+    return sent;
+}
+
+std::size_t ConnectionStream::PacedChunk(std::size_t wanted)
+{
+    if (bytesPerSecond_ <= 0) return wanted;
+    // A connection that has been idle starts a fresh schedule, so a pause
+    // between answers never turns into a burst above the limit.
+    const auto now = std::chrono::steady_clock::now();
+    if (paceStart_ == std::chrono::steady_clock::time_point{} ||
+        now > paceStart_ + std::chrono::microseconds(pacedBytes_ * 1000000 / bytesPerSecond_)) {
+        paceStart_ = now;
+        pacedBytes_ = 0;
+    }
+    // At most a twentieth of a second's worth at a time: the bytes flow
+    // evenly instead of in one-second bursts.
+    return std::min<std::size_t>(wanted, static_cast<std::size_t>(std::max<long long>(1, bytesPerSecond_ / 20)));
+}
+
+void ConnectionStream::Pace(std::size_t sent)
+{
+    if (bytesPerSecond_ <= 0) return;
+    pacedBytes_ += static_cast<long long>(sent);
+    std::this_thread::sleep_until(paceStart_ + std::chrono::microseconds(pacedBytes_ * 1000000 / bytesPerSecond_));
 }
 
 void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const

@@ -3,19 +3,25 @@
 // cpp-httplib reads requests from and writes answers to. It keeps a copy of
 // the bytes read since the last mark, so the store can log each request's
 // header lines as they arrived, and it can be dropped: from then on nothing
-// more is sent.
+// more is sent. With a rate limit, what it sends is paced to that many bytes
+// per second, as over a slow link.
 
 #include <httplib.h>
 #include <openssl/ssl.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 namespace pricorne::devstore {
 
 class ConnectionStream final : public httplib::Stream {
 public:
-    ConnectionStream(int fd, SSL* tls) : fd_(fd), tls_(tls) {}
+    // bytesPerSecond: the most the connection sends per second; 0 for no limit.
+    ConnectionStream(int fd, SSL* tls, long long bytesPerSecond = 0)
+        : fd_(fd), tls_(tls), bytesPerSecond_(bytesPerSecond)
+    {
+    }
 
     bool is_readable() const override;
     bool is_writable() const override;
@@ -37,6 +43,10 @@ public:
 
 private:
     bool HasBufferedInput() const;
+    // How much of a write goes out now under the rate limit.
+    std::size_t PacedChunk(std::size_t wanted);
+    // Waits until `sent` more bytes are due under the rate limit.
+    void Pace(std::size_t sent);
 
     int fd_;
     SSL* tls_;
@@ -44,6 +54,10 @@ private:
     std::size_t bufferPos_ = 0;
     std::string received_;
     bool dropped_ = false;
+    long long bytesPerSecond_;
+    // The rate limit's schedule: bytes sent since paceStart_.
+    std::chrono::steady_clock::time_point paceStart_{};
+    long long pacedBytes_ = 0;
 };
 
 }  // namespace pricorne::devstore

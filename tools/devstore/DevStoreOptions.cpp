@@ -73,6 +73,9 @@ ParseOutcome ParseDevStoreOptions(int argc, const char* const* argv, DevStoreOpt
         } else if (name == "--price-level") {
             if (!numeric(1, 1000)) return ParseOutcome::Error;
             options.pricePercent = static_cast<int>(number);
+        } else if (name == "--rate-limit") {
+            if (!numeric(1, 10000000)) return ParseOutcome::Error;
+            options.rateLimitKbps = static_cast<int>(number);
         } else if (name == "--cert-dir") {
             options.certDir = std::string(value);
         } else if (name == "--log") {
@@ -130,6 +133,8 @@ std::string DevStoreHelpText()
            "                       every offer's level (and forgets per-offer ones), and\n"
            "                       /devstore/price-level?percent=P&offer=ID one offer's;\n"
            "                       it answers \"ok\", or 400 for a bad P\n"
+           "  --rate-limit KBPS    send at most KBPS KiB (1024 bytes) per second on each\n"
+           "                       connection, as over a slow link (default: no limit)\n"
            "  --fault PREFIX=KIND  requests whose path and query start with PREFIX get the\n"
            "                       fault KIND; repeatable, the longest matching prefix wins.\n"
            "                       KIND: an HTTP status (e.g. 503), garbage (junk bytes),\n"

@@ -17,6 +17,7 @@ struct DevStoreOptions {
     std::string certDir;
     int latencyMs = 0;
     int pricePercent = 100;      // price level at start, in percent of the generated prices
+    int rateLimitKbps = 0;       // KiB per second each connection may send; 0: no limit
     FaultPlan faults;
     bool hasAnnouncement = true;
     std::string announcement;    // UTF-8, as typed

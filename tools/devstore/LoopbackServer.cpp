@@ -31,8 +31,8 @@ void ConfigureClientSocket(int fd, int seconds)
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(SSL_CTX* tls, RequestLog& log, std::atomic<int>& connectionCounter)
-    : tls_(tls), log_(log), connectionCounter_(connectionCounter)
+LoopbackServer::LoopbackServer(SSL_CTX* tls, RequestLog& log, std::atomic<int>& connectionCounter, long long bytesPerSecond)
+    : tls_(tls), log_(log), connectionCounter_(connectionCounter), bytesPerSecond_(bytesPerSecond)
 {
     new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
 }
@@ -73,7 +73,7 @@ bool LoopbackServer::process_and_close_socket(socket_t sock)
             return false;
         }
     }
-    ConnectionStream stream(sock, tls);
+    ConnectionStream stream(sock, tls, bytesPerSecond_);
     tCurrentConnection = &stream;
     ServeConnection(stream);
     tCurrentConnection = nullptr;

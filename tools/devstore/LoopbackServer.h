@@ -20,8 +20,9 @@ class RequestLog;
 class LoopbackServer final : public httplib::Server {
 public:
     // tls: nullptr for plain HTTP. The counter numbers connections across
-    // every server that shares it.
-    LoopbackServer(SSL_CTX* tls, RequestLog& log, std::atomic<int>& connectionCounter);
+    // every server that shares it. bytesPerSecond limits what each
+    // connection sends; 0 for no limit.
+    LoopbackServer(SSL_CTX* tls, RequestLog& log, std::atomic<int>& connectionCounter, long long bytesPerSecond = 0);
 
     // Makes the connection the calling handler answers close without
     // sending anything more. Only valid inside a handler.
@@ -39,6 +40,7 @@ private:
     SSL_CTX* tls_;
     RequestLog& log_;
     std::atomic<int>& connectionCounter_;
+    long long bytesPerSecond_;
     std::atomic<bool> serving_{true};
     std::mutex openMutex_;
     std::set<socket_t> open_;  // sockets of the connections being served

@@ -85,8 +85,9 @@ int main(int argc, char** argv)
 
     DevStoreService service(options);
     std::atomic<int> connections{0};
-    LoopbackServer https(tls.get(), log, connections);
-    LoopbackServer http(nullptr, log, connections);
+    const long long bytesPerSecond = 1024LL * options.rateLimitKbps;
+    LoopbackServer https(tls.get(), log, connections, bytesPerSecond);
+    LoopbackServer http(nullptr, log, connections, bytesPerSecond);
     service.InstallHttps(https);
     service.InstallHttp(http);
     const int httpsPort = Bind(https, options.httpsPort);

@@ -407,7 +407,7 @@ TEST_F(CliEndToEndTest, QueriesAreRecordedAndHistoryPrintsEntriesLowsAndTheCheap
             EXPECT_EQ(entries[0][5], entries[0][6]) << "seen once";
             EXPECT_LT(entries[1][5], entries[1][6]) << "seen twice, in two runs";
             EXPECT_LT(ReadFloat32(entries[1][4]), first);
-            const auto low = std::find_if(lows.begin(), lows.end(), [&](const auto& l) { return l[2] == region; });
+            const auto low = std::find_if(lows.begin(), lows.end(), [&region = region](const auto& l) { return l[2] == region; });
             ASSERT_NE(low, lows.end());
             EXPECT_EQ(*low, (std::vector<std::string>{"low", id, region, entries[1][3], entries[1][4], entries[1][5]}));
         }

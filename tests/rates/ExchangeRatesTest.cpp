@@ -29,6 +29,8 @@ public:
     void SetText(const std::string& control, const std::string& text) override { texts_[control] = text; }
     Rgb TextColour(const std::string&) const override { return 0; }
     void SetTextColour(const std::string&, Rgb) override {}
+    bool IsMarkedInvalid(const std::string&) const override { return false; }
+    void SetMarkedInvalid(const std::string&, bool) override {}
     bool IsEnabled(const std::string&) const override { return true; }
     void SetEnabled(const std::string&, bool) override {}
     bool IsChecked(const std::string&) const override { return false; }

@@ -3,10 +3,12 @@
 #include "platform/ControlNames.h"
 #include "prices/RegionTable.h"
 #include "support/HttpRequest.h"
+#include "support/RateText.h"
 #include "support/RegexMatcher.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pricorne {
@@ -14,6 +16,15 @@ namespace pricorne {
 namespace {
 constexpr const char* kRowStart = "<tr><td><p>1<p></td><td><p>";
 constexpr int kHttpOk = 200;
+
+// The currency codes as the notice lists them.
+std::string CodeList(const std::vector<std::string>& codes)
+{
+    std::string list;
+    for (const std::string& code : codes)
+        list += (list.empty() ? "" : ", ") + code;
+    return list;
+}
 }  // namespace
 
 std::string RatePageUrl(const std::string& ratesHost, const std::string& currencyCode)
@@ -23,24 +34,53 @@ std::string RatePageUrl(const std::string& ratesHost, const std::string& currenc
 
 std::string RateRowPattern() { return std::string(kRowStart) + "(.*?)</p></td><td><p>"; }
 
-std::string ReadRatePage(std::string_view pageText, const std::string& currencyCode)
+bool ReadRatePage(std::string_view pageText, const std::string& currencyCode, std::string& rate,
+                  std::string& error)
 {
     RegexMatcher matcher;
     matcher.Create(RateRowPattern());
     matcher.Execute(pageText);
     std::string number = matcher.MatchText(1);
+    if (number.empty()) {
+        error = "no rate row on the page";
+        return false;
+    }
     for (std::string_view piece : {std::string_view(kRowStart), std::string_view("</p></td><td>"),
                                    std::string_view(currencyCode), std::string_view(" ")})
         number = ReplaceAll(number, piece, "");
-    return FormatG13(RoundHalfAway(ReadFloat32(number), 2));
+    // Rounded first, so that what is checked is what the box will hold.
+    const std::string rounded = RoundDecimalText(number, kFetchedRatePlaces);
+    float usable = 0;
+    if (!ReadRate(rounded, usable)) {
+        constexpr std::size_t kShownLength = 40;
+        error = "\"" + number.substr(0, std::min(number.find("<p>"), kShownLength)) +
+                "\" is not a finite number greater than zero";
+        return false;
+    }
+    rate = rounded;
+    return true;
 }
 
-RateFetch::RateFetch(const Platform& platform, std::string ratesHost, std::function<void()> saveRates)
+std::string RateFetchNotice(const std::vector<std::string>& failedCodes, bool saved, const std::string& saveError)
+{
+    const std::string failures = failedCodes.empty() ? "" : GBK("未能更新(保留原汇率): ") + CodeList(failedCodes);
+    if (failedCodes.size() == RegionTable().size())
+        return GBK("汇率查询失败,") + failures;
+    if (!saved)
+        return GBK("汇率保存失败: ") + saveError + (failures.empty() ? "" : " " + failures);
+    if (failures.empty())
+        return GBK("汇率查询完成,已保存方便下次使用! (长时间不更新可能微小有误差)");
+    return GBK("汇率查询完成,已保存方便下次使用! ") + failures;
+}
+
+RateFetch::RateFetch(const Platform& platform, std::string ratesHost, RateSaver saveRates)
     : platform_(platform), ratesHost_(std::move(ratesHost)), saveRates_(std::move(saveRates))
 {
 }
 
 void RateFetch::SetFinishedHandler(std::function<void()> handler) { finished_ = std::move(handler); }
+
+void RateFetch::SetFailureLog(FailureLog log) { log_ = std::move(log); }
 
 void RateFetch::OnUpdateRatesClicked()
 {
@@ -52,18 +92,37 @@ void RateFetch::RateFetchWorker()
 {
     // A copy, so that the handler may be replaced while this fetch ends.
     const std::function<void()> finished = finished_;
-    for (const Region& region : RegionTable())
-        platform_.mainWindow.SetText(region.rateBox, FetchRate(region.currencyCode));
+    CurrencyRates fetched;
+    std::vector<std::string> failed;
+    for (const Region& region : RegionTable()) {
+        std::string rate;
+        std::string error;
+        if (FetchRate(region.currencyCode, rate, error)) {
+            platform_.mainWindow.SetText(region.rateBox, rate);
+            platform_.mainWindow.SetMarkedInvalid(region.rateBox, false);
+            fetched.emplace_back(region.currencyCode, rate);
+            continue;
+        }
+        // The rate the box had stays; a box without one shows "0".
+        if (platform_.mainWindow.Text(region.rateBox).empty())
+            platform_.mainWindow.SetText(region.rateBox, "0");
+        failed.push_back(region.currencyCode);
+        Log("rate of " + region.currencyCode + " not updated: " + error);
+    }
     platform_.mainWindow.SetEnabled(mainwindow::kUpdateRatesButton, true);
-    if (saveRates_)
-        saveRates_();
-    platform_.mainWindow.SetText(mainwindow::kPriceLabel,
-                                 GBK("汇率查询完成,已保存方便下次使用! (长时间不更新可能微小有误差)"));
+    bool saved = true;
+    std::string saveError;
+    if (!fetched.empty() && saveRates_) {
+        saved = saveRates_(fetched, saveError);
+        if (!saved)
+            Log("rate file not saved: " + saveError);
+    }
+    platform_.mainWindow.SetText(mainwindow::kPriceLabel, RateFetchNotice(failed, saved, saveError));
     if (finished)
         finished();
 }
 
-std::string RateFetch::FetchRate(const std::string& currencyCode)
+bool RateFetch::FetchRate(const std::string& currencyCode, std::string& rate, std::string& error)
 {
     HttpRequest request;
     request.Open("GET", RatePageUrl(ratesHost_, currencyCode));
@@ -76,9 +135,18 @@ std::string RateFetch::FetchRate(const std::string& currencyCode)
     request.SetDeadline(HttpRequest::kSmallAnswerDeadlineMs);
     platform_.mainWindow.SetText(mainwindow::kPriceLabel, GBK("正在查询 ") + currencyCode + GBK(" 的汇率"));
     request.Send();
-    if (request.Status() != kHttpOk)
-        return "0";
-    return ReadRatePage(request.ResponseText(), currencyCode);
+    if (request.Status() != kHttpOk) {
+        error = request.Status() == 0 ? "no answer (" + request.LastError() + ")"
+                                      : "HTTP status " + std::to_string(request.Status());
+        return false;
+    }
+    return ReadRatePage(request.ResponseText(), currencyCode, rate, error);
+}
+
+void RateFetch::Log(const std::string& line) const
+{
+    if (log_)
+        log_(line);
 }
 
 }  // namespace pricorne

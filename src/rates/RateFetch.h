@@ -1,16 +1,25 @@
 #pragma once
 // The fetch of all 18 exchange rates from the exchange-rate page: a worker
 // asks the page currency by currency how much of it 1 yuan buys, writes each
-// answer into its rate box, then has the boxes saved.
+// rate it gets into its rate box, has the fetched rates saved and names the
+// currencies it could not fetch. A currency that fails keeps the rate it had.
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Platform.h"
+#include "rates/ExchangeRates.h"
 
 namespace pricorne {
+
+struct Region;
+
+// Decimal places a fetched rate keeps: more than any rate page writes, so
+// the rate is the page's own number.
+constexpr int kFetchedRatePlaces = 6;
 
 // The rate page's address for one currency on the rate host (host or
 // host:port).
@@ -22,10 +31,18 @@ std::string RateRowPattern();
 
 // The rate a page's text gives for `currencyCode`: the number in its first
 // "<tr><td><p>1<p></td><td><p>...</p></td><td><p>" row (the currency code
-// and blanks after it ignored), read as a 32-bit float and rounded to two
-// places half away from zero, as "%.13g" text. "0" when the page holds no
-// such row or no readable number.
-std::string ReadRatePage(std::string_view pageText, const std::string& currencyCode);
+// and blanks after it ignored), rounded on its own decimal digits to
+// kFetchedRatePlaces places half away from zero and written in the shortest
+// form ("0.1389", "170"). False, with the reason in `error`, when the page
+// holds no such row or its number is not a usable rate (see ReadRate).
+bool ReadRatePage(std::string_view pageText, const std::string& currencyCode, std::string& rate,
+                  std::string& error);
+
+// The notice that ends a fetch: "汇率查询完成,已保存方便下次使用! ..." when
+// every currency was fetched and saved; otherwise it names the currencies
+// that failed (`failedCodes`, in region order; nothing is saved when all
+// failed) and says when the save failed, and why.
+std::string RateFetchNotice(const std::vector<std::string>& failedCodes, bool saved, const std::string& saveError);
 
 // Starts and runs rate fetches for one window, one at a time.
 class RateFetch {
@@ -34,30 +51,42 @@ public:
     // one number; a page of a MiB is not the rate page.
     static constexpr std::size_t kPageMaxBytes = std::size_t{1} << 20;
 
-    // `saveRates` writes the 18 boxes to the rate file once they are filled.
+    // Stores fetched rates in the rate file; false, with the reason, when it
+    // cannot.
+    using RateSaver = std::function<bool(const CurrencyRates& rates, std::string& error)>;
+    // Takes one line about a failure, for the program's log.
+    using FailureLog = std::function<void(const std::string& line)>;
+
+    // `saveRates` stores the rates fetched once all 18 have been asked.
     // The fetch must outlive every worker it starts.
-    RateFetch(const Platform& platform, std::string ratesHost, std::function<void()> saveRates);
+    RateFetch(const Platform& platform, std::string ratesHost, RateSaver saveRates);
 
     // Runs on the worker at the very end of each fetch started from now on,
     // after the final notice; for drivers that wait for a fetch to finish.
     void SetFinishedHandler(std::function<void()> handler);
+    // Where the reasons of failed currencies and saves go; nowhere unless set.
+    void SetFailureLog(FailureLog log);
 
     // The handler of the "更新汇率" button: disables it and starts the worker.
     void OnUpdateRatesClicked();
 
     // The worker's body: every currency's rate into its box, in region order,
-    // the button enabled again, the boxes saved, the final notice shown.
+    // the button enabled again, the fetched rates saved, the final notice
+    // shown.
     void RateFetchWorker();
 
-    // One currency's rate from the page, "0" on any failure; shows which
-    // currency is asked in the ranking label.
-    std::string FetchRate(const std::string& currencyCode);
+    // One currency's rate from the page; false, with the reason in `error`,
+    // on any failure. Shows which currency is asked in the ranking label.
+    bool FetchRate(const std::string& currencyCode, std::string& rate, std::string& error);
 
 private:
+    void Log(const std::string& line) const;
+
     Platform platform_;
     std::string ratesHost_;
-    std::function<void()> saveRates_;
+    RateSaver saveRates_;
     std::function<void()> finished_;
+    FailureLog log_;
 };
 
 }  // namespace pricorne

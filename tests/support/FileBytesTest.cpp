@@ -1,10 +1,9 @@
 #include "support/FileBytes.h"
 
+#include "FileSizeLimit.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,31 +73,6 @@ TEST_F(FileBytesTest, OnlySmallRegularFilesAreReadAndNothingElseIsOpenedForLong)
     EXPECT_EQ(fs::file_size(PathOf("large")), 2 * kMaxIniFileBytes) << "a refused file is left as it is";
 }
 
-// Lowers the largest file this process may write, so that writes fail as
-// on a full disk; restored on the way out.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    sighandler_t previous_;
-};
-
 TEST_F(FileBytesTest, AFailedReplacementSaysWhyAndLeavesTheFileAsItWas)
 {
     const std::string before = "[EX]\r\nUSD=0.1389\r\n";
@@ -123,7 +97,7 @@ TEST_F(FileBytesTest, AFailedReplacementSaysWhyAndLeavesTheFileAsItWas)
     // Out of room while writing: the old file stays and no temporary file is left.
     std::string error;
     {
-        const FileSizeLimit full(16);
+        const testkit::FileSizeLimit full(16);
         EXPECT_FALSE(ReplaceFileBytes(PathOf("PRX.ini"), std::string(4096, 'n'), error));
     }
     EXPECT_EQ(error, "cannot write the new file: File too large");

@@ -61,6 +61,15 @@ bool ReadRatePage(std::string_view pageText, const std::string& currencyCode, st
     return true;
 }
 
+bool ReadRateAnswer(int status, const std::string& transportError, std::string_view pageText,
+                    const std::string& currencyCode, std::string& rate, std::string& error)
+{
+    if (status == kHttpOk)
+        return ReadRatePage(pageText, currencyCode, rate, error);
+    error = status == 0 ? "no answer (" + transportError + ")" : "HTTP status " + std::to_string(status);
+    return false;
+}
+
 std::string RateFetchNotice(const std::vector<std::string>& failedCodes, bool saved, const std::string& saveError)
 {
     const std::string failures = failedCodes.empty() ? "" : GBK("未能更新(保留原汇率): ") + CodeList(failedCodes);
@@ -92,34 +101,45 @@ void RateFetch::RateFetchWorker()
 {
     // A copy, so that the handler may be replaced while this fetch ends.
     const std::function<void()> finished = finished_;
-    CurrencyRates fetched;
-    std::vector<std::string> failed;
+    Outcome outcome;
     for (const Region& region : RegionTable()) {
         std::string rate;
         std::string error;
-        if (FetchRate(region.currencyCode, rate, error)) {
-            platform_.mainWindow.SetText(region.rateBox, rate);
-            platform_.mainWindow.SetMarkedInvalid(region.rateBox, false);
-            fetched.emplace_back(region.currencyCode, rate);
-            continue;
-        }
-        // The rate the box had stays; a box without one shows "0".
-        if (platform_.mainWindow.Text(region.rateBox).empty())
-            platform_.mainWindow.SetText(region.rateBox, "0");
-        failed.push_back(region.currencyCode);
-        Log("rate of " + region.currencyCode + " not updated: " + error);
+        const bool ok = FetchRate(region.currencyCode, rate, error);
+        TakeRate(region, ok, rate, error, outcome);
     }
+    Finish(outcome);
+    if (finished)
+        finished();
+}
+
+void RateFetch::TakeRate(const Region& region, bool ok, const std::string& rate, const std::string& error,
+                         Outcome& outcome)
+{
+    Form& window = platform_.mainWindow;
+    if (ok) {
+        window.SetText(region.rateBox, rate);
+        window.SetMarkedInvalid(region.rateBox, false);
+        outcome.fetched.emplace_back(region.currencyCode, rate);
+        return;
+    }
+    if (window.Text(region.rateBox).empty())
+        window.SetText(region.rateBox, "0");
+    outcome.failed.push_back(region.currencyCode);
+    Log("rate of " + region.currencyCode + " not updated: " + error);
+}
+
+void RateFetch::Finish(const Outcome& outcome)
+{
     platform_.mainWindow.SetEnabled(mainwindow::kUpdateRatesButton, true);
     bool saved = true;
     std::string saveError;
-    if (!fetched.empty() && saveRates_) {
-        saved = saveRates_(fetched, saveError);
+    if (!outcome.fetched.empty() && saveRates_) {
+        saved = saveRates_(outcome.fetched, saveError);
         if (!saved)
             Log("rate file not saved: " + saveError);
     }
-    platform_.mainWindow.SetText(mainwindow::kPriceLabel, RateFetchNotice(failed, saved, saveError));
-    if (finished)
-        finished();
+    platform_.mainWindow.SetText(mainwindow::kPriceLabel, RateFetchNotice(outcome.failed, saved, saveError));
 }
 
 bool RateFetch::FetchRate(const std::string& currencyCode, std::string& rate, std::string& error)
@@ -135,12 +155,7 @@ bool RateFetch::FetchRate(const std::string& currencyCode, std::string& rate, st
     request.SetDeadline(HttpRequest::kSmallAnswerDeadlineMs);
     platform_.mainWindow.SetText(mainwindow::kPriceLabel, GBK("正在查询 ") + currencyCode + GBK(" 的汇率"));
     request.Send();
-    if (request.Status() != kHttpOk) {
-        error = request.Status() == 0 ? "no answer (" + request.LastError() + ")"
-                                      : "HTTP status " + std::to_string(request.Status());
-        return false;
-    }
-    return ReadRatePage(request.ResponseText(), currencyCode, rate, error);
+    return ReadRateAnswer(request.Status(), request.LastError(), request.ResponseText(), currencyCode, rate, error);
 }
 
 void RateFetch::Log(const std::string& line) const

@@ -38,6 +38,13 @@ std::string RateRowPattern();
 bool ReadRatePage(std::string_view pageText, const std::string& currencyCode, std::string& rate,
                   std::string& error);
 
+// The rate of one answer of the rate page: a status 200 and a page with a
+// usable rate (see ReadRatePage). False, with the reason in `error`, for any
+// other status (0 when no answer came; `transportError` then says why) or
+// page.
+bool ReadRateAnswer(int status, const std::string& transportError, std::string_view pageText,
+                    const std::string& currencyCode, std::string& rate, std::string& error);
+
 // The notice that ends a fetch: "汇率查询完成,已保存方便下次使用! ..." when
 // every currency was fetched and saved; otherwise it names the currencies
 // that failed (`failedCodes`, in region order; nothing is saved when all
@@ -80,6 +87,19 @@ public:
     bool FetchRate(const std::string& currencyCode, std::string& rate, std::string& error);
 
 private:
+    // What a fetch gathers: the rates it got, in region order, and the
+    // currencies it could not fetch.
+    struct Outcome {
+        CurrencyRates fetched;
+        std::vector<std::string> failed;
+    };
+
+    // One currency's answer into its box and the outcome; a failed currency
+    // keeps the rate its box holds (an empty box shows "0") and is logged.
+    void TakeRate(const Region& region, bool ok, const std::string& rate, const std::string& error,
+                  Outcome& outcome);
+    // The button enabled again, the fetched rates saved, the final notice.
+    void Finish(const Outcome& outcome);
     void Log(const std::string& line) const;
 
     Platform platform_;

@@ -86,6 +86,30 @@ TEST(RatePage, PagesWithoutAUsableRateAreRefused)
     }
 }
 
+TEST(RatePage, AnAnswerCountsOnlyWithStatus200AndAUsableRate)
+{
+    struct Case {
+        int status;
+        std::string page;
+        bool ok;
+        std::string rateOrError;
+    };
+    const Case cases[] = {
+        {200, Page("0.1389"), true, "0.1389"},
+        {200, Page("-0.1385"), false, "\"-0.1385\" is not a finite number greater than zero"},
+        {200, "<html></html>", false, "no rate row on the page"},
+        {503, Page("0.1389"), false, "HTTP status 503"},
+        {404, "", false, "HTTP status 404"},
+        {0, "", false, "no answer (connection refused)"},
+    };
+    for (const Case& c : cases) {
+        std::string rate;
+        std::string error;
+        EXPECT_EQ(ReadRateAnswer(c.status, "connection refused", c.page, "USD", rate, error), c.ok) << c.status;
+        EXPECT_EQ(c.ok ? rate : error, c.rateOrError) << c.status;
+    }
+}
+
 TEST(RatePage, TheEndingNoticeNamesWhatFailed)
 {
     std::vector<std::string> all;

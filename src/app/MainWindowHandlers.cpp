@@ -108,9 +108,12 @@ void MainWindowHandlers::SetScanControlsEnabled(bool enabled)
 CatalogueHooks MainWindowHandlers::MakeCatalogueHooks()
 {
     return {[platform = platform_, recorder = recorder_] {
+                const std::string folder = platform.desktop.ProgramFolder();
                 std::string error;
-                if (!ExchangeRates(platform.mainWindow, platform.desktop.ProgramFolder()).LoadRates(error))
-                    platform.dialogs.ShowMessage(GBK("提示"), GBK("本地汇率文件无法读取,已按没有汇率处理: ") + error);
+                if (!ExchangeRates(platform.mainWindow, folder).LoadRates(error))
+                    platform.dialogs.ShowMessage(GBK("提示"), GBK("本地汇率文件无法读取,已按没有汇率处理: ") +
+                                                                  Utf8ToAnsi(ExchangeRates::RateFilePath(folder)) +
+                                                                  " (" + error + ")");
                 recorder->NoteRatesLoaded();
             },
             [&list = platform_.list] { SortByDiscount(list); },

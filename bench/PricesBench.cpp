@@ -205,7 +205,10 @@ void BM_RateFetchOneAfterAnother(benchmark::State& state)
             request.SetRequestHeader("Accept", "*/*");
             request.SetRequestHeader("Connection", "keep-alive");
             request.Send();
-            benchmark::DoNotOptimize(RateFetch::RateFromAnswer(request, region.currencyCode));
+            std::string rate;
+            std::string error;
+            benchmark::DoNotOptimize(ReadRateAnswer(request.Status(), request.LastError(), request.ResponseText(),
+                                                    region.currencyCode, rate, error));
         }
     });
 }

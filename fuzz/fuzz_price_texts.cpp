@@ -2,7 +2,8 @@
 // a rating answer into the price cache, the cell texts made from what it
 // stored, the ranking of such cells, a pasted store address, a locale list
 // and a rate page. Checks that no yuan text shows "inf" or "nan", that a
-// ranking caption is never empty, and that a store path starts with "/".
+// ranking caption is never empty, that a store path starts with "/", and
+// that a rate read from a page, or rounded on its written digits, is sound.
 
 #include "FuzzCheck.h"
 #include "prices/LanguageNames.h"
@@ -12,9 +13,11 @@
 #include "prices/RatingAnswer.h"
 #include "prices/StoreAddress.h"
 #include "rates/RateFetch.h"
+#include "support/RateText.h"
 #include "support/TextHelpers.h"
 #include "support/XmlDocument.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,6 +67,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto path = StorePathOfAddress(input))
         Check(!path->empty() && path->front() == '/');
     DescribeLanguages(input);
-    Check(ShowsNoBadNumber(ReadRatePage(input, "USD")));
+
+    // A rate read from a page is a usable rate in its shortest six-place form.
+    std::string rate;
+    std::string error;
+    if (ReadRatePage(input, "USD", rate, error)) {
+        float value = 0;
+        Check(ReadRate(rate, value) && ShowsNoBadNumber(rate));
+        Check(RoundDecimalText(rate, kFetchedRatePlaces) == rate);
+    } else {
+        Check(!error.empty() && rate.empty());
+    }
+    // Rounding on the written digits stays within half a unit of the last
+    // place kept, and rounding again changes nothing.
+    for (const std::string& line : lines) {
+        const std::string rounded = RoundDecimalText(line, kFetchedRatePlaces);
+        if (rounded.empty())
+            continue;
+        Check(RoundDecimalText(rounded, kFetchedRatePlaces) == rounded);
+        const double exact = ReadDouble(line);
+        if (std::fabs(exact) < 1e6)
+            Check(std::fabs(ReadDouble(rounded) - exact) <= 5e-7 + 1e-9);
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 // checks that the written value reads back and the other keys are unchanged.
 #include "FuzzCheck.h"
 #include "platform/ProfileFile.h"
+#include "support/FileBytes.h"
 
 #include <unistd.h>
 
@@ -50,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 4; ++i)
         before[i] = pricorne::ReadProfileString(file, others[i][0], others[i][1], "<none>");
 
+    // A file over the size limit is neither read nor replaced.
+    if (size > pricorne::kMaxIniFileBytes) {
+        Check(!pricorne::WriteProfileString(file, "EX", "USD", value));
+        return 0;
+    }
     Check(pricorne::WriteProfileString(file, "EX", "USD", value));
     Check(pricorne::ReadProfileString(file, "ex", "usd", "<none>") == value);
     for (int i = 0; i < 4; ++i)

@@ -17,7 +17,9 @@
 #include "prices/StoreAddress.h"
 #include "rates/ExchangeRates.h"
 #include "support/ProgramInfo.h"
+#include "support/TextEncoding.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace pricorne {
@@ -28,11 +30,14 @@ MainWindowHandlers::MainWindowHandlers(const Platform& platform, Program& progra
       hosts_(std::move(hosts)),
       recorder_(std::make_shared<PriceRecorder>(platform_, platform_.desktop.ProgramFolder())),
       rateFetch_(platform_, hosts_.rates,
-                 [platform = platform_, recorder = recorder_] {
-                     ExchangeRates(platform.mainWindow, platform.desktop.ProgramFolder()).SaveRates();
+                 [platform = platform_, recorder = recorder_](const CurrencyRates& rates, std::string& error) {
+                     const bool saved =
+                         ExchangeRates(platform.mainWindow, platform.desktop.ProgramFolder()).SaveRates(rates, error);
                      recorder->NoteRatesFetched();
+                     return saved;
                  })
 {
+    rateFetch_.SetFailureLog([](const std::string& line) { std::fprintf(stderr, "pricorne: %s\n", line.c_str()); });
 }
 
 MainWindowHandlers::~MainWindowHandlers() = default;
@@ -108,7 +113,12 @@ void MainWindowHandlers::SetScanControlsEnabled(bool enabled)
 CatalogueHooks MainWindowHandlers::MakeCatalogueHooks()
 {
     return {[platform = platform_, recorder = recorder_] {
-                ExchangeRates(platform.mainWindow, platform.desktop.ProgramFolder()).LoadRates();
+                const std::string folder = platform.desktop.ProgramFolder();
+                std::string error;
+                if (!ExchangeRates(platform.mainWindow, folder).LoadRates(error))
+                    platform.dialogs.ShowMessage(GBK("提示"), GBK("本地汇率文件无法读取,已按没有汇率处理: ") +
+                                                                  Utf8ToAnsi(ExchangeRates::RateFilePath(folder)) +
+                                                                  " (" + error + ")");
                 recorder->NoteRatesLoaded();
             },
             [&list = platform_.list] { SortByDiscount(list); },

@@ -27,6 +27,11 @@ public:
     virtual Rgb TextColour(const std::string& control) const = 0;
     virtual void SetTextColour(const std::string& control, Rgb colour) = 0;
 
+    // A control marked as holding input that cannot be used (a rate box
+    // whose text is no rate), until the mark is taken away.
+    virtual bool IsMarkedInvalid(const std::string& control) const = 0;
+    virtual void SetMarkedInvalid(const std::string& control, bool invalid) = 0;
+
     // A disabled window ("") takes no input in any of its controls.
     virtual bool IsEnabled(const std::string& control) const = 0;
     virtual void SetEnabled(const std::string& control, bool enabled) = 0;

@@ -3,36 +3,27 @@
 #include "support/FileBytes.h"
 #include "support/TextHelpers.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <vector>
-
 namespace pricorne {
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// One line of a profile file: its text without the line feed, and the offset
-// just past its line ending.
-struct ProfileLine {
-    std::string_view text;
-    std::size_t end;
-};
-
-std::vector<ProfileLine> SplitProfileLines(std::string_view bytes)
+// Calls `visit(text, begin, end)` for each line of a profile text: the line
+// without its line feed, the offset where it starts and the offset just past
+// its line ending. Stops early when `visit` returns false.
+template <typename Visit>
+void ForEachLine(std::string_view bytes, Visit visit)
 {
-    std::vector<ProfileLine> lines;
     std::size_t begin = 0;
     while (begin < bytes.size()) {
         const auto feed = bytes.find('\n', begin);
         const std::size_t textEnd = feed == std::string_view::npos ? bytes.size() : feed;
         const std::size_t end = feed == std::string_view::npos ? bytes.size() : feed + 1;
-        lines.push_back({bytes.substr(begin, textEnd - begin), end});
+        if (!visit(bytes.substr(begin, textEnd - begin), begin, end))
+            return;
         begin = end;
     }
-    return lines;
 }
 
 constexpr char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -79,36 +70,42 @@ bool KeyLine(std::string_view line, std::string_view& key, std::string_view& val
     return true;
 }
 
-// Where a section and a key stand in a file: line numbers, -1 when missing.
+// Where a section and a key stand in a file, as byte offsets.
 struct ProfileLocation {
-    int header = -1;       // the first header of the section
-    int key = -1;          // the first line of the key in that section
-    int lastInSection = -1;   // the section's last line that is not blank
-    std::string_view keyName;   // the key as the file spells it
+    bool header = false;          // the section was found
+    bool key = false;             // the key was found in it
+    std::size_t keyBegin = 0;     // the key's line: where it starts
+    std::size_t keyEnd = 0;       // and just past its line ending
+    std::size_t sectionEnd = 0;   // just past the section's last line that is not blank
+    std::string_view keyName;     // the key as the file spells it
     std::string_view value;
 };
 
-ProfileLocation Locate(const std::vector<ProfileLine>& lines, std::string_view section,
-                       std::string_view key)
+ProfileLocation Locate(std::string_view bytes, std::string_view section, std::string_view key)
 {
     ProfileLocation at;
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    ForEachLine(bytes, [&](std::string_view line, std::size_t begin, std::size_t end) {
         std::string_view name;
         std::string_view value;
-        if (HeaderName(lines[i].text, name)) {
-            if (at.header >= 0)
-                break;   // the end of the first matching section
-            if (SameName(name, section))
-                at.header = at.lastInSection = i;
-        } else if (at.header >= 0 && !IsBlankText(lines[i].text)) {
-            at.lastInSection = i;
-            if (at.key < 0 && KeyLine(lines[i].text, name, value) && SameName(name, key)) {
-                at.key = i;
+        if (HeaderName(line, name)) {
+            if (at.header)
+                return false;   // the end of the first matching section
+            if (SameName(name, section)) {
+                at.header = true;
+                at.sectionEnd = end;
+            }
+        } else if (at.header && !IsBlankText(line)) {
+            at.sectionEnd = end;
+            if (!at.key && KeyLine(line, name, value) && SameName(name, key)) {
+                at.key = true;
+                at.keyBegin = begin;
+                at.keyEnd = end;
                 at.keyName = name;
                 at.value = value;
             }
         }
-    }
+        return true;
+    });
     return at;
 }
 
@@ -141,14 +138,11 @@ bool HasLineBreak(std::string_view text)
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// The file's bytes, empty for a file that does not exist yet; false when an
-// existing file cannot be read.
-bool ReadExisting(const std::string& file, std::string& bytes)
+// The file's bytes, empty for a file that does not exist yet; false, with
+// the reason, when an existing file cannot be read or is refused.
+bool ReadExisting(const std::string& file, std::string& bytes, std::string& error)
 {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0)
-        return errno == ENOENT;
-    return ReadFileBytes(file, bytes);
+    return ReadOwnFile(file, kMaxIniFileBytes, bytes, error) != OwnFileRead::Refused;
 }
 
 // The profile text `bytes` with `value` stored under `key` in `section`;
@@ -156,8 +150,7 @@ bool ReadExisting(const std::string& file, std::string& bytes)
 std::string WithValue(const std::string& bytes, std::string_view section, std::string_view key,
                       std::string_view value)
 {
-    const std::vector<ProfileLine> lines = SplitProfileLines(bytes);
-    const ProfileLocation at = Locate(lines, section, key);
+    const ProfileLocation at = Locate(bytes, section, key);
     std::string out;
     out.reserve(bytes.size() + section.size() + key.size() + value.size() + 8);
     const auto appendKeyLine = [&](std::string_view name) {
@@ -170,15 +163,14 @@ std::string WithValue(const std::string& bytes, std::string_view section, std::s
             out.append(kLineEnd);
     };
 
-    if (at.key >= 0) {
-        out.append(bytes, 0, at.key > 0 ? lines[at.key - 1].end : 0);
+    if (at.key) {
+        out.append(bytes, 0, at.keyBegin);
         appendKeyLine(at.keyName);
-        out.append(bytes, lines[at.key].end);
-    } else if (at.header >= 0) {
-        const std::size_t insertAt = lines[at.lastInSection].end;
-        appendUpTo(insertAt);
+        out.append(bytes, at.keyEnd);
+    } else if (at.header) {
+        appendUpTo(at.sectionEnd);
         appendKeyLine(key);
-        out.append(bytes, insertAt);
+        out.append(bytes, at.sectionEnd);
     } else {
         appendUpTo(bytes.size());
         out.append("[").append(section).append("]").append(kLineEnd);
@@ -189,32 +181,47 @@ std::string WithValue(const std::string& bytes, std::string_view section, std::s
 
 }  // namespace
 
+bool ProfileContents::Load(const std::string& file, std::string& error)
+{
+    bytes_.clear();
+    return ReadExisting(file, bytes_, error);
+}
+
+std::string ProfileContents::ReadString(std::string_view section, std::string_view key,
+                                        std::string_view defaultValue) const
+{
+    section = TrimBlanks(section);
+    key = TrimBlanks(key);
+    if (section.empty() || key.empty())
+        return std::string(defaultValue);
+    const ProfileLocation at = Locate(bytes_, section, key);
+    if (!at.key)
+        return std::string(defaultValue);
+    return std::string(CutAtCharacter(Unquote(at.value), kMaxProfileValueLength));
+}
+
 std::string ReadProfileString(const std::string& file, std::string_view section,
                               std::string_view key, std::string_view defaultValue)
 {
-    std::string bytes;
-    section = TrimBlanks(section);
-    key = TrimBlanks(key);
-    if (section.empty() || key.empty() || !ReadFileBytes(file, bytes))
-        return std::string(defaultValue);
-    const ProfileLocation at = Locate(SplitProfileLines(bytes), section, key);
-    if (at.key < 0)
-        return std::string(defaultValue);
-    return std::string(CutAtCharacter(Unquote(at.value), kMaxProfileValueLength));
+    ProfileContents contents;
+    std::string error;
+    contents.Load(file, error);
+    return contents.ReadString(section, key, defaultValue);
 }
 
 bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
                         std::string_view value)
 {
-    return WriteProfileStrings(file, section, {{std::string(key), std::string(value)}});
+    std::string error;
+    return WriteProfileStrings(file, section, {{std::string(key), std::string(value)}}, error);
 }
 
 bool WriteProfileStrings(const std::string& file, std::string_view section,
-                         const std::vector<std::pair<std::string, std::string>>& values)
+                         const std::vector<std::pair<std::string, std::string>>& values, std::string& error)
 {
     section = TrimBlanks(section);
     std::string bytes;
-    if (!ReadExisting(file, bytes))
+    if (!ReadExisting(file, bytes, error))
         return false;
     bool all = true;
     bool changed = false;
@@ -224,12 +231,13 @@ bool WriteProfileStrings(const std::string& file, std::string_view section,
             HasLineBreak(value) || section.find(']') != std::string_view::npos ||
             key.find('=') != std::string_view::npos) {
             all = false;
+            error = "a name or a value that cannot be written as one line";
             continue;
         }
         bytes = WithValue(bytes, section, key, value);
         changed = true;
     }
-    return (!changed || ReplaceFileBytes(file, bytes)) && all;
+    return (!changed || ReplaceFileBytes(file, bytes, error)) && all;
 }
 
 }  // namespace pricorne

@@ -1,9 +1,11 @@
 #pragma once
-// Profile (INI) files, read and written one value at a time, the way the
-// program keeps its exchange rates: "[section]" header lines and key=value
-// lines in GBK text. Section and key names match ignoring the letter case of
-// ASCII letters; the first matching section, and the first matching key in
-// it, are the ones read and written.
+// Profile (INI) files, the way the program keeps its exchange rates:
+// "[section]" header lines and key=value lines in GBK text. Section and key
+// names match ignoring the letter case of ASCII letters; the first matching
+// section, and the first matching key in it, are the ones read and written.
+// A profile file is one of the program's own small files (ReadOwnFile): a
+// symbolic link, a FIFO, a device or a file over kMaxIniFileBytes in its
+// place is neither read nor replaced.
 
 #include <cstddef>
 #include <string>
@@ -16,10 +18,26 @@ namespace pricorne {
 // The longest value a read gives; longer values are cut.
 constexpr std::size_t kMaxProfileValueLength = 10'239;
 
-// The value of `key` in `section` of the file, trimmed of blanks and without
-// a pair of enclosing quotes (double or single), cut to
-// kMaxProfileValueLength bytes. `defaultValue` when the file, the section or
-// the key is missing, or when the section or the key is blank.
+// A profile file read once, whole, for any number of values.
+class ProfileContents {
+public:
+    // Reads the file. A missing file holds no values and is no failure; a
+    // file that cannot be read or is refused holds no values either, and
+    // the result is false with the reason in `error`.
+    bool Load(const std::string& file, std::string& error);
+
+    // The value of `key` in `section`, trimmed of blanks and without a pair
+    // of enclosing quotes (double or single), cut to kMaxProfileValueLength
+    // bytes. `defaultValue` when the section or the key is missing or blank.
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+
+private:
+    std::string bytes_;
+};
+
+// One value of the file, as ProfileContents reads it; `defaultValue` also
+// when the file cannot be read.
 std::string ReadProfileString(const std::string& file, std::string_view section,
                               std::string_view key, std::string_view defaultValue);
 
@@ -36,8 +54,8 @@ bool WriteProfileString(const std::string& file, std::string_view section, std::
 // would, one after the other, but replaces the file once, so a crash leaves
 // the file with all of them or with none. A pair that cannot be written is
 // left out and makes the result false, as does a file that cannot be read or
-// written (which is then left as it was).
+// written (which is then left as it was); `error` says what went wrong.
 bool WriteProfileStrings(const std::string& file, std::string_view section,
-                         const std::vector<std::pair<std::string, std::string>>& values);
+                         const std::vector<std::pair<std::string, std::string>>& values, std::string& error);
 
 }  // namespace pricorne

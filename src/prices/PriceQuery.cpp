@@ -5,6 +5,7 @@
 #include "prices/AwaitedRegions.h"
 #include "prices/PriceCache.h"
 #include "prices/PriceCellText.h"
+#include "prices/RateBoxes.h"
 #include "prices/RatingAnswer.h"
 #include "prices/SelectedGamePanel.h"
 #include "support/HttpBatch.h"
@@ -91,12 +92,8 @@ void PriceQuery::SetAnswersHandler(std::function<void(const QueryAnswers&)> hand
 
 void PriceQuery::StartPriceQuery()
 {
-    for (const Region& region : RegionTable()) {
-        if (platform_.mainWindow.Text(region.rateBox).empty()) {
-            platform_.dialogs.ShowMessage(GBK("提示"), GBK("请先更新/手动输入汇率! "));
-            return;
-        }
-    }
+    if (!CheckRateBoxes(platform_.mainWindow, platform_.dialogs))
+        return;
     if (platform_.list.SelectedRows().size() > static_cast<std::size_t>(kMaxSelectedRows)) {
         platform_.dialogs.ShowMessage(GBK("提示"), GBK("一次性选中游戏数量请不要大于300!"));
         return;
@@ -156,13 +153,7 @@ void PriceQuery::WritePriceCells(const std::vector<int>& rows)
     });
 }
 
-std::array<float, kRegionCount> PriceQuery::ReadRates() const
-{
-    std::array<float, kRegionCount> rates{};
-    for (const Region& region : RegionTable())
-        rates[static_cast<std::size_t>(region.number - 1)] = ReadFloat32(platform_.mainWindow.Text(region.rateBox));
-    return rates;
-}
+std::array<float, kRegionCount> PriceQuery::ReadRates() const { return ReadRateBoxes(platform_.mainWindow); }
 
 void PriceQuery::WriteRowCells(int row, PriceDisplayMode mode, const std::array<float, kRegionCount>& rates)
 {

@@ -8,8 +8,6 @@
 
 #include <ctime>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace pricorne {
 
@@ -41,39 +39,30 @@ std::string ExchangeRates::FormatDate(const LocalDate& date)
     return std::to_string(date.year) + "/" + std::to_string(date.month) + "/" + std::to_string(date.day);
 }
 
-void ExchangeRates::ReadRateKey(const std::string& key, Form& window, const std::string& control) const
+bool ExchangeRates::LoadRates(std::string& error)
 {
-    window.SetText(control, ReadProfileString(file_, kSection, key, ""));
-}
-
-void ExchangeRates::WriteRateKey(const std::string& key, const std::string& value) const
-{
-    WriteProfileString(file_, kSection, key, value);
-}
-
-void ExchangeRates::LoadRates()
-{
+    ProfileContents contents;
+    const bool read = contents.Load(file_, error);
     for (const Region& region : RegionTable())
-        ReadRateKey(region.currencyCode, window_, region.rateBox);
-    ShowStoredDate();
+        window_.SetText(region.rateBox, contents.ReadString(kSection, region.currencyCode, ""));
+    ShowStoredDate(contents.ReadString(kSection, kTimeKey, GBK("无")));
+    return read;
 }
 
-void ExchangeRates::SaveRates()
+bool ExchangeRates::SaveRates(const CurrencyRates& rates, std::string& error)
 {
-    // One replacement of the file for all 19 keys: a crash while saving
-    // leaves the earlier rates or the new ones, never some of each.
-    std::vector<std::pair<std::string, std::string>> values;
-    for (const Region& region : RegionTable())
-        values.emplace_back(region.currencyCode, window_.Text(region.rateBox));
+    // One replacement of the file for every key: a crash while saving leaves
+    // the earlier rates or the new ones, never some of each.
+    CurrencyRates values = rates;
     values.emplace_back(kTimeKey, FormatDate(today_()));
-    WriteProfileStrings(file_, kSection, values);
-    ShowStoredDate();
+    const bool saved = WriteProfileStrings(file_, kSection, values, error);
+    ShowStoredDate(ReadProfileString(file_, kSection, kTimeKey, GBK("无")));
+    return saved;
 }
 
-void ExchangeRates::ShowStoredDate()
+void ExchangeRates::ShowStoredDate(const std::string& storedDate)
 {
-    window_.SetText(mainwindow::kRateGroup, GBK("汇率设置 - 1人民币 - 本地汇率最后更新时间: ") +
-                                        ReadProfileString(file_, kSection, kTimeKey, GBK("无")));
+    window_.SetText(mainwindow::kRateGroup, GBK("汇率设置 - 1人民币 - 本地汇率最后更新时间: ") + storedDate);
 }
 
 }  // namespace pricorne

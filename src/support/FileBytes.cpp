@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 namespace pricorne {
 
@@ -32,12 +33,37 @@ private:
     int fd_;
 };
 
+// The C library's text for the current errno, after `what` failed.
+std::string SystemError(const char* what)
+{
+    return std::string(what) + ": " + std::generic_category().message(errno);
+}
+
+constexpr const char* kLinkRefused = "a symbolic link, not followed";
+
+std::string TooLarge(std::size_t maxBytes) { return "larger than " + std::to_string(maxBytes) + " bytes"; }
+
+// Why a file with this status is not one the program reads; empty for a
+// regular file of at most `maxBytes`.
+std::string RefusalOf(const struct stat& info, std::size_t maxBytes)
+{
+    if (S_ISLNK(info.st_mode))
+        return kLinkRefused;
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        return TooLarge(maxBytes);
+    return {};
+}
+
 bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC;   // a write that takes nothing has no room left
         if (n <= 0)
             return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -86,23 +112,97 @@ bool ReadFileBytes(const std::string& path, std::string& bytes)
     return true;
 }
 
+OwnFileRead ReadOwnFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                        std::string& error)
+{
+    // The name is looked at before anything opens it: opening a FIFO could
+    // wait for a writer, and opening a device can have effects of its own.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return OwnFileRead::Missing;
+        error = SystemError("cannot look at the file");
+        return OwnFileRead::Refused;
+    }
+    if (error = RefusalOf(info, maxBytes); !error.empty())
+        return OwnFileRead::Refused;
+    // Something else may take the name meanwhile: the open neither follows a
+    // link nor waits, and what it opened is checked again.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0) {
+        if (errno == ENOENT)
+            return OwnFileRead::Missing;
+        error = errno == ELOOP ? kLinkRefused : SystemError("cannot open the file");
+        return OwnFileRead::Refused;
+    }
+    if (::fstat(file.Get(), &info) != 0) {
+        error = SystemError("cannot look at the file");
+        return OwnFileRead::Refused;
+    }
+    if (error = RefusalOf(info, maxBytes); !error.empty())
+        return OwnFileRead::Refused;
+    // One byte more than the limit is asked for, to notice a file that grew.
+    std::string content(maxBytes + 1, '\0');
+    std::size_t size = 0;
+    while (size < content.size()) {
+        const ssize_t n = ::read(file.Get(), content.data() + size, content.size() - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = SystemError("cannot read the file");
+            return OwnFileRead::Refused;
+        }
+        if (n == 0)
+            break;
+        size += static_cast<std::size_t>(n);
+    }
+    if (size > maxBytes) {
+        error = TooLarge(maxBytes);
+        return OwnFileRead::Refused;
+    }
+    content.resize(size);
+    bytes = std::move(content);
+    return OwnFileRead::Read;
+}
+
 bool ReplaceFileBytes(const std::string& path, std::string_view bytes)
 {
-    if (path.empty())
+    std::string ignored;
+    return ReplaceFileBytes(path, bytes, ignored);
+}
+
+bool ReplaceFileBytes(const std::string& path, std::string_view bytes, std::string& error)
+{
+    if (path.empty()) {
+        error = "no file name";
         return false;
+    }
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode))
+    if (exists && !S_ISREG(existing.st_mode)) {
+        error = "not a regular file";
         return false;
+    }
 
     const std::string temporary = TemporaryNameFor(path);
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (file.Get() < 0)
+    if (file.Get() < 0) {
+        error = SystemError("cannot create a file in its folder");
         return false;
-    const bool written = WriteAll(file.Get(), bytes) &&
-                         (!exists || ::fchmod(file.Get(), existing.st_mode & 07777) == 0) &&
-                         ::fsync(file.Get()) == 0;
-    if (!file.Close() || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    }
+    const char* failedStep = nullptr;
+    if (!WriteAll(file.Get(), bytes))
+        failedStep = "cannot write the new file";
+    else if (exists && ::fchmod(file.Get(), existing.st_mode & 07777) != 0)
+        failedStep = "cannot give the new file the old one's permissions";
+    else if (::fsync(file.Get()) != 0)
+        failedStep = "cannot flush the new file to disk";
+    else if (!file.Close())
+        failedStep = "cannot close the new file";
+    else if (::rename(temporary.c_str(), path.c_str()) != 0)
+        failedStep = "cannot put the new file in place";
+    if (failedStep) {
+        error = SystemError(failedStep);
         ::unlink(temporary.c_str());
         return false;
     }

@@ -118,7 +118,8 @@ void KeyedTextStore::ReadIniLine(std::string_view line, std::string& section)
 bool KeyedTextStore::LoadFile(const std::string& fileName)
 {
     std::string bytes;
-    if (!ReadFileBytes(fileName, bytes))
+    std::string error;
+    if (ReadOwnFile(fileName, kMaxIniFileBytes, bytes, error) != OwnFileRead::Read)
         return false;
     std::string section;
     std::string_view rest = bytes;

@@ -50,7 +50,8 @@ public:
     int GetKeys(std::string_view section, std::vector<std::string>& keys) const;
 
     // Read INI lines ("[section]" headers and key=value lines) into the store.
-    // LoadFile is false when the file cannot be read; LoadText is false for
+    // LoadFile is false when the file cannot be read or is not one to read
+    // (see ReadOwnFile; at most kMaxIniFileBytes); LoadText is false for
     // empty text. Lines are split at LF (LoadFile) or CR LF (LoadText).
     bool LoadFile(const std::string& fileName);
     bool LoadText(std::string_view text);

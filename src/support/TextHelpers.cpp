@@ -243,6 +243,67 @@ double ReadDouble(std::string_view text)
     return negative ? -magnitude : magnitude;
 }
 
+std::string RoundDecimalText(std::string_view text, int places)
+{
+    const std::string_view number = LeadingNumber(text, true);
+    if (number.empty())
+        return {};
+    // The value is 0.d1d2d3... times ten to the power `order`, with d1 the
+    // first digit that is not 0.
+    const bool negative = number.front() == '-';
+    std::string digits;
+    std::int64_t order = 0;
+    bool afterPoint = false;
+    std::size_t i = negative ? 1 : 0;
+    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+        if (number[i] == '.') {
+            afterPoint = true;
+        } else if (!digits.empty() || number[i] != '0') {
+            digits += number[i];
+            if (!afterPoint)
+                ++order;
+        } else if (afterPoint) {
+            --order;   // a zero between the point and the first digit
+        }
+    }
+    if (i < number.size())
+        order += ReadInt32(number.substr(i + 1));
+    if (order > kMaxWrittenIntegerDigits)
+        return {};
+
+    // Half away from zero, decided by the first digit left out.
+    const std::int64_t keep = std::max<std::int64_t>(order + places, 0);
+    if (keep < static_cast<std::int64_t>(digits.size())) {
+        const bool up = keep == order + places && digits[static_cast<std::size_t>(keep)] >= '5';
+        digits.resize(static_cast<std::size_t>(keep));
+        if (up) {
+            std::size_t at = digits.size();
+            while (at > 0 && digits[at - 1] == '9')
+                digits[--at] = '0';
+            if (at == 0) {
+                digits.insert(digits.begin(), '1');
+                ++order;
+            } else {
+                ++digits[at - 1];
+            }
+        }
+    }
+    while (!digits.empty() && digits.back() == '0' && static_cast<std::int64_t>(digits.size()) > order)
+        digits.pop_back();
+    if (digits.empty())
+        return "0";
+
+    std::string out = negative ? "-" : "";
+    if (order <= 0) {
+        out.append("0.").append(static_cast<std::size_t>(-order), '0').append(digits);
+    } else if (static_cast<std::int64_t>(digits.size()) <= order) {
+        out.append(digits).append(static_cast<std::size_t>(order) - digits.size(), '0');
+    } else {
+        out.append(digits, 0, static_cast<std::size_t>(order)).append(".").append(digits, static_cast<std::size_t>(order));
+    }
+    return out;
+}
+
 std::int32_t ReadInt32(std::string_view text)
 {
     std::string_view number = LeadingNumber(text, false);

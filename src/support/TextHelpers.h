@@ -59,6 +59,15 @@ float ReadFloat32(std::string_view text);
 // number, the infinity of its sign when too large, 0 when too small.
 double ReadDouble(std::string_view text);
 
+// The leading number of a text, read as ReadDouble reads it, rounded to
+// `places` decimals half away from zero on its own decimal digits (so 0.145
+// rounds up, whatever its nearest binary value), written in the shortest
+// form without exponent: "0.1389", "170", "-2.5", "0" for zero of either
+// sign. Empty when the text starts with no number, or when the number has
+// more than kMaxWrittenIntegerDigits digits before its point.
+std::string RoundDecimalText(std::string_view text, int places);
+constexpr std::int64_t kMaxWrittenIntegerDigits = 400;
+
 // The leading integer of a text (blanks skipped, optional sign, digits),
 // clamped to the 32-bit range; 0 when there is none.
 std::int32_t ReadInt32(std::string_view text);

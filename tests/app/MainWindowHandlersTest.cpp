@@ -7,8 +7,11 @@
 #include "support/TextEncoding.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -334,6 +337,42 @@ TEST_F(LoadedRunTest, TheLoadUsesTheStoredRatesTheTitleAndTheDiscountOrder)
     }
     EXPECT_GT(onSaleRows, 0);
     EXPECT_EQ(list.CurrentRow(), 0);
+}
+
+TEST_F(LoadedRunTest, ARateFileThatIsNotOneToReadIsLeftAloneWithOneMessage)
+{
+    ASSERT_TRUE(store_->IsRunning());
+    StoreEnvironment environment(*store_);
+    const std::filesystem::path file = environment.DataFolder() / "PRX.ini";
+    struct Case {
+        const char* name;
+        std::string reason;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", "a symbolic link, not followed",
+         [&] { std::filesystem::create_symlink("/dev/zero", file); }},
+        {"a FIFO", "not a regular file", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a 2 MiB file", "larger than 1048576 bytes",
+         [&] { std::ofstream(file, std::ios::binary) << "[EX]\r\nUSD=7.1\r\n" << std::string(2 << 20, ';'); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file);
+        c.plant();
+        const auto type = std::filesystem::symlink_status(file).type();
+        AppRun run;
+        ASSERT_TRUE(run.StartAndLoad()) << c.name;
+        std::vector<std::string> rateMessages;
+        for (const ShownMessage& message : run.platform.Dialogs().Messages())
+            if (message.text.find(GBK("汇率文件")) != std::string::npos)
+                rateMessages.push_back(message.text);
+        EXPECT_EQ(rateMessages, std::vector<std::string>{GBK("本地汇率文件无法读取,已按没有汇率处理: ") +
+                                                         Utf8ToAnsi(file.string()) + " (" + c.reason + ")"})
+            << c.name;
+        for (const Region& region : RegionTable())
+            EXPECT_EQ(run.platform.MainWindow().Text(region.rateBox), "") << c.name << " " << region.currencyCode;
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), type) << c.name;
+    }
 }
 
 TEST_F(LoadedRunTest, ExitButtonAndCloseBoxEndTheRun)

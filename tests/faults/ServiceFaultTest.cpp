@@ -263,7 +263,8 @@ public:
         : folder_("pricorne-faults"),
           platform_(testkit::PriceWindowLayout(), FormLayout{}),
           rates_(platform_.MainWindow(), folder_.Path().string(), [] { return LocalDate{2024, 2, 29}; }),
-          fetch_(platform_.Interfaces(), ratesHost, [this] { rates_.SaveRates(); })
+          fetch_(platform_.Interfaces(), ratesHost,
+                 [this](const CurrencyRates& rates, std::string& error) { return rates_.SaveRates(rates, error); })
     {
     }
 
@@ -289,8 +290,8 @@ private:
 
 using RatePageFault = ServiceFault;
 
-// The failed currency's box and file entry read "0", every other currency
-// is fetched, and the button is enabled again.
+// The failed currency, which had no rate, shows "0" and stays out of the
+// file; every other currency is fetched, and the button is enabled again.
 TEST_P(RatePageFault, TheCurrencyReadsZeroAndTheOthersAreFetched)
 {
     DevStoreProcess store(StoreArgs("/hl.asp?from=CNY&to=USD&"));
@@ -300,10 +301,10 @@ TEST_P(RatePageFault, TheCurrencyReadsZeroAndTheOthersAreFetched)
     EXPECT_TRUE(window.Form().IsEnabled(mainwindow::kUpdateRatesButton));
     for (const Region& region : RegionTable()) {
         const devstore::StoreRegion& page = devstore::StoreRegions()[static_cast<std::size_t>(region.number - 1)];
-        const std::string expected =
-            region.currencyCode == "USD" ? "0" : FormatG13(RoundHalfAway(ReadFloat32(page.rateCell), 2));
-        EXPECT_EQ(window.Form().Text(region.rateBox), expected) << region.currencyCode;
-        EXPECT_EQ(ReadProfileString(window.RateFile(), "EX", region.currencyCode, "-"), expected)
+        const bool failed = region.currencyCode == "USD";
+        const std::string fetched = RoundDecimalText(page.rateCell, kFetchedRatePlaces);
+        EXPECT_EQ(window.Form().Text(region.rateBox), failed ? "0" : fetched) << region.currencyCode;
+        EXPECT_EQ(ReadProfileString(window.RateFile(), "EX", region.currencyCode, "-"), failed ? "-" : fetched)
             << region.currencyCode;
     }
     EXPECT_EQ(ReadProfileString(window.RateFile(), "EX", "Time", "-"), "2024/2/29");

@@ -206,6 +206,29 @@ private slots:
         QCOMPARE(form.TextColour(mainwindow::kSearchBox), MainWindowHandlers::kTypedColour);
     }
 
+    void aRateBoxMarkedInvalidIsTintedUntilTheMarkIsTakenAway()
+    {
+        Window window;
+        window.Open();
+        Form& form = window.platform.MainForm();
+        const std::string boxName = RegionByIndex(8).rateBox;
+        auto* box = FindControl<QLineEdit>(window.platform.MainWindow(), boxName);
+        const QColor field = box->palette().color(QPalette::Active, QPalette::Base);
+
+        form.SetMarkedInvalid(boxName, true);
+        QVERIFY(form.IsMarkedInvalid(boxName));
+        const QColor tinted = box->palette().color(QPalette::Active, QPalette::Base);
+        QVERIFY(tinted != field);
+        QVERIFY(tinted.red() > tinted.green() && tinted.red() > tinted.blue());
+        QVERIFY(!box->toolTip().isEmpty());
+        QVERIFY(!form.IsMarkedInvalid(RegionByIndex(9).rateBox));
+
+        form.SetMarkedInvalid(boxName, false);
+        QVERIFY(!form.IsMarkedInvalid(boxName));
+        QCOMPARE(box->palette().color(QPalette::Active, QPalette::Base), field);
+        QVERIFY(box->toolTip().isEmpty());
+    }
+
     void theListsMenuOffersItsFourItemsAndOpensTheFirstSelectedRowsPage_data()
     {
         QTest::addColumn<QList<int>>("selected");

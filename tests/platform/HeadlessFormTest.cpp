@@ -54,6 +54,19 @@ TEST_F(HeadlessFormTest, ControlsStartWithTheirDesignTimeTexts)
     EXPECT_TRUE(window_.IsVisible(kSearchBox));
 }
 
+TEST_F(HeadlessFormTest, AControlKeepsItsInvalidMarkUntilItIsTakenAway)
+{
+    const std::string box = GBK("美元_edit");
+    EXPECT_FALSE(window_.IsMarkedInvalid(box));
+    window_.SetMarkedInvalid(box, true);
+    EXPECT_TRUE(window_.IsMarkedInvalid(box));
+    EXPECT_FALSE(window_.IsMarkedInvalid(GBK("欧元_edit"))) << "the mark is the box's own";
+    window_.SetText(box, "0.1385");
+    EXPECT_TRUE(window_.IsMarkedInvalid(box)) << "new text does not take the mark away";
+    window_.SetMarkedInvalid(box, false);
+    EXPECT_FALSE(window_.IsMarkedInvalid(box));
+}
+
 TEST_F(HeadlessFormTest, RadioButtonsOfOneGroupStayExclusive)
 {
     const std::string radios[] = {kRmbOnly, kSourceOnly, kSourceAndRmb};

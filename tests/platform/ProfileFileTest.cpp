@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace pricorne {
@@ -122,7 +123,7 @@ TEST_F(ProfileFileTest, LongValuesAreCut)
 
 TEST_F(ProfileFileTest, BinaryBytesAndLongLinesAreHandled)
 {
-    const std::string junk(1 << 20, '\xFF');
+    const std::string junk(kMaxIniFileBytes / 3, '\xFF');
     using namespace std::string_literals;
     const std::string binaryValue = "a\0b\x80"s;
     WriteFile("\0\x01\x02"s + junk + "\r\n[EX]\r\nbin=" + binaryValue + "\r\n" + junk);
@@ -215,6 +216,67 @@ TEST_F(ProfileFileTest, FailedWritesLeaveNoTrace)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+TEST_F(ProfileFileTest, FilesPlantedInThePlaceOfTheFileAreNeitherReadNorReplaced)
+{
+    const std::string target = (folder_ / "target.ini").string();
+    std::ofstream(target, std::ios::binary) << "[EX]\r\nUSD=1\r\n";
+    struct Case {
+        const char* name;
+        std::string error;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", "a symbolic link, not followed",
+         [&] { std::filesystem::create_symlink("/dev/zero", file_); }},
+        {"a link to a rate file", "a symbolic link, not followed",
+         [&] { std::filesystem::create_symlink(target, file_); }},
+        {"a FIFO", "not a regular file", [&] { ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0); }},
+        {"a 2 MiB file", "larger than 1048576 bytes",
+         [&] { WriteFile("[EX]\r\nUSD=1\r\n" + std::string(2 * kMaxIniFileBytes, ';')); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file_);
+        c.plant();
+        const auto status = std::filesystem::symlink_status(file_);
+        const auto size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(file_) : 0;
+
+        ProfileContents contents;
+        std::string error;
+        EXPECT_FALSE(contents.Load(file_, error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(contents.ReadString("EX", "USD", "<default>"), "<default>") << c.name;
+        EXPECT_EQ(Read("EX", "USD"), "<default>") << c.name;
+        error.clear();
+        EXPECT_FALSE(WriteProfileStrings(file_, "EX", {{"USD", "2"}}, error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+
+        const auto after = std::filesystem::symlink_status(file_);
+        EXPECT_EQ(after.type(), status.type()) << c.name;
+        if (std::filesystem::is_regular_file(after)) {
+            EXPECT_EQ(std::filesystem::file_size(file_), size) << c.name;
+        }
+    }
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(target, bytes));
+    EXPECT_EQ(bytes, "[EX]\r\nUSD=1\r\n");
+}
+
+TEST_F(ProfileFileTest, OneLoadServesEveryRead)
+{
+    WriteFile("[EX]\r\nUSD=6.9\r\nTime=2020/1/5\r\n");
+    ProfileContents contents;
+    std::string error;
+    ASSERT_TRUE(contents.Load(file_, error));
+    std::filesystem::remove(file_);
+    EXPECT_EQ(contents.ReadString("EX", "USD", ""), "6.9");
+    EXPECT_EQ(contents.ReadString("ex", "time", ""), "2020/1/5");
+    EXPECT_EQ(contents.ReadString("EX", "HKD", "<default>"), "<default>");
+
+    // A missing file holds nothing and is no failure; a reload forgets what was read.
+    EXPECT_TRUE(contents.Load(file_, error));
+    EXPECT_EQ(contents.ReadString("EX", "USD", "<default>"), "<default>");
 }
 
 TEST_F(ProfileFileTest, ReplacementKeepsPermissionsAndLeavesNoTemporaryFile)

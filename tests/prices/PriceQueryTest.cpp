@@ -7,6 +7,7 @@
 #include "prices/RegionTable.h"
 #include "prices/SelectedGamePanel.h"
 #include "support/HttpRequest.h"
+#include "support/RateText.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 #include "support/XmlDocument.h"
@@ -240,8 +241,7 @@ TEST(PriceQuery, CellsInEachDisplayMode)
     ASSERT_GE(partlyNamed, 0);
     const int unknown = list.InsertRow("Unknown.Offer.1");
     const std::vector<int> rows = {0, 1, withoutAmount, partlyNamed, unknown};
-    // Region 3's rate failed to fetch.
-    SetRates(window, [](int n) { return n == 3 ? std::string("0") : FormatG13(0.35 + 0.5 * n); });
+    SetRates(window, [](int n) { return FormatG13(0.35 + 0.5 * n); });
 
     const std::pair<const std::string*, PriceDisplayMode> modes[] = {
         {&mainwindow::kSourceAndRmb, PriceDisplayMode::SourceAndYuan},
@@ -251,7 +251,13 @@ TEST(PriceQuery, CellsInEachDisplayMode)
     for (const auto& [radio, mode] : modes) {
         form.SetChecked(*radio, true);
         window.Select(rows);
-        ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); })) << *radio;
+        form.SetText(RegionByIndex(3).rateBox, "0.1");
+        // Region 3's rate is typed over with "0" once the query has started:
+        // its cells are written with a rate that converts nothing.
+        ASSERT_TRUE(window.RunQuery(query, [&] {
+            query.StartPriceQuery();
+            form.SetText(RegionByIndex(3).rateBox, "0");
+        })) << *radio;
         for (int row : rows) {
             const std::string id = list.Cell(row, 0);
             for (const Region& region : RegionTable()) {
@@ -424,6 +430,65 @@ TEST(PriceQuery, RefusalsAndLimits)
             EXPECT_EQ(form.Text(mainwindow::kLanguageLabel), "");
         }
     }
+}
+
+TEST(PriceQuery, TypedRatesThatAreNoRatesAreMarkedAndTheQueryRefused)
+{
+    PriceWindow window;
+    PriceQuery query(window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost());
+    HeadlessForm& form = window.Window().MainWindow();
+    window.Select({0});
+    const std::string usdBox = RegionByIndex(8).rateBox;
+    const std::string eurBox = RegionByIndex(9).rateBox;
+
+    struct Case {
+        std::string usd;
+        std::string eur;
+        const char* message;  // UTF-8; empty: the query runs
+    };
+    const char* const usdInvalid = "汇率无效,请更新/手动输入大于0的汇率: 美元(USD)";
+    const Case cases[] = {
+        {"-0.1385", "0.1278", usdInvalid},
+        {std::string(100000, '9'), "0.1278", usdInvalid},
+        {"1e309", "0.1278", usdInvalid},
+        {"0", "0.1278", usdInvalid},
+        {"nan", "0.1278", usdInvalid},
+        {"inf", "0.1278", usdInvalid},
+        {"0", "-1", "汇率无效,请更新/手动输入大于0的汇率: 美元(USD), 欧元(EUR)"},
+        // An empty box asks for rates first; the invalid box is marked all the same.
+        {"0", "", "请先更新/手动输入汇率! "},
+        {"0.1385", "0.1278", ""},
+    };
+    for (const Case& c : cases) {
+        SetRates(window, [](int) { return std::string("1"); });
+        form.SetText(usdBox, c.usd);
+        form.SetText(eurBox, c.eur);
+        const std::size_t requestsBefore = window.RatingRequests().size();
+        const std::size_t messagesBefore = window.Window().Dialogs().Messages().size();
+        const std::string name = c.usd.substr(0, 10) + "/" + c.eur;
+
+        const bool ran = window.RunQuery(query, [&] { query.StartPriceQuery(); });
+
+        float rate = 0;
+        for (const Region& region : RegionTable()) {
+            const std::string text = form.Text(region.rateBox);
+            EXPECT_EQ(form.IsMarkedInvalid(region.rateBox), !text.empty() && !ReadRate(text, rate))
+                << name << " " << region.currencyCode;
+        }
+        const std::vector<ShownMessage> messages = window.Window().Dialogs().Messages();
+        if (*c.message) {
+            EXPECT_FALSE(ran) << name;
+            ASSERT_EQ(messages.size(), messagesBefore + 1) << name;
+            EXPECT_EQ(messages.back().title, GBK("提示"));
+            EXPECT_EQ(messages.back().text, Utf8ToAnsi(c.message)) << name;
+            EXPECT_EQ(window.RatingRequests().size(), requestsBefore) << name;
+        } else {
+            EXPECT_TRUE(ran) << name;
+            EXPECT_EQ(messages.size(), messagesBefore) << name;
+            EXPECT_EQ(window.RatingRequests().size(), requestsBefore + 18) << name;
+        }
+    }
+    EXPECT_FALSE(form.IsMarkedInvalid(usdBox)) << "a good rate takes the mark away";
 }
 
 TEST(PriceQuery, NoSelectedRowChangesNoCell)

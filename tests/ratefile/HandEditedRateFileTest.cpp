@@ -122,7 +122,8 @@ protected:
 
 TEST_F(HandEditedRateFile, LoadingReadsTheFirstSectionAndLeavesTheFileAlone)
 {
-    rates_.LoadRates();
+    std::string error;
+    EXPECT_TRUE(rates_.LoadRates(error)) << error;
     HeadlessForm& window = platform_.MainWindow();
     for (const Region& region : RegionTable())
         EXPECT_EQ(window.Text(region.rateBox), LoadedValue(region.currencyCode)) << region.currencyCode;
@@ -132,13 +133,14 @@ TEST_F(HandEditedRateFile, LoadingReadsTheFirstSectionAndLeavesTheFileAlone)
 
 TEST_F(HandEditedRateFile, SavingRewritesOnlyTheKeysItWrites)
 {
-    HeadlessForm& window = platform_.MainWindow();
     std::set<std::string> keys = {"TIME"};
+    CurrencyRates rates;
     for (const Region& region : RegionTable()) {
-        window.SetText(region.rateBox, "1" + std::to_string(region.number) + ".5");
+        rates.emplace_back(region.currencyCode, "1" + std::to_string(region.number) + ".5");
         keys.insert(region.currencyCode);
     }
-    rates_.SaveRates();
+    std::string error;
+    EXPECT_TRUE(rates_.SaveRates(rates, error)) << error;
     const std::string saved = FileBytes();
     EXPECT_EQ(LinesBesides(saved, keys), LinesBesides(kOddFile, keys));
     for (const Region& region : RegionTable())
@@ -146,8 +148,8 @@ TEST_F(HandEditedRateFile, SavingRewritesOnlyTheKeysItWrites)
             << region.currencyCode;
     EXPECT_EQ(ReadProfileString(file_, "EX", "Time", "-"), "2024/3/1");
 
-    // One key written alone changes its own line only.
-    rates_.WriteRateKey("KRW", "0.0061");
+    // One rate saved alone changes its own line and the date only.
+    EXPECT_TRUE(rates_.SaveRates({{"KRW", "0.0061"}}, error)) << error;
     EXPECT_EQ(LinesBesides(FileBytes(), {"KRW"}), LinesBesides(saved, {"KRW"}));
     EXPECT_EQ(ReadProfileString(file_, "EX", "KRW", "-"), "0.0061");
 }

@@ -60,7 +60,9 @@ TEST_F(ProfileBatchWrite, GivesTheFileOfOneWriteAfterAnother)
         for (const auto& [key, value] : c.values)
             all = WriteProfileString(single, c.section, key, value) && all;
         EXPECT_EQ(all, c.result) << c.name;
-        EXPECT_EQ(WriteProfileStrings(batch, c.section, c.values), c.result) << c.name;
+        std::string error;
+        EXPECT_EQ(WriteProfileStrings(batch, c.section, c.values, error), c.result) << c.name;
+        EXPECT_EQ(error.empty(), c.result) << c.name << ": " << error;
         EXPECT_EQ(Bytes(batch), Bytes(single)) << c.name;
     }
 }
@@ -70,7 +72,9 @@ TEST_F(ProfileBatchWrite, AFileThatCannotBeReadIsLeftAlone)
     // A folder where the file should be cannot be read as one.
     const std::string path = Path("folder.ini");
     std::filesystem::create_directories(path);
-    EXPECT_FALSE(WriteProfileStrings(path, "EX", {{"A", "1"}}));
+    std::string error;
+    EXPECT_FALSE(WriteProfileStrings(path, "EX", {{"A", "1"}}, error));
+    EXPECT_EQ(error, "not a regular file");
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 

@@ -41,9 +41,11 @@ std::string RateOfSet(int set, int n)
     HeadlessPlatform platform(testkit::PriceWindowLayout(), FormLayout{});
     ExchangeRates rates(platform.MainWindow(), folder, [] { return kSaveDate; });
     for (int round = 0;; ++round) {
+        CurrencyRates set;
         for (const Region& region : RegionTable())
-            platform.MainWindow().SetText(region.rateBox, RateOfSet(round % 2, region.number));
-        rates.SaveRates();
+            set.emplace_back(region.currencyCode, RateOfSet(round % 2, region.number));
+        std::string error;
+        rates.SaveRates(set, error);
     }
 }
 

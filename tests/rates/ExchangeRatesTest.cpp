@@ -5,13 +5,19 @@
 #include "support/FileBytes.h"
 #include "support/TextEncoding.h"
 
+#include "FileSizeLimit.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +35,8 @@ public:
     void SetText(const std::string& control, const std::string& text) override { texts_[control] = text; }
     Rgb TextColour(const std::string&) const override { return 0; }
     void SetTextColour(const std::string&, Rgb) override {}
+    bool IsMarkedInvalid(const std::string&) const override { return false; }
+    void SetMarkedInvalid(const std::string&, bool) override {}
     bool IsEnabled(const std::string&) const override { return true; }
     void SetEnabled(const std::string&, bool) override {}
     bool IsChecked(const std::string&) const override { return false; }
@@ -58,6 +66,25 @@ protected:
     ExchangeRates RatesOn(Form& window, LocalDate today = {2020, 1, 5})
     {
         return ExchangeRates(window, folder_.string(), [today] { return today; });
+    }
+    // Loads into `window`, expecting a file that may be read.
+    void Load(Form& window)
+    {
+        std::string error;
+        EXPECT_TRUE(RatesOn(window).LoadRates(error)) << error;
+    }
+    void Save(Form& window, const CurrencyRates& rates, LocalDate today = {2020, 1, 5})
+    {
+        std::string error;
+        EXPECT_TRUE(RatesOn(window, today).SaveRates(rates, error)) << error;
+    }
+    // The same rate text for every currency.
+    static CurrencyRates AllRates(const std::string& text)
+    {
+        CurrencyRates rates;
+        for (const Region& region : RegionTable())
+            rates.emplace_back(region.currencyCode, text);
+        return rates;
     }
 
     void WriteFile(const std::string& bytes) { std::ofstream(file_, std::ios::binary) << bytes; }
@@ -96,7 +123,7 @@ TEST_F(ExchangeRatesTest, FirstRunWithoutFileLeavesEveryBoxEmpty)
 {
     TextOnlyForm window;
     FillBoxes(window, "stale");
-    RatesOn(window).LoadRates();
+    Load(window);
     EXPECT_EQ(BoxTexts(window), std::vector<std::string>(kRegionCount, ""));
     EXPECT_EQ(window.Text(GBK("分组框2")), CaptionFor(GBK("无")));
     EXPECT_FALSE(std::filesystem::exists(file_)) << "loading must not create the file";
@@ -122,7 +149,7 @@ TEST_F(ExchangeRatesTest, LoadFillsExactlyTheBoxesWhoseKeysTheFileHolds)
         WriteFile(c.file);
         TextOnlyForm window;
         FillBoxes(window, "stale");
-        RatesOn(window).LoadRates();
+        Load(window);
         for (const Region& region : RegionTable()) {
             const auto filled = c.filled.find(region.currencyCode);
             EXPECT_EQ(window.Text(region.rateBox), filled == c.filled.end() ? "" : filled->second)
@@ -156,7 +183,7 @@ TEST_F(ExchangeRatesTest, HandEditedFilesLoadAsProfileFilesReadAndStayUntouched)
     for (const Case& c : cases) {
         WriteFile(c.file);
         TextOnlyForm window;
-        RatesOn(window).LoadRates();
+        Load(window);
         EXPECT_EQ(window.Text(RegionByIndex(8).rateBox), c.usd) << c.file;
         EXPECT_EQ(window.Text(GBK("分组框2")), CaptionFor(c.storedDate)) << c.file;
         EXPECT_EQ(ReadFile(), c.file) << "loading rewrote the file";
@@ -178,36 +205,35 @@ TEST_F(ExchangeRatesTest, SaveStoresTodayWithoutLeadingZerosAndShowsWhatTheFileH
     for (const Case& c : cases) {
         std::filesystem::remove(file_);
         TextOnlyForm window;
-        RatesOn(window, c.today).SaveRates();
+        Save(window, {}, c.today);
         EXPECT_NE(ReadFile().find(std::string("\r\nTime=") + c.stored + "\r\n"), std::string::npos)
             << ReadFile();
         EXPECT_EQ(window.Text(GBK("分组框2")), CaptionFor(c.stored));
     }
 }
 
-TEST_F(ExchangeRatesTest, SaveWritesEveryBoxInTableOrderThenTheDate)
+TEST_F(ExchangeRatesTest, SaveWritesTheRatesInTheirOrderThenTheDate)
 {
     TextOnlyForm window;
+    FillBoxes(window, "typed");
+    CurrencyRates rates;
     std::string expected = "[EX]\r\n";
     for (const Region& region : RegionTable()) {
-        const std::string rate = std::to_string(region.number) + ".5";
-        window.SetText(region.rateBox, rate);
+        const std::string rate = std::to_string(region.number) + ".1389";
+        rates.emplace_back(region.currencyCode, rate);
         expected += region.currencyCode + "=" + rate + "\r\n";
     }
-    window.SetText(RegionByIndex(5).rateBox, "0");
-    expected.replace(expected.find("JPY=5.5"), 7, "JPY=0");
-    RatesOn(window).SaveRates();
+    Save(window, rates);
     EXPECT_EQ(ReadFile(), expected + "Time=2020/1/5\r\n");
+    EXPECT_EQ(BoxTexts(window), std::vector<std::string>(kRegionCount, "typed")) << "a save leaves the boxes";
 }
 
 TEST_F(ExchangeRatesTest, SavingTwiceKeepsOneSectionAndTheKeysAddedByHand)
 {
     WriteFile("; my notes\r\n[EX]\r\nTWD=4\r\nMyKey=kept\r\n\r\n[Other]\r\nUSD=99\r\n");
     TextOnlyForm window;
-    FillBoxes(window, "1");
-    RatesOn(window, {2020, 1, 5}).SaveRates();
-    FillBoxes(window, "2");
-    RatesOn(window, {2020, 1, 6}).SaveRates();
+    Save(window, AllRates("1"), {2020, 1, 5});
+    Save(window, AllRates("2"), {2020, 1, 6});
 
     const std::string text = ReadFile();
     EXPECT_EQ(text.find("[EX]"), text.rfind("[EX]")) << text;
@@ -222,61 +248,151 @@ TEST_F(ExchangeRatesTest, SavingTwiceKeepsOneSectionAndTheKeysAddedByHand)
     EXPECT_NE(text.find("\r\n\r\n[Other]\r\nUSD=99\r\n"), std::string::npos) << text;
 }
 
-TEST_F(ExchangeRatesTest, RatesTypedByHandReachTheFileOnlyThroughASave)
+TEST_F(ExchangeRatesTest, OnlyTheRatesSavedReachTheFileNeverTheTypedOnes)
 {
+    WriteFile("[EX]\r\nUSD=0.1389\r\nEUR=0.1278\r\n");
     TextOnlyForm typed;
-    FillBoxes(typed, "3.3");
-    RatesOn(typed).LoadRates();   // a run that types rates but never saves them
+    Load(typed);
     FillBoxes(typed, "9.9");
+    Save(typed, {{"USD", "0.1391"}});
 
     TextOnlyForm nextRun;
-    RatesOn(nextRun).LoadRates();
-    EXPECT_EQ(BoxTexts(nextRun), std::vector<std::string>(kRegionCount, ""));
-
-    RatesOn(typed).SaveRates();
-    RatesOn(nextRun).LoadRates();
-    EXPECT_EQ(BoxTexts(nextRun), std::vector<std::string>(kRegionCount, "9.9"));
+    Load(nextRun);
+    std::vector<std::string> expected(kRegionCount, "");
+    expected[7] = "0.1391";
+    expected[8] = "0.1278";
+    EXPECT_EQ(BoxTexts(nextRun), expected);
     EXPECT_EQ(nextRun.Text(GBK("分组框2")), CaptionFor("2020/1/5"));
 }
 
-TEST_F(ExchangeRatesTest, ABoxThatCannotBeOneLineIsLeftOutAndTheFileStaysSound)
+TEST_F(ExchangeRatesTest, ARateThatCannotBeOneLineIsLeftOutAndTheFileStaysSound)
 {
     WriteFile("[EX]\r\nUSD=6.9\r\n");
     TextOnlyForm window;
-    FillBoxes(window, "1");
-    window.SetText(RegionByIndex(8).rateBox, "7\r\n[Evil]\r\nUSD=0");
-    RatesOn(window).SaveRates();
+    CurrencyRates rates = AllRates("1");
+    rates[7].second = "7\r\n[Evil]\r\nUSD=0";
+    std::string error;
+    EXPECT_FALSE(RatesOn(window).SaveRates(rates, error));
+    EXPECT_FALSE(error.empty());
 
     TextOnlyForm reread;
-    RatesOn(reread).LoadRates();
+    Load(reread);
     std::vector<std::string> expected(kRegionCount, "1");
     expected[7] = "6.9";
     EXPECT_EQ(BoxTexts(reread), expected);
     EXPECT_EQ(ReadFile().find("Evil"), std::string::npos);
 }
 
-TEST_F(ExchangeRatesTest, AFailedSaveIsSilentAndTheCaptionShowsWhatTheFileHolds)
+TEST_F(ExchangeRatesTest, AFailedSaveSaysWhyAndKeepsThePreviousFile)
 {
-    TextOnlyForm window;
-    FillBoxes(window, "5");
-    ExchangeRates nowhere(window, (folder_ / "missing" / "folder").string(), [] { return LocalDate{2020, 1, 5}; });
-    nowhere.SaveRates();
-    EXPECT_EQ(window.Text(GBK("分组框2")), CaptionFor(GBK("无")));
+    const std::string before = "[EX]\r\nUSD=0.1389\r\nTime=2019/4/27\r\n";
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::string error;
+        std::function<void()> prepare;
+        std::function<void()> whileSaving;
+    };
+    std::optional<testkit::FileSizeLimit> full;
+    const Case cases[] = {
+        {"no data folder", (folder_ / "missing").string(),
+         "cannot create a file in its folder: No such file or directory", [] {}, [] {}},
+        {"a full disk", folder_.string(), "cannot write the new file: File too large", [&] { WriteFile(before); },
+         [&] { full.emplace(16); }},
+        {"a link in the file's place", folder_.string(), "a symbolic link, not followed",
+         [&] { std::filesystem::create_symlink("/dev/zero", file_); }, [] {}},
+        {"a FIFO in the file's place", folder_.string(), "not a regular file",
+         [&] { ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0); }, [] {}},
+        {"an oversized file", folder_.string(), "larger than 1048576 bytes",
+         [&] { WriteFile(before + std::string(2 << 20, ';')); }, [] {}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file_);
+        c.prepare();
+        const std::string beforeSave = std::filesystem::is_regular_file(std::filesystem::symlink_status(file_))
+                                           ? ReadFile()
+                                           : std::string("<not a file>");
+        TextOnlyForm window;
+        ExchangeRates rates(window, c.folder, [] { return LocalDate{2020, 1, 5}; });
+        std::string error;
+        c.whileSaving();
+        const bool saved = rates.SaveRates(AllRates("0.5"), error);
+        full.reset();
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        const std::string afterSave = std::filesystem::is_regular_file(std::filesystem::symlink_status(file_))
+                                          ? ReadFile()
+                                          : std::string("<not a file>");
+        EXPECT_TRUE(afterSave == beforeSave) << c.name;
+        EXPECT_EQ(window.Text(GBK("分组框2")), CaptionFor(beforeSave == before ? "2019/4/27" : GBK("无"))) << c.name;
+    }
     EXPECT_FALSE(std::filesystem::exists(folder_ / "missing"));
 }
 
-TEST_F(ExchangeRatesTest, KeyOperationsUseSectionEx)
+TEST_F(ExchangeRatesTest, AReadOnlyDataFolderFailsTheSave)
 {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into read-only folders";
+    WriteFile("[EX]\r\nUSD=0.1389\r\n");
+    ASSERT_EQ(::chmod(folder_.c_str(), 0500), 0);
     TextOnlyForm window;
-    ExchangeRates rates = RatesOn(window);
-    rates.WriteRateKey("USD", "6.9");
-    EXPECT_EQ(ReadFile(), "[EX]\r\nUSD=6.9\r\n");
-    TextOnlyForm other;
-    other.SetText("box", "stale");
-    rates.ReadRateKey("USD", other, "box");
-    EXPECT_EQ(other.Text("box"), "6.9");
-    rates.ReadRateKey("HKD", other, "box");
-    EXPECT_EQ(other.Text("box"), "");
+    std::string error;
+    EXPECT_FALSE(RatesOn(window).SaveRates(AllRates("0.5"), error));
+    ::chmod(folder_.c_str(), 0700);
+    EXPECT_EQ(error, "cannot create a file in its folder: Permission denied");
+    EXPECT_EQ(ReadFile(), "[EX]\r\nUSD=0.1389\r\n");
+}
+
+TEST_F(ExchangeRatesTest, AFileThatIsNotOneToReadLoadsAsNoFileAndStays)
+{
+    const std::string good = "[EX]\r\nUSD=0.1389\r\nTime=2019/4/27\r\n";
+    const std::string target = (folder_ / "elsewhere.ini").string();
+    std::ofstream(target, std::ios::binary) << good;
+    struct Case {
+        const char* name;
+        std::string error;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", "a symbolic link, not followed",
+         [&] { std::filesystem::create_symlink("/dev/zero", file_); }},
+        {"a link to a rate file", "a symbolic link, not followed",
+         [&] { std::filesystem::create_symlink(target, file_); }},
+        {"a FIFO", "not a regular file", [&] { ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0); }},
+        {"a 2 MiB file", "larger than 1048576 bytes", [&] { WriteFile(good + std::string(2 << 20, ';')); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file_);
+        c.plant();
+        const auto type = std::filesystem::symlink_status(file_).type();
+        TextOnlyForm window;
+        FillBoxes(window, "stale");
+        std::string error;
+        EXPECT_FALSE(RatesOn(window).LoadRates(error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(BoxTexts(window), std::vector<std::string>(kRegionCount, "")) << c.name;
+        EXPECT_EQ(window.Text(GBK("分组框2")), CaptionFor(GBK("无"))) << c.name;
+        EXPECT_EQ(std::filesystem::symlink_status(file_).type(), type) << c.name;
+    }
+}
+
+TEST_F(ExchangeRatesTest, ALoadOpensTheFileOnce)
+{
+    WriteFile("[EX]\r\nTWD=4.4567\r\nUSD=0.1389\r\nTime=2020/1/5\r\n");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, file_.c_str(), IN_OPEN), 0);
+    TextOnlyForm window;
+    Load(window);
+    EXPECT_EQ(window.Text(RegionByIndex(8).rateBox), "0.1389");
+
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+            ++opens;
+    ::close(watch);
+    EXPECT_EQ(opens, 1);
 }
 
 TEST(LocalDateTest, TodayIsAPlausibleCalendarDay)

@@ -1,8 +1,10 @@
 #include "support/KeyedTextStore.h"
 
 #include "TestFolder.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -220,6 +222,20 @@ TEST_F(KeyedTextStoreFile, LoadFileFailsOnlyWhenUnreadable)
     EXPECT_FALSE(store.LoadFile(folder_.string()));
     EXPECT_TRUE(store.LoadFile(Write("empty.ini", "")));
     EXPECT_EQ(store.EntryCount(), 0);
+}
+
+TEST_F(KeyedTextStoreFile, LoadFileReadsNothingButSmallRegularFiles)
+{
+    const std::string lines = "[host]\nsid=1\n";
+    std::filesystem::create_symlink(Write("real.ini", lines), folder_ / "link.ini");
+    std::filesystem::create_symlink("/dev/zero", folder_ / "zero.ini");
+    ASSERT_EQ(::mkfifo((folder_ / "fifo.ini").c_str(), 0600), 0);
+    Write("large.ini", lines + std::string(kMaxIniFileBytes, ';'));
+    for (const char* name : {"link.ini", "zero.ini", "fifo.ini", "large.ini"}) {
+        KeyedTextStore store;
+        EXPECT_FALSE(store.LoadFile((folder_ / name).string())) << name;
+        EXPECT_EQ(store.EntryCount(), 0) << name;
+    }
 }
 
 TEST(KeyedTextStore, SaveWritesEveryEntryInOrder)

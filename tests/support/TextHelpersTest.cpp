@@ -138,6 +138,58 @@ TEST(TextHelpers, ReadDoubleReadsTheLeadingDecimalNumber)
     EXPECT_TRUE(std::signbit(ReadDouble("-1e-400")));
 }
 
+TEST(TextHelpers, RoundDecimalTextRoundsTheWrittenDigits)
+{
+    struct Case {
+        std::string text;
+        int places;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // Fewer places than the limit: the number as written, in its shortest form.
+        {"0.1389", 6, "0.1389"},
+        {"4.4567", 6, "4.4567"},
+        {"170", 6, "170"},
+        {"170.000", 6, "170"},
+        {"007.50", 6, "7.5"},
+        {" 20.8513<p>", 6, "20.8513"},
+        {"+2", 6, "2"},
+        {".5", 6, "0.5"},
+        {"1.", 6, "1"},
+        // Halves go away from zero on the written digits, which no binary value disturbs.
+        {"0.145", 2, "0.15"},
+        {"0.1234565", 6, "0.123457"},
+        {"0.1234564999", 6, "0.123456"},
+        {"170.1234565", 6, "170.123457"},
+        {"-0.1234565", 6, "-0.123457"},
+        {"4.4567", 2, "4.46"},
+        {"0.9999995", 6, "1"},
+        {"99.9999999", 6, "100"},
+        {"0.0000005", 6, "0.000001"},
+        {"0.0000004999", 6, "0"},
+        {"0.00000001", 6, "0"},
+        {"-0.0000001", 6, "0"},
+        {"0", 6, "0"},
+        {"-0", 6, "0"},
+        // Exponents are written out.
+        {"1.5e-3", 6, "0.0015"},
+        {"1E2", 6, "100"},
+        {"2.5e-7", 6, "0"},
+        {"1e-999999999", 6, "0"},
+        {"1e309", 0, "1" + std::string(309, '0')},
+        // No number, or too many digits before the point to write out.
+        {"", 6, ""},
+        {"abc", 6, ""},
+        {"nan", 6, ""},
+        {"inf", 6, ""},
+        {"-", 6, ""},
+        {"1e401", 6, ""},
+        {std::string(100000, '9'), 6, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundDecimalText(c.text, c.places), c.expected) << c.text.substr(0, 40) << " " << c.places;
+}
+
 TEST(TextHelpers, DateKeysClampAndFallBack)
 {
     const std::pair<const char*, std::int32_t> cases[] = {

@@ -67,6 +67,22 @@ void HeadlessForm::SetTextColour(const std::string& control, Rgb colour)
     });
 }
 
+bool HeadlessForm::IsMarkedInvalid(const std::string& control) const
+{
+    return ReadOnGui(gui_, [&] {
+        const Control* c = control.empty() ? nullptr : Find(control);
+        return c && c->markedInvalid;
+    });
+}
+
+void HeadlessForm::SetMarkedInvalid(const std::string& control, bool invalid)
+{
+    RunOnGui(gui_, [&] {
+        if (Control* c = control.empty() ? nullptr : Find(control))
+            c->markedInvalid = invalid;
+    });
+}
+
 bool HeadlessForm::IsEnabled(const std::string& control) const
 {
     return ReadOnGui(gui_, [&] {

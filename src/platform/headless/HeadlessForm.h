@@ -31,6 +31,8 @@ public:
     void SetText(const std::string& control, const std::string& text) override;
     Rgb TextColour(const std::string& control) const override;
     void SetTextColour(const std::string& control, Rgb colour) override;
+    bool IsMarkedInvalid(const std::string& control) const override;
+    void SetMarkedInvalid(const std::string& control, bool invalid) override;
     bool IsEnabled(const std::string& control) const override;
     void SetEnabled(const std::string& control, bool enabled) override;
     bool IsChecked(const std::string& control) const override;
@@ -64,6 +66,7 @@ private:
         bool checked;
         bool enabled = true;
         Rgb textColour;
+        bool markedInvalid = false;
     };
 
     // The named control, or null after the debug assertion for an unknown name.

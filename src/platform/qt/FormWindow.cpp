@@ -1,5 +1,6 @@
 #include "platform/qt/FormWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +19,11 @@ namespace {
 
 // Labels taller than this hold several lines: they wrap and start at the top.
 constexpr int kSingleLineLabelHeight = 30;
+
+// The widget property that holds a control's invalid mark, and the tint of
+// a marked field.
+constexpr const char* kInvalidProperty = "pricorneInvalid";
+constexpr Rgb kInvalidFieldColour = MakeRgb(255, 205, 205);
 
 }  // namespace
 
@@ -115,6 +121,21 @@ Rgb FormWindow::TextColour(const QWidget& control)
 {
     return FromQColor(control.palette().color(QPalette::Active, QPalette::Text));
 }
+
+void FormWindow::SetMarkedInvalid(QWidget& control, bool invalid)
+{
+    if (IsMarkedInvalid(control) == invalid)
+        return;
+    control.setProperty(kInvalidProperty, invalid);
+    QPalette palette = control.palette();
+    const QColor field = invalid ? ToQColor(kInvalidFieldColour) : QApplication::palette(&control).color(QPalette::Base);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Base, field);
+    control.setPalette(palette);
+    control.setToolTip(invalid ? ToQString(GBK("无效的输入")) : QString());
+}
+
+bool FormWindow::IsMarkedInvalid(const QWidget& control) { return control.property(kInvalidProperty).toBool(); }
 
 void FormWindow::CloseWindow()
 {

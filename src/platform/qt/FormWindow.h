@@ -43,6 +43,10 @@ public:
     // A control's text colour: the colour its text is drawn in.
     static void SetTextColour(QWidget& control, Rgb colour);
     static Rgb TextColour(const QWidget& control);
+    // A control marked as holding input that cannot be used: its field is
+    // tinted red and its tool tip says so, until the mark is taken away.
+    static void SetMarkedInvalid(QWidget& control, bool invalid);
+    static bool IsMarkedInvalid(const QWidget& control);
 
     // Closes the window: the destroying handler, then the window is hidden.
     void CloseWindow();

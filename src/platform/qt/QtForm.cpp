@@ -67,6 +67,22 @@ void QtForm::SetTextColour(const std::string& control, Rgb colour)
     });
 }
 
+bool QtForm::IsMarkedInvalid(const std::string& control) const
+{
+    return ReadOnGui(gui_, [&] {
+        const QWidget* widget = control.empty() ? nullptr : window_.Control(control);
+        return widget && FormWindow::IsMarkedInvalid(*widget);
+    });
+}
+
+void QtForm::SetMarkedInvalid(const std::string& control, bool invalid)
+{
+    RunOnGui(gui_, [&] {
+        if (QWidget* widget = control.empty() ? nullptr : window_.Control(control))
+            FormWindow::SetMarkedInvalid(*widget, invalid);
+    });
+}
+
 bool QtForm::IsEnabled(const std::string& control) const
 {
     return ReadOnGui(gui_, [&] {

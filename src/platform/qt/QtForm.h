@@ -20,6 +20,8 @@ public:
     void SetText(const std::string& control, const std::string& text) override;
     Rgb TextColour(const std::string& control) const override;
     void SetTextColour(const std::string& control, Rgb colour) override;
+    bool IsMarkedInvalid(const std::string& control) const override;
+    void SetMarkedInvalid(const std::string& control, bool invalid) override;
     bool IsEnabled(const std::string& control) const override;
     void SetEnabled(const std::string& control, bool enabled) override;
     bool IsChecked(const std::string& control) const override;

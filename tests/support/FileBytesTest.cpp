@@ -1,0 +1,115 @@
+#include "support/FileBytes.h"
+
+#include "FileSizeLimit.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace pricorne {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileBytesTest : public ::testing::Test {
+protected:
+    std::string PathOf(const std::string& name) const { return (folder_.Path() / name).string(); }
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+    }
+    int FileCount() const
+    {
+        return static_cast<int>(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()));
+    }
+
+    testkit::TestFolder folder_{"pricorne-filebytes"};
+};
+
+TEST_F(FileBytesTest, OnlySmallRegularFilesAreReadAndNothingElseIsOpenedForLong)
+{
+    Write("small", "[EX]\r\nUSD=0.1389\r\n");
+    Write("limit", std::string(kMaxIniFileBytes, 'x'));
+    Write("over", std::string(kMaxIniFileBytes + 1, 'x'));
+    Write("large", std::string(2 * kMaxIniFileBytes, 'x'));
+    fs::create_symlink("/dev/zero", PathOf("to-zero"));
+    fs::create_symlink(PathOf("small"), PathOf("to-small"));
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    fs::create_directory(PathOf("folder"));
+
+    struct Case {
+        std::string name;
+        OwnFileRead outcome;
+        std::string bytes;   // what a read gives; the error's start for a refusal
+    };
+    const Case cases[] = {
+        {"small", OwnFileRead::Read, "[EX]\r\nUSD=0.1389\r\n"},
+        {"limit", OwnFileRead::Read, std::string(kMaxIniFileBytes, 'x')},
+        {"missing", OwnFileRead::Missing, ""},
+        {"over", OwnFileRead::Refused, "larger than 1048576 bytes"},
+        {"large", OwnFileRead::Refused, "larger than"},
+        {"to-zero", OwnFileRead::Refused, "a symbolic link"},
+        {"to-small", OwnFileRead::Refused, "a symbolic link"},
+        {"fifo", OwnFileRead::Refused, "not a regular file"},
+        {"folder", OwnFileRead::Refused, "not a regular file"},
+        {"small/inside", OwnFileRead::Refused, "cannot look at the file: Not a directory"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "untouched";
+        std::string error;
+        EXPECT_EQ(ReadOwnFile(PathOf(c.name), kMaxIniFileBytes, bytes, error), c.outcome) << c.name;
+        if (c.outcome == OwnFileRead::Read) {
+            EXPECT_TRUE(bytes == c.bytes) << c.name;
+        } else {
+            EXPECT_EQ(bytes, "untouched") << c.name;
+            EXPECT_EQ(error.rfind(c.bytes, 0), 0u) << c.name << ": " << error;
+        }
+    }
+    EXPECT_EQ(fs::file_size(PathOf("large")), 2 * kMaxIniFileBytes) << "a refused file is left as it is";
+}
+
+TEST_F(FileBytesTest, AFailedReplacementSaysWhyAndLeavesTheFileAsItWas)
+{
+    const std::string before = "[EX]\r\nUSD=0.1389\r\n";
+    Write("PRX.ini", before);
+    fs::create_directory(PathOf("folder"));
+
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {PathOf("no-such-folder/PRX.ini"), "cannot create a file in its folder: No such file or directory"},
+        {PathOf("folder"), "not a regular file"},
+        {"", "no file name"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ReplaceFileBytes(c.path, "new", error)) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+    }
+
+    // Out of room while writing: the old file stays and no temporary file is left.
+    std::string error;
+    {
+        const testkit::FileSizeLimit full(16);
+        EXPECT_FALSE(ReplaceFileBytes(PathOf("PRX.ini"), std::string(4096, 'n'), error));
+    }
+    EXPECT_EQ(error, "cannot write the new file: File too large");
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(PathOf("PRX.ini"), bytes));
+    EXPECT_EQ(bytes, before);
+    EXPECT_EQ(FileCount(), 2);
+
+    EXPECT_TRUE(ReplaceFileBytes(PathOf("PRX.ini"), "new", error));
+    ASSERT_TRUE(ReadFileBytes(PathOf("PRX.ini"), bytes));
+    EXPECT_EQ(bytes, "new");
+}
+
+}  // namespace
+}  // namespace pricorne

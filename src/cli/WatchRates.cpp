@@ -14,9 +14,12 @@ std::array<float, kRegionCount> ReadWatchRates(HeadlessPlatform& platform, const
 {
     HeadlessGuiThread& gui = platform.Gui();
     ExchangeRates rates(platform.MainWindow(), folder);
-    gui.RunStep([&] { rates.LoadRates(); });
+    // A file that cannot be used loads as a missing one: its regions have no rate.
+    std::string loadError;
+    gui.RunStep([&] { rates.LoadRates(loadError); });
     if (fetchFirst) {
-        RateFetch fetch(platform.Interfaces(), ratesHost, [&rates] { rates.SaveRates(); });
+        RateFetch fetch(platform.Interfaces(), ratesHost,
+                        [&rates](const CurrencyRates& fetched, std::string& error) { return rates.SaveRates(fetched, error); });
         // Set on the GUI thread, so the loop waiting for it wakes to see it.
         bool fetched = false;
         fetch.SetFinishedHandler([&] { gui.Invoke([&fetched] { fetched = true; }); });

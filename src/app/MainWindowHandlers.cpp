@@ -17,9 +17,9 @@
 #include "prices/StoreAddress.h"
 #include "rates/ExchangeRates.h"
 #include "support/ProgramInfo.h"
+#include "support/FailureLog.h"
 #include "support/TextEncoding.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace pricorne {
@@ -37,7 +37,11 @@ MainWindowHandlers::MainWindowHandlers(const Platform& platform, Program& progra
                      return saved;
                  })
 {
-    rateFetch_.SetFailureLog([](const std::string& line) { std::fprintf(stderr, "pricorne: %s\n", line.c_str()); });
+    // A currency the fetch could not update goes to the program's log, with
+    // the request failures themselves.
+    rateFetch_.SetFailureLog([host = hosts_.rates](const std::string& line) {
+        LogFailure("rate page", host, FailureKind::Other, line);
+    });
 }
 
 MainWindowHandlers::~MainWindowHandlers() = default;

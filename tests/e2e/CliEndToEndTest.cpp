@@ -207,9 +207,12 @@ TEST_F(CliEndToEndTest, FailedRequestsAreLoggedAndVerboseAlsoPrintsThem)
     ASSERT_EQ(verbose.status, 0) << verbose.err;
     EXPECT_EQ(verbose.out, quiet.out);
     const std::vector<std::string> lines = SplitText(verbose.err, "\n");
-    ASSERT_EQ(lines.size(), 3u) << verbose.err;   // two lines and the end of the last
+    ASSERT_EQ(lines.size(), 4u) << verbose.err;   // three lines and the end of the last
     EXPECT_NE(lines[0].find(" announcement 127.0.0.1: HTTP status: 503"), std::string::npos) << verbose.err;
     EXPECT_NE(lines[1].find(" rate page 127.0.0.1: connection lost: "), std::string::npos) << verbose.err;
+    // The currency that keeps its rate is named once all pages are in.
+    EXPECT_NE(lines[2].find(" rate page 127.0.0.1"), std::string::npos) << verbose.err;
+    EXPECT_NE(lines[2].find(": other: rate of EUR not updated: "), std::string::npos) << verbose.err;
     // The same lines went to the log, after the first run's.
     EXPECT_TRUE(ReadWholeFile(log).ends_with(verbose.err));
 }

@@ -1,22 +1,18 @@
 #include "app/PriceRecorder.h"
 
+#include "history/UtcTime.h"
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
 #include "platform/ProfileFile.h"
 #include "rates/ExchangeRates.h"
 #include "support/TextEncoding.h"
 
-#include <chrono>
 #include <unordered_map>
 #include <utility>
 
 namespace pricorne {
 
-std::int64_t PriceRecorder::SystemNow()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
+std::int64_t PriceRecorder::SystemNow() { return UtcSecondsNow(); }
 
 PriceRecorder::PriceRecorder(const Platform& platform, std::string folder, Clock now)
     : platform_(platform), folder_(std::move(folder)), now_(std::move(now))

@@ -10,21 +10,10 @@
 #include "watch/TargetPrice.h"
 #include "watch/Watchlist.h"
 
-#include <chrono>
 #include <cmath>
 #include <utility>
 
 namespace pricorne {
-
-namespace {
-
-std::int64_t SecondsNow()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
 
 WatchlistHandlers::WatchlistHandlers(const Platform& platform, WatchlistWindow& window, const PriceCache& prices,
                                      std::string folder)
@@ -105,7 +94,7 @@ std::vector<WatchlistRow> WatchlistHandlers::Rows(PriceStore& store)
         TellFailure(error);
         return {};
     }
-    const std::int64_t now = SecondsNow();
+    const std::int64_t now = UtcSecondsNow();
     std::vector<WatchlistRow> rows;
     for (const WatchedGame& game : games) {
         WatchlistRow row;

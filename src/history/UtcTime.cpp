@@ -5,6 +5,12 @@
 
 namespace pricorne {
 
+std::int64_t UtcSecondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 std::string FormatUtcTime(std::int64_t seconds)
 {
     using namespace std::chrono;

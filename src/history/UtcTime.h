@@ -7,6 +7,9 @@
 
 namespace pricorne {
 
+// The system clock's time, in seconds since 1970-01-01 UTC.
+std::int64_t UtcSecondsNow();
+
 // `seconds` since 1970-01-01 UTC as ISO 8601 UTC text.
 std::string FormatUtcTime(std::int64_t seconds);
 

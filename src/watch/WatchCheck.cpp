@@ -1,26 +1,16 @@
 #include "watch/WatchCheck.h"
 
 #include "history/PriceStore.h"
+#include "history/UtcTime.h"
 #include "prices/PriceCache.h"
 #include "prices/PriceQuery.h"
 #include "support/TextHelpers.h"
 
 #include <algorithm>
-#include <chrono>
 #include <future>
 #include <unordered_map>
 
 namespace pricorne {
-
-namespace {
-
-std::int64_t SecondsNow()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
 
 WatchCheck::WatchCheck(PriceStore& store, std::string storeApiHost, const RatesInForce& ratesInForce,
                        const std::array<float, kRegionCount>& rates)
@@ -70,7 +60,7 @@ bool WatchCheck::StoreBatch(const std::vector<WatchedGame>& games, const BatchAn
     const PriceCache& cache = answered.cache;
 
     QueryRecord record;
-    record.seen = SecondsNow();
+    record.seen = UtcSecondsNow();
     record.rates = ratesInForce_;
     for (const Region& region : RegionTable())
         for (const RatedPrice& price : answers[static_cast<std::size_t>(region.number - 1)])

@@ -56,13 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(ShowsNoBadNumber(yuan));
             cells[slot] = PriceCellText(static_cast<PriceDisplayMode>(slot % 3), record.prices[slot], rate);
         }
-        Check(!RankingCaption(cells).empty());
+        Check(!RankingCaption(cells, PricedRegionsOf(&record)).empty());
     }
 
     std::array<std::string, kRegionCount> cells;
     for (std::size_t slot = 0; slot < cells.size() && slot < lines.size(); ++slot)
         cells[slot] = lines[slot];
-    Check(!RankingCaption(cells).empty());
+    PricedRegions priced;
+    priced.fill(true);
+    Check(!RankingCaption(cells, priced).empty());
 
     if (const auto path = StorePathOfAddress(input))
         Check(!path->empty() && path->front() == '/');

@@ -21,6 +21,14 @@ struct PriceRecord {
     // Slot n-1 for region n: the amount as received, "0" for an answer that
     // named the offer without an amount, empty until an answer names it.
     std::array<std::string, kRegionCount> prices;
+    // Slot n-1: true when the last answer for region n named the offer
+    // without an amount (its price then reads "0"); such a region has no
+    // price, unlike an amount of zero that the store wrote.
+    std::array<bool, kRegionCount> amountless{};
+
+    // Whether the store gave the offer a price in region slot+1: an answer
+    // named it there with an amount (zero included).
+    bool IsPriced(std::size_t slot) const { return !prices[slot].empty() && !amountless[slot]; }
 };
 
 // The run-long store of price records, found by offer id.
@@ -33,12 +41,17 @@ public:
     // with empty prices when the offer has none yet. A region number outside
     // 1..18 changes nothing.
     void SetPrice(const std::string& offerId, int region, const std::string& amount);
+    // Records that the answer for region n named `offerId` without an
+    // amount: its price becomes "0" and the slot is marked amountless.
+    void SetNoAmount(const std::string& offerId, int region);
 
     std::size_t Size() const { return records_.size(); }
     // The records in the order their offers were first named.
     const std::vector<PriceRecord>& Records() const { return records_; }
 
 private:
+    void Store(const std::string& offerId, int region, const std::string& amount, bool amountless);
+
     std::vector<PriceRecord> records_;
     std::unordered_map<std::string, std::size_t> indexById_;
 };

@@ -94,8 +94,10 @@ void PriceQuery::StartPriceQuery()
 {
     if (!CheckRateBoxes(platform_.mainWindow, platform_.dialogs))
         return;
-    if (platform_.list.SelectedRows().size() > static_cast<std::size_t>(kMaxSelectedRows)) {
-        platform_.dialogs.ShowMessage(GBK("提示"), GBK("一次性选中游戏数量请不要大于300!"));
+    const std::size_t selected = platform_.list.SelectedRows().size();
+    if (selected > static_cast<std::size_t>(kMaxSelectedRows)) {
+        platform_.dialogs.ShowMessage(GBK("提示"), GBK("一次性选中游戏数量请不要大于300! (当前选中 ") +
+                                                       std::to_string(selected) + GBK(" 个)"));
         return;
     }
     platform_.list.SetEnabled(false);
@@ -126,7 +128,7 @@ void PriceQuery::PriceQueryWorker()
         answered(answers);
 
     WritePriceCells(rows);
-    ShowSelectedGame(platform_.mainWindow, platform_.list);
+    ShowSelectedGame(platform_.mainWindow, platform_.list, cache_);
     platform_.list.SetEnabled(true);
     platform_.list.SetFocus();
     if (finished)

@@ -27,9 +27,18 @@ std::string CellValueText(std::string_view cellText)
 
 }  // namespace
 
+PricedRegions PricedRegionsOf(const PriceRecord* record)
+{
+    PricedRegions priced{};
+    if (record)
+        for (std::size_t slot = 0; slot < priced.size(); ++slot)
+            priced[slot] = record->IsPriced(slot);
+    return priced;
+}
+
 std::string RankingEntry(std::string_view cellText, const std::string& shortName)
 {
-    if (cellText.empty() || cellText == "0" || cellText == " (0)")
+    if (cellText.empty())
         return {};
     const std::string value = CellValueText(cellText);
     // An amount the rate could not convert would otherwise read as 0 and
@@ -39,25 +48,28 @@ std::string RankingEntry(std::string_view cellText, const std::string& shortName
     return shortName + "|" + value;
 }
 
-std::int32_t RankingValue(std::string_view entry)
+double RankingValue(std::string_view entry)
 {
     const int bar = FindText(entry, "|");
-    return bar < 0 ? 0 : ReadInt32(entry.substr(static_cast<std::size_t>(bar)));
+    return bar < 0 ? 0 : ReadDouble(entry.substr(static_cast<std::size_t>(bar)));
 }
 
-std::string RankingCaption(const std::array<std::string, kRegionCount>& cells)
+std::string RankingCaption(const std::array<std::string, kRegionCount>& cells, const PricedRegions& priced)
 {
     const std::string& unpriced = GBK("未查询/无价格/免费");
     if (cells[0].empty())
         return unpriced;
 
     struct Ranked {
-        std::int32_t value;
+        double value;
         std::string entry;
     };
     std::vector<Ranked> ranked;
     for (const Region& region : RegionTable()) {
-        std::string entry = RankingEntry(cells[static_cast<std::size_t>(region.number - 1)], region.shortName);
+        const auto slot = static_cast<std::size_t>(region.number - 1);
+        if (!priced[slot])
+            continue;
+        std::string entry = RankingEntry(cells[slot], region.shortName);
         if (!entry.empty())
             ranked.push_back({RankingValue(entry), std::move(entry)});
     }

@@ -32,11 +32,14 @@ int ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, P
         std::string offerId;
         if (!document.GetText(entry + "/offerId", offerId))
             continue;
-        std::string amount = "0";
-        const bool hasAmount = document.GetText(entry + "/rating/finalTotalAmount", amount);
-        cache.SetPrice(offerId, region, amount);
-        if (hasAmount && written)
-            written->push_back({offerId, amount});
+        std::string amount;
+        if (document.GetText(entry + "/rating/finalTotalAmount", amount)) {
+            cache.SetPrice(offerId, region, amount);
+            if (written)
+                written->push_back({offerId, amount});
+        } else {
+            cache.SetNoAmount(offerId, region);
+        }
         ++stored;
     }
     return stored;

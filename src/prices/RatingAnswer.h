@@ -24,12 +24,12 @@ struct RatedPrice {
 
 // Loads `body` (cut at its first zero byte) into `document` and stores, for
 // every child of the root "offerRatingResults" in order, the amount of its
-// "rating/finalTotalAmount" ("0" when it has none) in slot `region` of the
-// record named by its "offerId". Children without an "offerId" are skipped.
-// An answer that is not XML, has another root or lacks the root's end tag
-// (one cut short) stores nothing. Returns the
-// number of prices stored. When `written` is given, every child that has
-// both an id and an amount is also appended to it, in answer order.
+// "rating/finalTotalAmount" in slot `region` of the record named by its
+// "offerId"; a child without an amount stores "0" marked amountless.
+// Children without an "offerId" are skipped. An answer that is not XML, has
+// another root or lacks the root's end tag (one cut short) stores nothing.
+// Returns the number of prices stored. When `written` is given, every child
+// that has both an id and an amount is also appended to it, in answer order.
 int ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, PriceCache& cache,
                      std::vector<RatedPrice>* written = nullptr);
 

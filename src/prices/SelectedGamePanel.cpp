@@ -5,6 +5,7 @@
 #include "platform/GameList.h"
 #include "platform/GameListColumns.h"
 #include "prices/LanguageNames.h"
+#include "prices/PriceCache.h"
 #include "prices/PriceRanking.h"
 #include "support/TextEncoding.h"
 
@@ -13,7 +14,7 @@
 
 namespace pricorne {
 
-void ShowSelectedGame(Form& window, const GameList& list)
+void ShowSelectedGame(Form& window, const GameList& list, const PriceCache& prices)
 {
     const int row = list.CurrentRow();
     window.SetText(mainwindow::kLanguageLabel, DescribeLanguages(list.Cell(row, kLanguageColumn)));
@@ -21,7 +22,8 @@ void ShowSelectedGame(Form& window, const GameList& list)
     std::array<std::string, kRegionCount> cells;
     for (const Region& region : RegionTable())
         cells[static_cast<std::size_t>(region.number - 1)] = list.Cell(row, region.priceColumn);
-    window.SetText(mainwindow::kPriceLabel, RankingCaption(cells));
+    const PricedRegions priced = PricedRegionsOf(prices.Find(list.Cell(row, kOfferIdColumn)));
+    window.SetText(mainwindow::kPriceLabel, RankingCaption(cells, priced));
 }
 
 }  // namespace pricorne

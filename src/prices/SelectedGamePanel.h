@@ -7,10 +7,13 @@ namespace pricorne {
 
 class Form;
 class GameList;
+class PriceCache;
 
 // Fills the ranking group's caption, the ranking label and the language label
 // of `window` from the cells of `list`'s current row (no row reads as empty
-// cells). Safe on any thread, as the platform's calls are.
-void ShowSelectedGame(Form& window, const GameList& list);
+// cells); `prices` tells which regions the store priced the row's offer in.
+// Safe on any thread, as the platform's calls are; `prices` must not change
+// meanwhile.
+void ShowSelectedGame(Form& window, const GameList& list, const PriceCache& prices);
 
 }  // namespace pricorne

@@ -312,7 +312,15 @@ TEST_F(CliEndToEndTest, PricesQueriesExactlyTheListedRowsInTheChosenMode)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(selected, expected);
     EXPECT_GT(pricedCells, 0) << "amounts are shown with their yuan value";
-    EXPECT_NE(RecordsNamed(result.out, "price").at(0).at(1).find(") <"), std::string::npos) << result.out;
+    const std::string ranking = RecordsNamed(result.out, "price").at(0).at(1);
+    EXPECT_NE(ranking.find(") <"), std::string::npos) << result.out;
+    // Cheapest first by the whole amount, not by its integer part.
+    double previous = 0;
+    for (const std::string& entry : SplitText(ranking, " < ")) {
+        const double value = ReadDouble(entry.substr(entry.find('(') + 1));
+        EXPECT_GE(value, previous) << ranking;
+        previous = value;
+    }
 }
 
 TEST_F(CliEndToEndTest, AddressFindsTheGameByItsStorePathAndQueriesIt)

@@ -100,7 +100,7 @@ TEST(PriceQuery, EighteenRequestsTogetherOverAFewConnections)
     ASSERT_GE(captions.size(), 3u);
     EXPECT_EQ(captions.front(), "");
     EXPECT_EQ(captions[1], GBK("正在查询 TW 区域的价格"));
-    EXPECT_EQ(captions.back(), RankingCaption(PriceCells(list, 2)));
+    EXPECT_EQ(captions.back(), window.ExpectedRanking(2));
     int previous = 0;
     for (std::size_t i = 1; i + 1 < captions.size(); ++i) {
         const auto region = std::find_if(RegionTable().begin(), RegionTable().end(), [&](const Region& r) {
@@ -268,7 +268,7 @@ TEST(PriceQuery, CellsInEachDisplayMode)
                 EXPECT_EQ(list.Cell(row, region.priceColumn), expected) << *radio << " " << id << " " << region.regionCode;
             }
         }
-        EXPECT_EQ(form.Text(mainwindow::kPriceLabel), RankingCaption(PriceCells(list, 0))) << *radio;
+        EXPECT_EQ(form.Text(mainwindow::kPriceLabel), window.ExpectedRanking(0)) << *radio;
     }
     EXPECT_EQ(window.Cache().Find("Unknown.Offer.1"), nullptr);
 }
@@ -380,7 +380,7 @@ TEST(PriceQuery, RefusalsAndLimits)
     PriceQuery query(window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost());
     HeadlessForm& form = window.Window().MainWindow();
     GameList& list = window.Window().List();
-    while (list.RowCount() < 301)
+    while (list.RowCount() < 320)
         list.InsertRow("Extra.Offer." + std::to_string(list.RowCount()));
 
     struct Case {
@@ -391,7 +391,8 @@ TEST(PriceQuery, RefusalsAndLimits)
     const Case cases[] = {
         {1, 12, "请先更新/手动输入汇率! "},
         {0, 18, "请先更新/手动输入汇率! "},
-        {301, 0, "一次性选中游戏数量请不要大于300!"},
+        {301, 0, "一次性选中游戏数量请不要大于300! (当前选中 301 个)"},
+        {320, 0, "一次性选中游戏数量请不要大于300! (当前选中 320 个)"},
         {300, 0, ""},
         {0, 0, ""},
     };

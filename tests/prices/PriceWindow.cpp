@@ -2,6 +2,7 @@
 
 #include "StoreRegions.h"
 #include "platform/ControlNames.h"
+#include "prices/PriceRanking.h"
 #include "prices/RegionTable.h"
 #include "support/TextEncoding.h"
 
@@ -132,6 +133,12 @@ std::string PriceWindow::ModelPrice(const std::string& offerId, int n) const
         return {};
     return devstore::Catalogue::RatingHasAmount(*offer, region) ? devstore::Catalogue::FinalPrice(*offer, region)
                                                                 : "0";
+}
+
+std::string PriceWindow::ExpectedRanking(int row)
+{
+    GameList& list = platform_.List();
+    return RankingCaption(PriceCells(list, row), PricedRegionsOf(cache_.Find(list.Cell(row, 0))));
 }
 
 std::array<std::string, kRegionCount> PriceCells(GameList& list, int row)

@@ -53,6 +53,10 @@ public:
     // query: the amount, "0" for an entry without one, or empty text.
     std::string ModelPrice(const std::string& offerId, int n) const;
 
+    // The ranking caption the panel must show for `row` now: its price
+    // cells ranked over the regions the cache holds a price for.
+    std::string ExpectedRanking(int row);
+
     // Rating requests the store has logged so far.
     std::vector<LoggedRequest> RatingRequests() const;
 

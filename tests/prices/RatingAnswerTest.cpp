@@ -43,10 +43,20 @@ TEST(RatingAnswer, EntryWithoutAmountStoresZeroAndEntryWithoutIdIsSkipped)
 {
     PriceCache cache;
     XmlDocument document;
-    EXPECT_EQ(ReadRatingAnswer(Answer(Entry("A", "") + Entry("", "5") + Entry("C", "7")), 2, document, cache), 2);
-    ASSERT_EQ(cache.Size(), 2u);
+    EXPECT_EQ(ReadRatingAnswer(Answer(Entry("A", "") + Entry("", "5") + Entry("C", "7") + Entry("D", "0")), 2,
+                               document, cache),
+              3);
+    ASSERT_EQ(cache.Size(), 3u);
     EXPECT_EQ(cache.Find("A")->prices[1], "0");
+    EXPECT_TRUE(cache.Find("A")->amountless[1]);
     EXPECT_EQ(cache.Find("C")->prices[1], "7");
+    EXPECT_FALSE(cache.Find("C")->amountless[1]);
+    // A zero the store wrote is an amount: a free offer.
+    EXPECT_EQ(cache.Find("D")->prices[1], "0");
+    EXPECT_FALSE(cache.Find("D")->amountless[1]);
+    // A later answer with an amount clears the mark.
+    ReadRatingAnswer(Answer(Entry("A", "3")), 2, document, cache);
+    EXPECT_FALSE(cache.Find("A")->amountless[1]);
 }
 
 TEST(RatingAnswer, ListsTheAmountsTheAnswerWrote)

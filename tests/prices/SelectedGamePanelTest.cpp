@@ -1,10 +1,14 @@
 #include "PriceWindow.h"
 
 #include "platform/ControlNames.h"
+#include "prices/PriceCache.h"
 #include "prices/SelectedGamePanel.h"
 #include "support/TextEncoding.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
+#include <tuple>
 
 namespace pricorne {
 namespace {
@@ -22,32 +26,42 @@ TEST(SelectedGamePanel, ShowsTheCurrentRow)
     HeadlessPlatform platform(testkit::PriceWindowLayout(), FormLayout{});
     HeadlessGameList& list = platform.List();
     HeadlessForm& form = platform.MainWindow();
+    PriceCache cache;
+    // A price of "-" stands for an answer that named the offer without an amount.
     const auto addRow = [&](const char* id, const char* name, const char* locales,
-                            std::initializer_list<std::pair<int, const char*>> prices) {
+                            std::initializer_list<std::tuple<int, const char*, const char*>> prices) {
         const int row = list.InsertRow(id);
         list.SetCell(row, 3, Utf8ToAnsi(name));
         list.SetCell(row, 24, locales);
-        for (const auto& [n, cell] : prices)
+        for (const auto& [n, price, cell] : prices) {
             list.SetCell(row, 5 + n, cell);
+            if (std::string_view(price) == "-")
+                cache.SetNoAmount(id, n);
+            else
+                cache.SetPrice(id, n, price);
+        }
     };
     addRow("A", "Never Queried", "en_US,zh_TW", {});
-    addRow("B", "Priced Game", "de_DE,zh_HK", {{1, "59.99 (13.48)"}, {2, "99 (13.02)"}, {5, "3000 (15.1)"}});
-    addRow("C", "Free Game", "", {{1, "0"}, {2, "0"}});
+    addRow("B", "Priced Game", "de_DE,zh_HK",
+           {{1, "59.99", "59.99 (13.48)"}, {2, "99", "99 (13.02)"}, {5, "3000", "3000 (15.1)"}});
+    addRow("C", "Free Game", "", {{1, "0", "0"}, {2, "0", "0"}});
+    addRow("D", "Partly Priced", "", {{1, "-", "0 (0)"}, {2, "10", "10 (2.5)"}, {3, "-", "0 (0)"}});
 
     const PanelCase cases[] = {
         {"no row", {}, "未查询/无价格/免费", "当前选中游戏的价格排序 - ", ""},
         {"never queried", {0}, "未查询/无价格/免费", "当前选中游戏的价格排序 - Never Queried", "英文(美国),繁体中文"},
-        {"priced", {1}, "台湾(13.48) < 香港(13.02) < 日本(15.1) ", "当前选中游戏的价格排序 - Priced Game",
+        {"priced", {1}, "香港(13.02) < 台湾(13.48) < 日本(15.1) ", "当前选中游戏的价格排序 - Priced Game",
          "德文,zh_hk"},
-        {"lowest selected row", {2, 1}, "台湾(13.48) < 香港(13.02) < 日本(15.1) ",
+        {"lowest selected row", {2, 1}, "香港(13.02) < 台湾(13.48) < 日本(15.1) ",
          "当前选中游戏的价格排序 - Priced Game", "德文,zh_hk"},
-        {"free", {2}, "未查询/无价格/免费", "当前选中游戏的价格排序 - Free Game", ""},
+        {"free", {2}, "台湾(0) < 香港(0) ", "当前选中游戏的价格排序 - Free Game", ""},
+        {"no amount", {3}, "香港(2.5) ", "当前选中游戏的价格排序 - Partly Priced", ""},
     };
     for (const PanelCase& c : cases) {
         list.ClearSelection();
         for (int row : c.selected)
             list.SelectRow(row);
-        ShowSelectedGame(form, list);
+        ShowSelectedGame(form, list, cache);
         EXPECT_EQ(form.Text(mainwindow::kPriceLabel), Utf8ToAnsi(c.ranking)) << c.name;
         EXPECT_EQ(form.Text(mainwindow::kRankingGroup), Utf8ToAnsi(c.caption)) << c.name;
         EXPECT_EQ(form.Text(mainwindow::kLanguageLabel), Utf8ToAnsi(c.languages)) << c.name;

@@ -1,7 +1,6 @@
 #include "PriceWindow.h"
 
 #include "platform/ControlNames.h"
-#include "prices/PriceRanking.h"
 #include "prices/StoreAddress.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -11,7 +10,6 @@
 namespace pricorne {
 namespace {
 
-using testkit::PriceCells;
 using testkit::PriceWindow;
 
 // The first row whose store path is that of no earlier row.
@@ -46,9 +44,8 @@ TEST(StoreAddressQuery, FoundRowAloneIsSelectedAndQueried)
         EXPECT_TRUE(request.target.ends_with("&offerIds=" + list.Cell(row, 0))) << request.target;
     EXPECT_FALSE(list.Cell(row, 6).empty() && list.Cell(row, 7).empty());
     EXPECT_EQ(list.Cell(1, 6), "");
-    const std::array<std::string, kRegionCount> cells = PriceCells(list, row);
     HeadlessForm& form = window.Window().MainWindow();
-    EXPECT_EQ(form.Text(mainwindow::kPriceLabel), RankingCaption(cells));
+    EXPECT_EQ(form.Text(mainwindow::kPriceLabel), window.ExpectedRanking(row));
     EXPECT_EQ(form.Text(mainwindow::kRankingGroup), GBK("当前选中游戏的价格排序 - ") + list.Cell(row, 3));
     const auto questions = window.Window().Dialogs().TextQuestions();
     ASSERT_EQ(questions.size(), 1u);

@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev zlib1g-dev libdeflate-dev libicu-dev libpcre2-dev
   libcpp-httplib-dev nghttp2-server
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
   libsqlite3-dev
   unicode-data fonts-wqy-microhei xvfb xauth
   python3 gzip ca-certificates

@@ -12,6 +12,7 @@
 #include "listtools/GameListSorts.h"
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
+#include "prices/PriceColumnSort.h"
 #include "prices/RegionTable.h"
 #include "prices/SelectedGamePanel.h"
 #include "prices/StoreAddress.h"
@@ -19,8 +20,11 @@
 #include "support/ProgramInfo.h"
 #include "support/FailureLog.h"
 #include "support/TextEncoding.h"
+#include "support/TextHelpers.h"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace pricorne {
 
@@ -35,7 +39,8 @@ MainWindowHandlers::MainWindowHandlers(const Platform& platform, Program& progra
                          ExchangeRates(platform.mainWindow, platform.desktop.ProgramFolder()).SaveRates(rates, error);
                      recorder->NoteRatesFetched();
                      return saved;
-                 })
+                 }),
+      statusLine_(platform_.mainWindow, platform_.list)
 {
     // A currency the fetch could not update goes to the program's log, with
     // the request failures themselves.
@@ -46,12 +51,29 @@ MainWindowHandlers::MainWindowHandlers(const Platform& platform, Program& progra
 
 MainWindowHandlers::~MainWindowHandlers() = default;
 
+const std::string& MainWindowHandlers::PageNotOpenedText()
+{
+    return GBK("无法打开浏览器, 请复制下面的地址到浏览器中打开:");
+}
+
 void MainWindowHandlers::SetWorkFinishedHandler(std::function<void()> handler)
 {
     workFinished_ = std::move(handler);
     rateFetch_.SetFinishedHandler(workFinished_);
     if (priceQuery_)
-        priceQuery_->SetFinishedHandler(workFinished_);
+        priceQuery_->SetFinishedHandler(QueryFinishedHandler());
+}
+
+std::function<void()> MainWindowHandlers::QueryFinishedHandler()
+{
+    return [this, then = workFinished_] {
+        platform_.gui.Invoke([this] {
+            statusLine_.SetLastQueryTime(ClockTimeNow());
+            statusLine_.Refresh();
+        });
+        if (then)
+            then();
+    };
 }
 
 void MainWindowHandlers::OnMainWindowCreated()
@@ -61,7 +83,7 @@ void MainWindowHandlers::OnMainWindowCreated()
         return;
     globals_ = globals;
     priceQuery_ = std::make_unique<PriceQuery>(platform_, globals->prices, hosts_.storeApi);
-    priceQuery_->SetFinishedHandler(workFinished_);
+    priceQuery_->SetFinishedHandler(QueryFinishedHandler());
     priceQuery_->SetAnswersHandler([recorder = recorder_](const QueryAnswers& answers) {
         recorder->RecordQuery(answers);
     });
@@ -133,7 +155,13 @@ void MainWindowHandlers::OnMainWindowDestroying() { program_.EndProgram(0); }
 
 void MainWindowHandlers::OnExitClicked() { program_.EndProgram(0); }
 
-void MainWindowHandlers::OnAboutClicked() { platform_.desktop.OpenWebPage("https://" + hosts_.maker + "/"); }
+void MainWindowHandlers::OnAboutClicked() { OpenPage("https://" + hosts_.maker + "/"); }
+
+void MainWindowHandlers::OpenPage(const std::string& address)
+{
+    if (!platform_.desktop.OpenWebPage(address))
+        platform_.dialogs.ShowAddress(GBK("提示"), PageNotOpenedText(), address);
+}
 
 void MainWindowHandlers::OnSearchBoxFocus()
 {
@@ -156,6 +184,14 @@ void MainWindowHandlers::OnSearchBoxBlur()
 void MainWindowHandlers::OnSearchKey(int key)
 {
     pricorne::OnSearchKey(platform_.gui, platform_.mainWindow, platform_.list, key);
+    if (key != kEnterKey)
+        return;
+    // The search selects exactly the rows it matched; an empty box is no search.
+    const std::string text = platform_.mainWindow.Text(mainwindow::kSearchBox);
+    const bool searched = !text.empty() && text != SearchBoxHint();
+    statusLine_.SetSearchMatches(searched ? std::optional<int>(static_cast<int>(platform_.list.SelectedRows().size()))
+                                          : std::nullopt);
+    statusLine_.Refresh();
 }
 
 void MainWindowHandlers::OnSortChosen() { pricorne::OnSortChosen(platform_.mainWindow, platform_.list); }
@@ -187,14 +223,62 @@ void MainWindowHandlers::OnListRightClick()
     }
 }
 
-void MainWindowHandlers::OnRowFocused() { ShowSelectedGame(platform_.mainWindow, platform_.list); }
+void MainWindowHandlers::OnRowFocused()
+{
+    if (globals_)
+        ShowSelectedGame(platform_.mainWindow, platform_.list, globals_->prices);
+    statusLine_.Refresh();
+}
+
+void MainWindowHandlers::OnSelectionChanged() { statusLine_.Refresh(); }
+
+void MainWindowHandlers::OnListHeaderClicked(int column, bool descending)
+{
+    GameList& list = platform_.list;
+    if (!list.IsEnabled())
+        return;
+    for (const Region& region : RegionTable()) {
+        if (region.priceColumn != column)
+            continue;
+        if (globals_)
+            SortByRegionPrice(list, globals_->prices, region,
+                              ReadFloat32(platform_.mainWindow.Text(region.rateBox)), descending);
+        return;
+    }
+    switch (column) {
+    case kTypeColumn:
+        SortByTypeHeader(list, descending);
+        break;
+    case kNameColumn:
+        SortByNameHeader(list, descending);
+        break;
+    case kReleaseDateColumn:
+        SortByDateHeader(list, descending);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindowHandlers::OnDisplayModeChosen()
+{
+    if (!globals_ || !priceQuery_ || !platform_.list.IsEnabled())
+        return;
+    const std::vector<std::string> ids = platform_.list.ColumnTexts(kOfferIdColumn);
+    std::vector<int> queried;
+    for (std::size_t row = 0; row < ids.size(); ++row)
+        if (globals_->prices.Find(ids[row]))
+            queried.push_back(static_cast<int>(row));
+    priceQuery_->WritePriceCells(queried);
+    ShowSelectedGame(platform_.mainWindow, platform_.list, globals_->prices);
+}
 
 void MainWindowHandlers::OnUpdateRatesClicked() { rateFetch_.OnUpdateRatesClicked(); }
 
 void MainWindowHandlers::OnViewStorePage()
 {
     const GameList& list = platform_.list;
-    platform_.desktop.OpenWebPage(StorePageAddress(hosts_.storeWeb, list.Cell(list.CurrentRow(), kOfferPathColumn)));
+    OpenPage(StorePageAddress(hosts_.storeWeb, list.Cell(list.CurrentRow(), kOfferPathColumn)));
 }
 
 }  // namespace pricorne

@@ -10,6 +10,7 @@
 
 #include "app/PriceRecorder.h"
 #include "app/ProgramGlobals.h"
+#include "app/StatusLine.h"
 #include "catalogue/CatalogueHooks.h"
 #include "platform/Platform.h"
 #include "prices/PriceQuery.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace pricorne {
 
@@ -49,11 +51,23 @@ public:
     void OnSortChosen() override;
     void OnListRightClick() override;
     void OnRowFocused() override;
+    void OnSelectionChanged() override;
+    // Sorts by the column: a region's price column by the offers' prices in
+    // yuan, the name column by the names' full reading, the date column by
+    // date, the type column by type rank.
+    void OnListHeaderClicked(int column, bool descending) override;
+    // Rewrites the price cells of every row whose offer has prices in the
+    // checked mode, and the ranking with them; not while a query runs, whose
+    // end writes the cells in the mode checked then.
+    void OnDisplayModeChosen() override;
     void OnUpdateRatesClicked() override;
 
     // Opens the store page of the list's current row (the store's front page
     // when no row is selected).
     void OnViewStorePage();
+
+    // The message shown when the desktop cannot open a page; its address follows.
+    static const std::string& PageNotOpenedText();
 
     // True once the catalogue worker has filled the list (set on the GUI
     // thread). A run that the load ended never gets here.
@@ -70,6 +84,12 @@ private:
     // The controls kept from use while the on-sale scan runs: the list and
     // its popup menu, the search and sort boxes and the rate button.
     void SetScanControlsEnabled(bool enabled);
+    // What runs at the end of a price query: the status line's query time,
+    // then the handler for drivers as it is now.
+    std::function<void()> QueryFinishedHandler();
+    // Opens a page in the browser; when that fails, shows the address so the
+    // user can open it by hand.
+    void OpenPage(const std::string& address);
 
     Platform platform_;
     Program& program_;
@@ -83,6 +103,7 @@ private:
     // Shared with the catalogue and rate workers, which note where rates came from.
     std::shared_ptr<PriceRecorder> recorder_;
     RateFetch rateFetch_;
+    StatusLine statusLine_;
     std::function<void()> workFinished_;
     // Shared with the catalogue worker, which may outlive these handlers.
     std::shared_ptr<std::atomic<bool>> catalogueLoaded_ = std::make_shared<std::atomic<bool>>(false);

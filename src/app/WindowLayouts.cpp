@@ -36,6 +36,12 @@ ControlLayout Hidden(ControlLayout control)
     return control;
 }
 
+ControlLayout Anchored(ControlLayout control, unsigned anchors)
+{
+    control.anchors = anchors;
+    return control;
+}
+
 ControlLayout Checked(ControlLayout control)
 {
     control.checked = true;
@@ -86,7 +92,7 @@ void AddListColumns(FormLayout& layout)
     column(GBK("名称(EN)"), 0);
     column(GBK("游戏名称"), 200, 18);
     column("offerPath", 0);
-    column("releaseDate", 0);
+    column("releaseDate", 80);
     for (const Region& region : RegionTable())
         column(region.shortName, 100, region.number - 1);
     column("language", 0);
@@ -102,14 +108,25 @@ FormLayout BuildMainWindow()
     layout.top = 50;
     layout.width = 1309;
     layout.height = 726;
+    // Small enough for a 1280 x 720 screen with its panel and the frame.
+    layout.minimumWidth = 1180;
+    layout.minimumHeight = 600;
 
-    ControlLayout searchBox = Control(kSearchBox, ControlKind::Edit, kWindow, 967, 477, 312, 32, SearchBoxHint());
+    // The list takes whatever the window gains; the search box sits above
+    // it, the status line below it, and the panels under them keep their
+    // arrangement along the bottom edge, the ranking and the language panel
+    // taking the width.
+    constexpr unsigned kBottomLeft = kAnchorLeft | kAnchorBottom;
+    constexpr unsigned kBottomWide = kAnchorLeft | kAnchorRight | kAnchorBottom;
+    constexpr unsigned kTopWide = kAnchorLeft | kAnchorRight | kAnchorTop;
+    ControlLayout searchBox = Control(kSearchBox, ControlKind::Edit, kWindow, 8, 6, 312, 26, SearchBoxHint());
     searchBox.textColour = MainWindowHandlers::kHintColour;
 
     layout.controls = {
-        Control(kGameList, ControlKind::List, kWindow, 8, 6, 1288, 522),
+        Anchored(Control(kGameList, ControlKind::List, kWindow, 8, 38, 1288, 470), kAnchorAllEdges),
         searchBox,
-        Control(kSortGroup, ControlKind::GroupBox, kWindow, 8, 535, 152, 158),
+        Anchored(Control(kStatusLabel, ControlKind::Label, kWindow, 10, 510, 1284, 22), kBottomWide),
+        Anchored(Control(kSortGroup, ControlKind::GroupBox, kWindow, 8, 535, 152, 158), kBottomLeft),
         DropDown(Control(kSortBox, ControlKind::DropDown, kSortGroup, 13, 13, 120, 20),
                  {GBK("按发行日期排序"), GBK("按销售类型排序"), GBK("按游戏名称排序"), GBK("按是否打折排序")}, 3),
         Checked(Control(kRmbOnly, ControlKind::Radio, kSortGroup, 13, 40, 128, 24, GBK("仅显示人民币价格"))),
@@ -117,13 +134,18 @@ FormLayout BuildMainWindow()
         Control(kSourceAndRmb, ControlKind::Radio, kSortGroup, 13, 93, 131, 24, GBK("显示原币种与人民币")),
         Control(kAboutButton, ControlKind::Button, kSortGroup, 8, 119, 60, 32, GBK("关于")),
         Control(kExitButton, ControlKind::Button, kSortGroup, 81, 119, 60, 32, GBK("退出")),
-        Control(kRankingGroup, ControlKind::GroupBox, kWindow, 165, 535, 1131, 40, GBK("当前选中游戏的价格排序")),
-        Control(kPriceLabel, ControlKind::Label, kRankingGroup, 8, 13, 1115, 21),
-        Control(kRateGroup, ControlKind::GroupBox, kWindow, 166, 590, 650, 103, GBK("汇率设置 - 1人民币")),
-        Control(kUpdateRatesButton, ControlKind::Button, kWindow, 710, 584, 106, 24, GBK("更新汇率")),
-        Control(kLanguageGroup, ControlKind::GroupBox, kWindow, 824, 589, 472, 104,
-                GBK("个别区域版本可能不包含部分语言,请进入网页查看")),
-        Control(kLanguageLabel, ControlKind::Label, kLanguageGroup, 8, 24, 456, 63, GBK("该游戏支持的语言")),
+        Anchored(Control(kRankingGroup, ControlKind::GroupBox, kWindow, 165, 535, 1131, 40, GBK("当前选中游戏的价格排序")),
+                 kBottomWide),
+        Anchored(Control(kPriceLabel, ControlKind::Label, kRankingGroup, 8, 13, 1115, 21), kTopWide),
+        Anchored(Control(kRateGroup, ControlKind::GroupBox, kWindow, 166, 590, 650, 103, GBK("汇率设置 - 1人民币")),
+                 kBottomLeft),
+        Anchored(Control(kUpdateRatesButton, ControlKind::Button, kWindow, 710, 584, 106, 24, GBK("更新汇率")),
+                 kBottomLeft),
+        Anchored(Control(kLanguageGroup, ControlKind::GroupBox, kWindow, 824, 589, 472, 104,
+                         GBK("个别区域版本可能不包含部分语言,请进入网页查看")),
+                 kBottomWide),
+        Anchored(Control(kLanguageLabel, ControlKind::Label, kLanguageGroup, 8, 24, 456, 63, GBK("该游戏支持的语言")),
+                 kTopWide),
         Hidden(Control(kBrowser, ControlKind::WebBrowser, kWindow, 8, 8, 0, 0)),
         Hidden(Control(kHiddenButton, ControlKind::Button, kWindow, 1080, 696, 128, 96)),
     };

@@ -11,10 +11,13 @@
 #include "app/WindowLayouts.h"
 #include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtTranslations.h"
+#include "platform/qt/WindowSettings.h"
 #include "support/ProgramInfo.h"
 #include "support/ProgramSettings.h"
 
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -64,10 +67,13 @@ int main(int argc, char** argv)
     const QIcon builtInIcon(QStringLiteral(":/") + applicationId + QStringLiteral(".svg"));
     QApplication::setWindowIcon(QIcon::fromTheme(applicationId, builtInIcon));
     ApplyDesktopAppearance(application);
+    InstallChineseQtTranslations(application);
 
     // Workers may still be inside the platform when the run ends, so it is
-    // never destroyed: the process ends around it (see QtDesktop::Exit).
-    auto* platform = new QtPlatform(MainWindowLayout(), ChooserLayout());
+    // never destroyed: the process ends around it (see QtDesktop::Exit). The
+    // windows' state is kept in the user's settings between runs.
+    auto* platform =
+        new QtPlatform(MainWindowLayout(), ChooserLayout(), nullptr, std::make_unique<WindowSettings>());
     ShowSettingsNotice(platform->Interfaces().dialogs, settings);
     auto* program = new Program(platform->Interfaces().desktop);
     auto* handlers = new MainWindowHandlers(platform->Interfaces(), *program, settings.settings.hosts);

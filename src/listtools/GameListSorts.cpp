@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "listtools/NameCollation.h"
 #include "listtools/NameText.h"
 #include "platform/ControlNames.h"
 #include "platform/Form.h"
@@ -87,6 +88,46 @@ void SortByDiscount(GameList& list)
 {
     SortByColumn(list, kTypeColumn, Direction::Descending,
                  [](const std::string& cell) { return FindText(cell, "S") > 0 ? kOnSaleKey : 0; });
+}
+
+void SortByTypeHeader(GameList& list, bool descending)
+{
+    SortByColumn(list, kTypeColumn, descending ? Direction::Descending : Direction::Ascending,
+                 [](const std::string& cell) { return SaleTypeRank(cell); });
+}
+
+void SortByNameHeader(GameList& list, bool descending)
+{
+    const NameCollation collation;
+    const std::vector<std::string> names = list.ColumnTexts(kNameColumn);
+    std::vector<std::string> keys;
+    keys.reserve(names.size());
+    for (const std::string& name : names)
+        keys.push_back(collation.SortKey(name));
+    SortRowsStably(list, static_cast<int>(keys.size()), [&](int a, int b) {
+        const auto& first = keys[static_cast<std::size_t>(a)];
+        const auto& second = keys[static_cast<std::size_t>(b)];
+        return descending ? second < first : first < second;
+    });
+    list.MakeRowVisible(0);
+}
+
+void SortByDateHeader(GameList& list, bool descending)
+{
+    const std::vector<std::string> cells = list.ColumnTexts(kReleaseDateColumn);
+    std::vector<std::int32_t> dates;
+    dates.reserve(cells.size());
+    for (const std::string& cell : cells)
+        dates.push_back(ReadDateKey(cell));
+    SortRowsStably(list, static_cast<int>(dates.size()), [&](int a, int b) {
+        const std::int32_t first = dates[static_cast<std::size_t>(a)];
+        const std::int32_t second = dates[static_cast<std::size_t>(b)];
+        // A cell that is no date reads as the earliest day.
+        if ((first == kEarliestDateKey) != (second == kEarliestDateKey))
+            return second == kEarliestDateKey;
+        return descending ? second < first : first < second;
+    });
+    list.MakeRowVisible(0);
 }
 
 void OnSortChosen(const Form& mainWindow, GameList& list)

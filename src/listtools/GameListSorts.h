@@ -24,6 +24,15 @@ void SortByName(GameList& list);
 // Rows whose type cell (column 1) holds the on-sale flag "S" first.
 void SortByDiscount(GameList& list);
 
+// The orders of a click on a column's header; each ascending unless
+// `descending`, rows with equal keys keeping their order.
+// The type column (1) by type rank.
+void SortByTypeHeader(GameList& list, bool descending);
+// The name column (3) by the names' full reading (NameCollation).
+void SortByNameHeader(GameList& list, bool descending);
+// The date column (5) from the oldest date; rows without a date last either way.
+void SortByDateHeader(GameList& list, bool descending);
+
 // The sort box's drop-down list closed: runs the order of its current item
 // (0 to 3 as above, none for any other index) and scrolls to row 0 in every
 // case.

@@ -34,6 +34,8 @@ inline const std::string kLanguageGroup = Utf8ToAnsi("分组框3");
 inline const std::string kLanguageLabel = Utf8ToAnsi("语言");
 inline const std::string kBrowser = Utf8ToAnsi("超文本浏览框1");
 inline const std::string kHiddenButton = Utf8ToAnsi("按钮4");
+// The status line under the list: rows, selection, search, last query.
+inline const std::string kStatusLabel = Utf8ToAnsi("状态栏");
 // The list's popup menu.
 inline const std::string kQueryMenu = Utf8ToAnsi("查询");
 // The labels beside the rate boxes are "标签1" to "标签18" in region order.

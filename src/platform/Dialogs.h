@@ -17,6 +17,11 @@ public:
     virtual void ShowMessage(const std::string& title, const std::string& text,
                              MessageIcon icon = MessageIcon::None) = 0;
 
+    // A message about a web address that could not be opened: `text`, then
+    // the address in a field the user can select and copy it from, and an
+    // OK button.
+    virtual void ShowAddress(const std::string& title, const std::string& text, const std::string& address) = 0;
+
     // Asks for one line of text, the box starting with `answer`; false when
     // the user cancels, and then `answer` is left as it was.
     virtual bool AskText(const std::string& title, const std::string& prompt, std::string& answer) = 0;

@@ -14,6 +14,18 @@ namespace pricorne {
 
 enum class ControlKind { List, Edit, GroupBox, DropDown, Radio, Button, Label, WebBrowser };
 
+// The edges of its parent a control keeps its distance to when the parent
+// changes size: anchored left and right it grows with the parent's width,
+// anchored right alone it moves with the right edge; likewise top and bottom.
+enum Anchor : unsigned {
+    kAnchorLeft = 1,
+    kAnchorTop = 2,
+    kAnchorRight = 4,
+    kAnchorBottom = 8,
+};
+constexpr unsigned kAnchorTopLeft = kAnchorLeft | kAnchorTop;
+constexpr unsigned kAnchorAllEdges = kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom;
+
 struct ControlLayout {
     std::string name;    // form name (GBK)
     ControlKind kind = ControlKind::Label;
@@ -28,6 +40,7 @@ struct ControlLayout {
     int currentItem = -1;            // drop-down list: -1 for none
     bool checked = false;            // radio buttons; one of a group is on
     bool visible = true;
+    unsigned anchors = kAnchorTopLeft;
     Rgb textColour = MakeRgb(0, 0, 0);
     Rgb backgroundColour = MakeRgb(255, 255, 255);
 };
@@ -38,13 +51,17 @@ struct ListColumnLayout {
     int headerImage = -1;  // index into the header images; -1 for none
 };
 
-// Radio buttons with the same parent form one group.
+// Radio buttons with the same parent form one group. A window whose minimum
+// size is set can be resized down to it (and up without limit), its
+// controls following their anchors; otherwise it keeps its size.
 struct FormLayout {
     std::string caption;  // GBK
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
+    int minimumWidth = 0;
+    int minimumHeight = 0;
     std::vector<ControlLayout> controls;
     // The game list's columns, for the one control of kind List.
     std::vector<ListColumnLayout> listColumns;

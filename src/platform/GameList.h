@@ -4,7 +4,10 @@
 // The list is the only store of its rows. Safe to call from any thread: each
 // call goes through the GUI thread and returns once applied.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -74,5 +77,20 @@ public:
     virtual Rgb TextColour() const = 0;
     virtual Rgb TextBackgroundColour() const = 0;
 };
+
+// Reorders the rows of `list` (`rowCount` of them, as read with the keys
+// `before` compares) so that row a comes first when before(a, b) holds for
+// their present numbers; rows neither of which comes first keep their order.
+template <typename Before>
+void SortRowsStably(GameList& list, int rowCount, Before before)
+{
+    std::vector<int> order(static_cast<std::size_t>(std::max(rowCount, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), before);
+    std::vector<std::int64_t> keys(order.size());
+    for (std::size_t position = 0; position < order.size(); ++position)
+        keys[static_cast<std::size_t>(order[position])] = static_cast<std::int64_t>(position);
+    list.SortRowsByKey(keys, false);
+}
 
 }  // namespace pricorne

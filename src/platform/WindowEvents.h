@@ -28,6 +28,13 @@ public:
     virtual void OnListRightClick() = 0;
     // A row of the game list gained the focus.
     virtual void OnRowFocused() = 0;
+    // The user changed which rows of the game list are selected.
+    virtual void OnSelectionChanged() = 0;
+    // A column's header was clicked: the list is to be sorted by that
+    // column, descending or not.
+    virtual void OnListHeaderClicked(int column, bool descending) = 0;
+    // Another display-mode radio button was checked.
+    virtual void OnDisplayModeChosen() = 0;
     virtual void OnUpdateRatesClicked() = 0;
 };
 

@@ -19,6 +19,9 @@ public:
     void OnSortChosen() override {}
     void OnListRightClick() override {}
     void OnRowFocused() override {}
+    void OnSelectionChanged() override {}
+    void OnListHeaderClicked(int, bool) override {}
+    void OnDisplayModeChosen() override {}
     void OnUpdateRatesClicked() override {}
 };
 

@@ -2,16 +2,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
 
 #include "platform/ControlNames.h"
+#include "platform/qt/AddressMessageBox.h"
 #include "platform/qt/QtChooserHost.h"
 #include "platform/qt/QtText.h"
 
@@ -60,6 +63,13 @@ void GuiDriver::Look()
         if (auto* box = qobject_cast<QMessageBox*>(widget)) {
             messages_.push_back({box->windowTitle(), box->text(), box->icon()});
             box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (auto* box = dynamic_cast<AddressMessageBox*>(widget)) {
+            box->CopyButton().click();
+            addressMessages_.push_back({box->windowTitle(), box->Text(), box->AddressField().text(),
+                                        box->AddressField().isReadOnly(), QGuiApplication::clipboard()->text()});
+            box->accept();
             return;
         }
         if (auto* input = qobject_cast<QInputDialog*>(widget)) {

@@ -3,7 +3,8 @@
 // and the screenshot command: it watches the screen every few milliseconds
 // and answers what shows up. The chooser is answered by its script (a
 // region and a button, or the close box), each message box is noted and
-// closed with OK, a popup menu is answered by its queued item and a text
+// closed with OK (a message about an address after its copy button has been
+// pressed), a popup menu is answered by its queued item and a text
 // input box by its queued answer (cancelled without one).
 
 #include <QImage>
@@ -33,6 +34,16 @@ struct SeenMessage {
     int icon = 0;  // QMessageBox::Icon
 };
 
+// A message about an address that could not be opened, as it showed, and
+// what its copy button put on the clipboard.
+struct SeenAddressMessage {
+    QString title;
+    QString text;
+    QString address;
+    bool addressReadOnly = false;
+    QString copied;
+};
+
 struct SeenTextQuestion {
     QString title;
     QString prompt;
@@ -52,6 +63,7 @@ public:
     void QueueTextAnswer(std::optional<QString> answer) { textAnswers_.push_back(std::move(answer)); }
 
     const std::vector<SeenMessage>& Messages() const { return messages_; }
+    const std::vector<SeenAddressMessage>& AddressMessages() const { return addressMessages_; }
     // Every menu seen, as its items' texts ("-" for a separator).
     const std::vector<QStringList>& Menus() const { return menus_; }
     const std::vector<SeenTextQuestion>& TextQuestions() const { return textQuestions_; }
@@ -73,6 +85,7 @@ private:
     std::deque<std::optional<QString>> textAnswers_;
     std::vector<SeenTextQuestion> textQuestions_;
     std::vector<SeenMessage> messages_;
+    std::vector<SeenAddressMessage> addressMessages_;
     std::vector<QStringList> menus_;
     int choosersAnswered_ = 0;
 };

@@ -11,7 +11,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QClipboard>
+#include <QPushButton>
+
+#include <algorithm>
 
 #include <set>
 
@@ -19,12 +24,15 @@
 #include "GuiTestSupport.h"
 #include "app/MainWindowHandlers.h"
 #include "app/Program.h"
+#include "app/RegionLanguageChooser.h"
 #include "app/WindowLayouts.h"
 #include "platform/ControlNames.h"
 #include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/HeaderImages.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowSettings.h"
+#include "listtools/GameListSorts.h"
 #include "prices/RegionTable.h"
 
 using namespace pricorne;
@@ -38,12 +46,14 @@ const ServiceHosts kHosts{"api.example", "store.example", "rates.example", "make
 // run's state is never created, so the creation and first-activation
 // handlers return at once and nothing is fetched.
 struct Window {
-    Window()
+    // With `settingsFile`, the window's state is kept there.
+    explicit Window(const QString& settingsFile = {})
         : platform(MainWindowLayout(), ChooserLayout(),
                    [this](const QUrl& url) {
                        opened << url.toString();
-                       return true;
-                   }),
+                       return openerWorks;
+                   },
+                   settingsFile.isEmpty() ? nullptr : std::make_unique<WindowSettings>(settingsFile)),
           program(platform.Interfaces().desktop),
           handlers(platform.Interfaces(), program, kHosts)
     {
@@ -68,6 +78,7 @@ struct Window {
     }
 
     QStringList opened;
+    bool openerWorks = true;
     QtPlatform platform;
     Program program;
     MainWindowHandlers handlers;
@@ -132,11 +143,13 @@ private slots:
         QCOMPARE(form.Text(mainwindow::kSortBox), GBK("按是否打折排序"));
         QCOMPARE(form.TextColour(mainwindow::kSearchBox), MainWindowHandlers::kHintColour);
         QCOMPARE(form.Text(mainwindow::kSearchBox), GBK("输入游戏的部分名称并按下回车进行搜索"));
-        // The search box lies over the list and is drawn above it.
-        QWidget* list = window.platform.MainWindow().Control(mainwindow::kGameList);
-        QVERIFY(list->geometry().contains(window.Control(mainwindow::kSearchBox).geometry()));
-        const QObjectList& children = main.children();
-        QVERIFY(children.indexOf(list) < children.indexOf(&window.Control(mainwindow::kSearchBox)));
+        // The search box stands above the list and covers none of it; the
+        // status line stands below it.
+        const QRect list = window.Control(mainwindow::kGameList).geometry();
+        const QRect searchBox = window.Control(mainwindow::kSearchBox).geometry();
+        QVERIFY(!list.intersects(searchBox));
+        QVERIFY(searchBox.bottom() < list.top());
+        QVERIFY(window.Control(mainwindow::kStatusLabel).geometry().top() > list.bottom());
         for (const Region& region : RegionTable()) {
             QVERIFY(main.Control(region.rateBox));
             QCOMPARE(form.Text(region.rateBox), std::string());
@@ -331,8 +344,207 @@ private slots:
     {
         Window window;
         window.Open();
+        GuiDriver driver;
         QTest::mouseClick(&window.Control(mainwindow::kAboutButton), Qt::LeftButton);
         QCOMPARE(window.opened, QStringList{QStringLiteral("https://maker.example/")});
+        QVERIFY(driver.AddressMessages().empty());
+    }
+
+    void aPageTheOpenerCannotOpenIsShownForCopying_data()
+    {
+        QTest::addColumn<bool>("about");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("about") << true << QStringLiteral("https://maker.example/");
+        QTest::newRow("store page") << false << QStringLiteral("https://store.example/usa/zh-tw/store/game/1");
+    }
+
+    void aPageTheOpenerCannotOpenIsShownForCopying()
+    {
+        QFETCH(bool, about);
+        QFETCH(QString, page);
+        Window window;
+        window.openerWorks = false;
+        FillRows(window.platform.List(), 3);
+        window.Open();
+        window.platform.List().SelectRow(1);
+        GuiDriver driver;
+        QGuiApplication::clipboard()->clear();
+        if (about) {
+            QTest::mouseClick(&window.Control(mainwindow::kAboutButton), Qt::LeftButton);
+        } else {
+            driver.QueueMenuChoice(ToQString(GBK("在网页中查看")));
+            window.RightClickList();
+        }
+        QCOMPARE(window.opened, QStringList{page});
+        QCOMPARE(static_cast<int>(driver.AddressMessages().size()), 1);
+        const SeenAddressMessage& message = driver.AddressMessages().front();
+        QCOMPARE(message.title, QStringLiteral("提示"));
+        QCOMPARE(message.text, ToQString(MainWindowHandlers::PageNotOpenedText()));
+        QCOMPARE(message.address, page);
+        QVERIFY(message.addressReadOnly);
+        QCOMPARE(message.copied, page);
+        QVERIFY(driver.Messages().empty());
+    }
+
+    void theListTakesWhatTheWindowGainsAndThePanelsKeepTheirArrangement_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("maximised on 1920 x 1080") << QSize(1920, 1080 - 40);
+        QTest::newRow("1280 x 720") << QSize(1280, 720 - 40);
+        QTest::newRow("the minimum") << QSize(1, 1);
+    }
+
+    void theListTakesWhatTheWindowGainsAndThePanelsKeepTheirArrangement()
+    {
+        QFETCH(QSize, size);
+        Window window;
+        FormWindow& main = window.platform.MainWindow();
+        const auto geometryOf = [&](const std::string& name) { return window.Control(name).geometry(); };
+        const QSize before = main.size();
+        const QRect list = geometryOf(mainwindow::kGameList);
+        std::vector<std::pair<std::string, QRect>> panels;
+        for (const std::string* name : {&mainwindow::kSortGroup, &mainwindow::kRankingGroup, &mainwindow::kRateGroup,
+                                        &mainwindow::kUpdateRatesButton, &mainwindow::kLanguageGroup,
+                                        &mainwindow::kStatusLabel})
+            panels.emplace_back(*name, geometryOf(*name));
+        window.Open();
+        main.resize(FormWindow::ClientSize(size.width(), size.height()));
+        const QSize grown = main.size() - before;
+        // The minimum fits a 1280 x 720 screen with a panel of 40 pixels.
+        QVERIFY(main.minimumSize().width() <= FormWindow::ClientSize(1280, 720).width());
+        QVERIFY(main.minimumSize().height() <= FormWindow::ClientSize(1280, 720 - 40).height());
+        QCOMPARE(geometryOf(mainwindow::kGameList), list.adjusted(0, 0, grown.width(), grown.height()));
+        for (const auto& [name, design] : panels) {
+            const QRect now = geometryOf(name);
+            QCOMPARE(now.topLeft(), design.topLeft() + QPoint(0, grown.height()));
+            QCOMPARE(now.height(), design.height());
+            // Every panel stays inside the window, clear of the list.
+            QVERIFY(main.rect().contains(now));
+            QVERIFY(!now.intersects(geometryOf(mainwindow::kGameList)));
+        }
+        // No group box overlaps another or the status line (the rate button
+        // sits on the rate group's edge by design).
+        const std::string* boxes[] = {&mainwindow::kSortGroup, &mainwindow::kRankingGroup, &mainwindow::kRateGroup,
+                                      &mainwindow::kLanguageGroup, &mainwindow::kStatusLabel};
+        for (std::size_t a = 0; a < std::size(boxes); ++a)
+            for (std::size_t b = a + 1; b < std::size(boxes); ++b)
+                QVERIFY2(!geometryOf(*boxes[a]).intersects(geometryOf(*boxes[b])),
+                         (AnsiToUtf8(*boxes[a]) + " / " + AnsiToUtf8(*boxes[b])).c_str());
+        const QRect price = geometryOf(mainwindow::kPriceLabel);
+        QCOMPARE(price.right(), geometryOf(mainwindow::kRankingGroup).width() - 9);
+    }
+
+    void theWindowAndTheChooserRememberTheirStateBetweenRuns()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(QStringLiteral("window.ini"));
+        {
+            Window window(file);
+            window.Open();
+            window.platform.MainWindow().setGeometry(QRect(120, 90, 1500, 900));
+            window.platform.List().View().setColumnWidth(3, 333);
+            GuiDriver driver;
+            driver.SetChooserScript({QStringLiteral("加拿大"), ChooserEnding::English});
+            std::string language;
+            std::string region;
+            RegionLanguageChooser chooser(language, region);
+            window.platform.Interfaces().chooser.RunChooser(chooser);
+            QCOMPARE(ToQString(region), QStringLiteral("加拿大"));
+            window.platform.SaveWindowState();
+        }
+        Window again(file);
+        GuiDriver driver;
+        driver.SetChooserScript({QString(), ChooserEnding::CloseBox});
+        QString preselected;
+        bool englishIsDefault = false;
+        driver.SetChooserObserver([&](QWidget& chooser) {
+            preselected = FindControl<QComboBox>(chooser, chooser::kRegionBox)->currentText();
+            englishIsDefault = FindControl<QPushButton>(chooser, chooser::kEnglishButton)->isDefault();
+        });
+        std::string language;
+        std::string region;
+        RegionLanguageChooser chooser(language, region);
+        again.platform.Interfaces().chooser.RunChooser(chooser);
+        QCOMPARE(preselected, QStringLiteral("加拿大"));
+        QVERIFY(englishIsDefault);
+        QCOMPARE(ToQString(region), QStringLiteral("加拿大"));
+        again.Open();
+        QCOMPARE(again.platform.MainWindow().size(), QSize(1500, 900));
+        QCOMPARE(again.platform.List().View().columnWidth(3), 333);
+        QCOMPARE(again.platform.List().View().columnWidth(6), MainWindowLayout().listColumns[6].width);
+    }
+
+    void withoutSettingsNothingIsRemembered()
+    {
+        Window window;
+        GuiDriver driver;
+        driver.SetChooserScript({QString(), ChooserEnding::CloseBox});
+        QString preselected;
+        driver.SetChooserObserver([&](QWidget& chooser) {
+            preselected = FindControl<QComboBox>(chooser, chooser::kRegionBox)->currentText();
+        });
+        std::string language;
+        std::string region;
+        RegionLanguageChooser chooser(language, region);
+        window.platform.Interfaces().chooser.RunChooser(chooser);
+        QCOMPARE(preselected, QStringLiteral("台湾"));
+    }
+
+    void aHeaderClickSortsByItsColumnAndAgainDescending_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("ascending");  // the names in order
+        QTest::newRow("name, by full pinyin") << 3
+            << QStringList{QStringLiteral("Apex"), QStringLiteral("战地风云"), QStringLiteral("質量效應"),
+                           QStringLiteral("质量效应2"), QStringLiteral("植物大战僵尸")};
+        QTest::newRow("date, undated last") << 5
+            << QStringList{QStringLiteral("质量效应2"), QStringLiteral("Apex"), QStringLiteral("战地风云"),
+                           QStringLiteral("質量效應"), QStringLiteral("植物大战僵尸")};
+    }
+
+    void aHeaderClickSortsByItsColumnAndAgainDescending()
+    {
+        QFETCH(int, column);
+        QFETCH(QStringList, ascending);
+        Window window;
+        QtGameList& list = window.platform.List();
+        const std::pair<const char*, const char*> rows[] = {
+            {"植物大战僵尸", ""}, {"質量效應", "2021-05-14"}, {"战地风云", "2018-11-20"},
+            {"Apex", "2016-10-28"}, {"质量效应2", "2010-01-26"},
+        };
+        for (const auto& [name, date] : rows) {
+            const int row = list.InsertRow(name);
+            list.SetCell(row, 3, Utf8ToAnsi(name));
+            list.SetCell(row, 5, date);
+        }
+        window.Open();
+        list.UpdateView();
+        QHeaderView* header = list.View().horizontalHeader();
+        const auto names = [&] {
+            QStringList shown;
+            for (const std::string& name : list.ColumnTexts(3))
+                shown << ToQString(name);
+            return shown;
+        };
+        const auto click = [&] {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+        };
+        click();
+        QCOMPARE(names(), ascending);
+        QCOMPARE(header->sortIndicatorSection(), column);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        click();
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        if (column == 5)  // the undated row stays last
+            std::rotate(descending.begin(), descending.begin() + 1, descending.end());
+        QCOMPARE(names(), descending);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        // Another order takes the indicator away.
+        SortByDiscount(list);
+        QCOMPARE(header->sortIndicatorSection(), -1);
     }
 
     void selectedRowsAreWhiteOnOrangeInEveryColumnWithOrWithoutFocus_data()

@@ -2,8 +2,10 @@
 // worker are applied on the GUI thread before they return; the list's
 // selection, current row and row-focus event follow the program and the
 // user alike; rows appended in a batch reach the view as one insertion; a
-// sort carries cells, selection and the current row with their rows.
+// sort carries cells, selection and the current row with their rows; the
+// model keeps Qt's rules for item models all the while.
 
+#include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +17,8 @@
 #include "GuiDriver.h"
 #include "GuiTestSupport.h"
 #include "app/WindowLayouts.h"
+#include "listtools/GameListSearch.h"
+#include "listtools/GameListSorts.h"
 #include "platform/ControlNames.h"
 #include "platform/qt/QtPlatform.h"
 
@@ -272,6 +276,33 @@ private slots:
         QCOMPARE(list.SelectedRows(), expected);
         QCOMPARE(window.ViewSelectedRows(), expected);
         QCOMPARE(list.View().currentIndex().row(), rowOfKey(0));
+    }
+
+    void theModelKeepsQtsRulesThroughLoadsSortsSearchesAndQueries()
+    {
+        ListWindow window(0);
+        QtGameList& list = window.platform.List();
+        Form& form = window.platform.MainForm();
+        QAbstractItemModelTester tester(list.View().model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // A load: rows appended in batches by the catalogue worker.
+        window.OnWorker([&] { FillRows(list, 400); });
+        list.UpdateView();
+        QCOMPARE(list.View().model()->rowCount(), 400);
+        // Sorts: the sort box's orders and the header's.
+        SortByName(list);
+        SortByNameHeader(list, true);
+        SortByDateHeader(list, false);
+        SortByDiscount(list);
+        // A search, which selects, marks and moves the matched rows.
+        form.SetText(mainwindow::kSearchBox, "number 12");
+        pricorne::OnSearchKey(window.platform.Gui(), form, list, kEnterKey);
+        QCOMPARE(list.Cell(0, 3).rfind("Game number 12", 0), 0u);
+        // A query's price cells.
+        for (int row = 0; row < 30; ++row)
+            for (int column = 6; column <= 23; ++column)
+                list.SetCell(row, column, "59.99 (13.48)");
+        list.UpdateView();
+        QCOMPARE(list.View().model()->data(list.View().model()->index(0, 6)).toString(), QStringLiteral("59.99 (13.48)"));
     }
 
     void aWaitOnTheGuiThreadKeepsEventsFlowing()

@@ -60,6 +60,12 @@ public:
     {
         calls.push_back("row " + std::to_string(platform_.Interfaces().list.CurrentRow()));
     }
+    void OnSelectionChanged() override { calls.push_back("selection"); }
+    void OnListHeaderClicked(int column, bool descending) override
+    {
+        calls.push_back("header " + std::to_string(column) + (descending ? " down" : " up"));
+    }
+    void OnDisplayModeChosen() override { calls.push_back("mode"); }
     void OnUpdateRatesClicked() override { calls.push_back("update rates"); }
 
 private:
@@ -223,7 +229,23 @@ TEST_F(HeadlessPlatformTest, SettingTheCurrentRowSelectsFocusesAndRunsTheRowHand
     EXPECT_TRUE(platform_.ClickRow(3));
     EXPECT_EQ(list.SelectedRows(), std::vector<int>{3});
     EXPECT_TRUE(list.HasFocus());
-    EXPECT_EQ(window_.calls.back(), "row 3");
+    EXPECT_EQ(window_.calls, (Calls{"row 0", "row 3", "selection"}));
+}
+
+TEST_F(HeadlessPlatformTest, HeaderClicksAndDisplayModesReachTheirHandlers)
+{
+    ASSERT_TRUE(platform_.OpenMainWindow(window_));
+    window_.calls.clear();
+    EXPECT_TRUE(platform_.ClickHeader(6, false));
+    EXPECT_TRUE(platform_.ClickHeader(3, true));
+    EXPECT_FALSE(platform_.ClickHeader(GameList::kColumnCount, false));
+    EXPECT_TRUE(platform_.CheckDisplayMode(kSourceOnly));
+    EXPECT_TRUE(platform_.CheckDisplayMode(kSourceOnly));  // already checked: no change to report
+    EXPECT_TRUE(platform_.Interfaces().mainWindow.IsChecked(kSourceOnly));
+    EXPECT_FALSE(platform_.Interfaces().mainWindow.IsChecked(kRmbOnly));
+    platform_.List().SetEnabled(false);
+    EXPECT_FALSE(platform_.ClickHeader(6, false));
+    EXPECT_EQ(window_.calls, (Calls{"header 6 up", "header 3 down", "mode"}));
 }
 
 TEST_F(HeadlessPlatformTest, AWorkersRowFocusRunsTheHandlerOnTheGuiThread)

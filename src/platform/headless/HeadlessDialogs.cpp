@@ -8,8 +8,18 @@ namespace pricorne {
 
 void HeadlessDialogs::ShowMessage(const std::string& title, const std::string& text, MessageIcon icon)
 {
+    Record(ShownMessage{title, text, icon});
+}
+
+void HeadlessDialogs::ShowAddress(const std::string& title, const std::string& text, const std::string& address)
+{
+    Record(ShownMessage{title, text + "\r\n" + address, MessageIcon::None});
+}
+
+void HeadlessDialogs::Record(ShownMessage message)
+{
     RunOnGui(gui_, [&] {
-        messages_.push_back(ShownMessage{title, text, icon});
+        messages_.push_back(std::move(message));
         if (messageObserver_)
             messageObserver_(messages_.back());
     });

@@ -2,7 +2,8 @@
 // Message boxes, the text input box and the popup menu without a screen.
 // Message boxes are recorded and answered OK at once; the input box and the
 // popup menu take their answers from scripted queues, and cancel (or
-// dismiss) when their queue is empty. Observers hear of each box as it is
+// dismiss) when their queue is empty. A message about an address is
+// recorded as its text, CR LF and the address. Observers hear of each box as it is
 // shown, so the command-line driver can print it at that moment. Every call
 // goes through the GUI thread, in order with the window's other operations.
 
@@ -36,6 +37,7 @@ public:
 
     void ShowMessage(const std::string& title, const std::string& text,
                      MessageIcon icon = MessageIcon::None) override;
+    void ShowAddress(const std::string& title, const std::string& text, const std::string& address) override;
     bool AskText(const std::string& title, const std::string& prompt, std::string& answer) override;
     int PopupMenu(const std::vector<std::string>& items) override;
 
@@ -59,6 +61,8 @@ public:
     std::vector<std::vector<std::string>> Menus() const;
 
 private:
+    void Record(ShownMessage message);
+
     GuiThread& gui_;
     std::deque<std::optional<std::string>> textAnswers_;
     std::deque<std::string> menuChoices_;

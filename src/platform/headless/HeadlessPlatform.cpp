@@ -104,6 +104,24 @@ bool HeadlessPlatform::ClickRow(int row)
         list_.ClearSelection();
         list_.SetFocus();
         list_.SetCurrentRow(row);
+        events_->OnSelectionChanged();
+    });
+}
+
+bool HeadlessPlatform::ClickHeader(int column, bool descending)
+{
+    if (!list_.IsEnabled() || column < 0 || column >= GameList::kColumnCount)
+        return false;
+    return Deliver(kWindow, [&] { events_->OnListHeaderClicked(column, descending); });
+}
+
+bool HeadlessPlatform::CheckDisplayMode(const std::string& radio)
+{
+    return Deliver(radio, [&] {
+        if (mainWindow_.IsChecked(radio))
+            return;
+        mainWindow_.SetChecked(radio, true);
+        events_->OnDisplayModeChosen();
     });
 }
 

@@ -62,6 +62,10 @@ public:
     bool ClickButton(const std::string& button);
     // Clicks a row: it alone is selected, and gains the focus.
     bool ClickRow(int row);
+    // Clicks a column's header, asking for that order.
+    bool ClickHeader(int column, bool descending);
+    // Checks one of the display-mode radio buttons.
+    bool CheckDisplayMode(const std::string& radio);
     // Closes the window with its close box.
     bool CloseMainWindow();
 

@@ -9,6 +9,9 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/qt/DropDownBox.h"
 #include "platform/qt/QtColour.h"
 #include "platform/qt/QtText.h"
@@ -27,20 +30,61 @@ constexpr Rgb kInvalidFieldColour = MakeRgb(255, 205, 205);
 
 }  // namespace
 
-FormWindow::FormWindow(const FormLayout& layout, QWidget* list) : caption_(layout.caption)
+FormWindow::FormWindow(const FormLayout& layout, QWidget* list)
+    : designClientSize_(ClientSize(layout.width, layout.height)), caption_(layout.caption)
 {
     setWindowTitle(ToQString(caption_));
     move(layout.left, layout.top);
-    setFixedSize(layout.width - 2 * kFrameBorder, layout.height - 2 * kFrameBorder - kCaptionBar);
+    if (layout.minimumWidth > 0 && layout.minimumHeight > 0) {
+        resize(designClientSize_);
+        setMinimumSize(ClientSize(layout.minimumWidth, layout.minimumHeight));
+    } else {
+        setFixedSize(designClientSize_);
+    }
     for (const ControlLayout& control : layout.controls) {
         const auto parent = controls_.find(control.parent);
-        QWidget* widget = CreateControl(control, parent == controls_.end() ? this : parent->second, list);
+        QWidget* parentWidget = parent == controls_.end() ? this : parent->second;
+        QWidget* widget = CreateControl(control, parentWidget, list);
         widget->setObjectName(QString::fromStdString(AnsiToUtf8(control.name)));
-        widget->setGeometry(control.left, control.top, control.width, control.height);
+        const QRect design(control.left, control.top, control.width, control.height);
+        widget->setGeometry(design);
         widget->setVisible(control.visible);
         SetTextColour(*widget, control.textColour);
         controls_.emplace(control.name, widget);
+        const QSize parentDesign = parentWidget == this ? designClientSize_ : parentWidget->size();
+        placed_.push_back({widget, parentWidget, design, parentDesign, control.anchors});
     }
+}
+
+QSize FormWindow::ClientSize(int outerWidth, int outerHeight)
+{
+    return {outerWidth - 2 * kFrameBorder, outerHeight - 2 * kFrameBorder - kCaptionBar};
+}
+
+void FormWindow::PlaceControls()
+{
+    // One axis: the start and length of a control inside a parent that grew by `grown`.
+    const auto place = [](int start, int length, int grown, bool nearEdge, bool farEdge) {
+        if (farEdge && nearEdge)
+            return std::pair{start, std::max(0, length + grown)};
+        if (farEdge)
+            return std::pair{start + grown, length};
+        return std::pair{start, length};
+    };
+    for (const Placed& control : placed_) {
+        const QSize grown = control.parent->size() - control.parentDesign;
+        const auto [left, width] = place(control.design.left(), control.design.width(), grown.width(),
+                                         control.anchors & kAnchorLeft, control.anchors & kAnchorRight);
+        const auto [top, height] = place(control.design.top(), control.design.height(), grown.height(),
+                                         control.anchors & kAnchorTop, control.anchors & kAnchorBottom);
+        control.widget->setGeometry(left, top, width, height);
+    }
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceControls();
 }
 
 QWidget* FormWindow::CreateControl(const ControlLayout& control, QWidget* parent, QWidget* list)

@@ -1,8 +1,12 @@
 #pragma once
 // A top-level window built from a FormLayout: one widget per control at its
-// fixed place and size, with its design-time text, items, state and colour.
+// place and size, with its design-time text, items, state and colour.
 // Widgets are named after their form names (UTF-8 object names), and group
-// boxes hold the controls whose parent they are. Nothing moves or resizes.
+// boxes hold the controls whose parent they are. A layout with a minimum
+// size makes a window the user can resize down to it: each control keeps
+// the distances to its parent's edges that its anchors name, so at the
+// design size every control stands where the layout puts it. Any other
+// window keeps its size.
 //
 // The caption is kept as program text and handed to the window system once
 // per turn of the event loop, so a worker writing a progress caption before
@@ -14,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/FormLayout.h"
 
@@ -52,14 +57,32 @@ public:
     void CloseWindow();
     bool IsClosed() const { return closed_; }
 
+    // The client size of a window of the layout's outer size.
+    static QSize ClientSize(int outerWidth, int outerHeight);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* CreateControl(const ControlLayout& control, QWidget* parent, QWidget* list);
+    // A control as laid out: its widget, design place and anchors, and the
+    // design size of the widget it stands in.
+    struct Placed {
+        QWidget* widget;
+        QWidget* parent;
+        QRect design;
+        QSize parentDesign;
+        unsigned anchors;
+    };
 
+    QWidget* CreateControl(const ControlLayout& control, QWidget* parent, QWidget* list);
+    // Places every control for the current sizes of the window and its group boxes.
+    void PlaceControls();
+
+    QSize designClientSize_;
     std::unordered_map<std::string, QWidget*> controls_;
+    std::vector<Placed> placed_;  // in layout order: a group box before its controls
     std::string caption_;
     bool captionPending_ = false;
     bool closed_ = false;

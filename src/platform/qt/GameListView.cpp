@@ -30,7 +30,17 @@ GameListView::GameListView(GameListModel& model, QAbstractItemDelegate* delegate
     QHeaderView* header = horizontalHeader();
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
-    header->setSectionsClickable(false);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    // The header has flipped its indicator when it reports the click.
+    connect(header, &QHeaderView::sectionClicked, this, [this, header](int column) {
+        if (!headerClick_)
+            return;
+        sortingByHeader_ = true;
+        headerClick_(column, header->sortIndicatorOrder() == Qt::DescendingOrder);
+        sortingByHeader_ = false;
+    });
     header->setStretchLastSection(false);
     const auto& columns = model.Columns();
     for (int column = 0; column < static_cast<int>(columns.size()); ++column) {
@@ -71,6 +81,8 @@ void GameListView::focusInEvent(QFocusEvent* event)
     QTableView::focusInEvent(event);
     takingFocus_ = false;
 }
+
+void GameListView::ClearSortIndicator() { horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); }
 
 int GameListView::FirstShownColumn() const
 {

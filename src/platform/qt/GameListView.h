@@ -3,7 +3,9 @@
 // selectable, whole rows selected at once, rows of one fixed height, no grid,
 // the columns' widths from the layout (a width of 0 hides a column), cells
 // painted by SelectedRowDelegate. A right click anywhere on it (rows, empty
-// space or header) is passed on.
+// space or header) is passed on. A click on a column's header is passed on
+// as a sort request: ascending for a column not sorted by its header yet,
+// then flipping at each click, with the usual indicator in the header.
 
 #include <QTableView>
 
@@ -21,6 +23,15 @@ public:
     GameListView(GameListModel& model, QAbstractItemDelegate* delegate, QWidget* parent = nullptr);
 
     void SetRightClickHandler(std::function<void()> handler) { rightClick_ = std::move(handler); }
+    // Runs when a column's header is clicked, with the column and the order asked for.
+    void SetHeaderClickHandler(std::function<void(int column, bool descending)> handler)
+    {
+        headerClick_ = std::move(handler);
+    }
+    // True while the header click handler runs.
+    bool SortingByHeader() const { return sortingByHeader_; }
+    // Takes the indicator away: the rows are in another order now.
+    void ClearSortIndicator();
     // Runs before the view handles a mouse press or a key, so the view acts
     // on an up-to-date selection.
     void SetBeforeInputHandler(std::function<void()> handler) { beforeInput_ = std::move(handler); }
@@ -39,6 +50,8 @@ protected:
 
 private:
     std::function<void()> rightClick_;
+    std::function<void(int, bool)> headerClick_;
+    bool sortingByHeader_ = false;
     std::function<void()> beforeInput_;
     bool takingFocus_ = false;
 };

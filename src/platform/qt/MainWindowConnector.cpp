@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "platform/ControlNames.h"
 #include "platform/WindowEvents.h"
@@ -35,8 +36,18 @@ MainWindowConnector::MainWindowConnector(FormWindow& window, QtGameList& list, M
     onClick(mainwindow::kExitButton, &MainWindowEvents::OnExitClicked);
     onClick(mainwindow::kUpdateRatesButton, &MainWindowEvents::OnUpdateRatesClicked);
 
+    for (const std::string* mode : {&mainwindow::kRmbOnly, &mainwindow::kSourceOnly, &mainwindow::kSourceAndRmb})
+        if (auto* radio = qobject_cast<QRadioButton*>(window.Control(*mode)))
+            connect(radio, &QRadioButton::toggled, this, [&events](bool checked) {
+                if (checked)
+                    events.OnDisplayModeChosen();
+            });
+
     list.View().SetRightClickHandler([&events] { events.OnListRightClick(); });
+    list.View().SetHeaderClickHandler(
+        [&events](int column, bool descending) { events.OnListHeaderClicked(column, descending); });
     list.SetRowFocusHandler([&events] { events.OnRowFocused(); });
+    list.SetSelectionHandler([&events] { events.OnSelectionChanged(); });
 }
 
 int MainWindowConnector::KeyCode(int qtKey)

@@ -1,8 +1,9 @@
 #pragma once
 // Wires the main window's controls to the program's handlers: closing the
 // window, its first activation, the search box's focus, blur and keys, the
-// sort box's list closing, the three buttons, and the game list's right
-// click and row focus. Keys reach the search box's handler before the box
+// sort box's list closing, the three buttons, the display-mode radio buttons
+// being checked, and the game list's right click, header clicks, row focus
+// and the user's changes of its selection. Keys reach the search box's handler before the box
 // itself sees them; Enter and Return both come as 13. It must be destroyed
 // before the window, so no handler runs while the window is torn down.
 

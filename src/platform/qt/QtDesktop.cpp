@@ -29,6 +29,8 @@ std::string QtDesktop::ProgramFolder() const { return pricorne::ProgramFolder();
 
 void QtDesktop::Exit(int code)
 {
+    if (beforeExit_ && gui_.IsGuiThread())
+        beforeExit_();
     std::fflush(nullptr);
     std::_Exit(code);
 }

@@ -27,9 +27,14 @@ public:
     std::string ProgramFolder() const override;
     [[noreturn]] void Exit(int code) override;
 
+    // Runs first when the run ends on the GUI thread, so state kept only in
+    // memory can be saved.
+    void SetBeforeExitHandler(std::function<void()> handler) { beforeExit_ = std::move(handler); }
+
 private:
     GuiThread& gui_;
     UrlOpener opener_;
+    std::function<void()> beforeExit_;
 };
 
 }  // namespace pricorne

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "platform/GuiCall.h"
+#include "platform/qt/AddressMessageBox.h"
 #include "platform/qt/QtText.h"
 
 namespace pricorne {
@@ -30,6 +31,14 @@ void QtDialogs::ShowMessage(const std::string& title, const std::string& text, M
     RunOnGui(gui_, [&] {
         QMessageBox box(BoxIcon(icon), ToQString(title), ToQString(text), QMessageBox::Ok,
                         QApplication::activeWindow());
+        box.exec();
+    });
+}
+
+void QtDialogs::ShowAddress(const std::string& title, const std::string& text, const std::string& address)
+{
+    RunOnGui(gui_, [&] {
+        AddressMessageBox box(ToQString(title), ToQString(text), ToQString(address), QApplication::activeWindow());
         box.exec();
     });
 }

@@ -13,6 +13,7 @@ public:
     explicit QtDialogs(GuiThread& gui) : gui_(gui) {}
 
     void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon) override;
+    void ShowAddress(const std::string& title, const std::string& text, const std::string& address) override;
     bool AskText(const std::string& title, const std::string& prompt, std::string& answer) override;
     int PopupMenu(const std::vector<std::string>& items) override;
 

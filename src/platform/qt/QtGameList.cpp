@@ -127,6 +127,8 @@ void QtGameList::SortRowsByKey(const std::vector<std::int64_t>& keys, bool desce
         }
         model_.SortRows(keys, descending);
         updatingView_ = false;
+        if (!view_->SortingByHeader())
+            view_->ClearSortIndicator();
     });
 }
 
@@ -197,6 +199,8 @@ void QtGameList::OnUserSelection(const QItemSelection& selected, const QItemSele
     for (const QItemSelectionRange& range : selected)
         for (int row = range.top(); row <= range.bottom(); ++row)
             model_.SetRowSelected(row, true);
+    if (userSelected_)
+        userSelected_();
 }
 
 void QtGameList::OnUserCurrentRow()

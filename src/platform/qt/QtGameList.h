@@ -61,6 +61,8 @@ public:
 
     // Runs on the GUI thread when a row gains the focus.
     void SetRowFocusHandler(std::function<void()> handler) { rowFocused_ = std::move(handler); }
+    // Runs on the GUI thread when the user has changed the selection.
+    void SetSelectionHandler(std::function<void()> handler) { userSelected_ = std::move(handler); }
 
     GameListView& View() { return *view_; }
 
@@ -79,6 +81,7 @@ private:
     GameListModel model_;
     QPointer<GameListView> view_;  // deleted with its window, or here
     std::function<void()> rowFocused_;
+    std::function<void()> userSelected_;
     bool viewUpdatePending_ = false;
     bool selectionChanged_ = false;  // the view's selection model lags behind the flags
     bool updatingView_ = false;      // the view's signals come from the program, not the user

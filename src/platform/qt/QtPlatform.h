@@ -22,6 +22,7 @@
 #include "platform/qt/QtGameList.h"
 #include "platform/qt/QtGuiThread.h"
 #include "platform/qt/QtWatchlistWindow.h"
+#include "platform/qt/WindowSettings.h"
 
 namespace pricorne {
 
@@ -31,8 +32,9 @@ class QtPlatform {
 public:
     static constexpr const char* kMainWindowName = "MainWindow";
 
+    // `settings` may be null: nothing is remembered.
     QtPlatform(const FormLayout& mainWindowLayout, const FormLayout& chooserLayout,
-               QtDesktop::UrlOpener opener = nullptr);
+               QtDesktop::UrlOpener opener = nullptr, std::unique_ptr<WindowSettings> settings = nullptr);
     ~QtPlatform();
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;
@@ -51,7 +53,11 @@ public:
     // OpenMainWindow, then the application's event loop; its exit code.
     int RunMainWindow(MainWindowEvents& events);
 
+    // GUI thread: keeps the main window's place, size and column widths.
+    void SaveWindowState();
+
 private:
+    std::unique_ptr<WindowSettings> settings_;
     QtGuiThread gui_;
     QtGameList list_;
     std::unique_ptr<FormWindow> window_;

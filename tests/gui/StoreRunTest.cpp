@@ -1,0 +1,281 @@
+// The desktop program in this process, on the Qt platform, against the
+// stand-in store, whose catalogue writes names with JSON escapes: the list,
+// the search and the ranking caption show the names decoded; a click on a
+// region's column header sorts by the offers' prices in yuan; checking
+// another display mode rewrites the queried rows at once; the status line
+// counts the rows, the selection and the search's matches.
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+#include "DevStoreProcess.h"
+#include "ExampleRates.h"
+#include "GuiDriver.h"
+#include "GuiTestSupport.h"
+#include "app/MainWindowHandlers.h"
+#include "app/Program.h"
+#include "app/WindowLayouts.h"
+#include "listtools/ChineseText.h"
+#include "platform/ControlNames.h"
+#include "platform/qt/QtPlatform.h"
+#include "prices/PriceCellText.h"
+#include "prices/PriceRanking.h"
+#include "support/TextHelpers.h"
+
+using namespace pricorne;
+using namespace pricorne::guitest;
+
+namespace {
+
+constexpr int kBoundMs = 120'000;
+constexpr int kQueriedRows = 40;
+
+// One run of the program, its catalogue loaded.
+struct Run {
+    explicit Run(ChooserEnding language)
+        : platform(MainWindowLayout(), ChooserLayout(), [](const QUrl&) { return true; }),
+          program(platform.Interfaces().desktop),
+          handlers(platform.Interfaces(), program, ServiceHosts::FromEnvironment())
+    {
+        program.CreateGlobals();
+        handlers.SetWorkFinishedHandler([this] { ++finished; });
+        driver.SetChooserScript({QString(), language});
+        platform.OpenMainWindow(handlers);
+        loaded = GuiDriver::WaitFor([this] { return handlers.CatalogueLoaded(); }, kBoundMs);
+    }
+
+    GameList& List() { return platform.Interfaces().list; }
+    Form& Window() { return platform.Interfaces().mainWindow; }
+    QWidget& Control(const std::string& name) { return *platform.MainWindow().Control(name); }
+    const PriceCache& Prices() { return program.Globals()->prices; }
+
+    // Selects rows 0 to count-1 and queries their prices through the list's menu.
+    bool Query(int count)
+    {
+        TypeExampleRates(Window());
+        for (int row = 0; row < count && row < List().RowCount(); ++row)
+            List().SelectRow(row);
+        const int before = finished;
+        driver.QueueMenuChoice(ToQString(GBK("查询选中游戏的价格")));
+        handlers.OnListRightClick();
+        return GuiDriver::WaitFor([&] { return finished > before; }, kBoundMs);
+    }
+
+    // Types `text` into the search box and presses Enter.
+    void Search(const QString& text)
+    {
+        auto* box = FindControl<QLineEdit>(platform.MainWindow(), mainwindow::kSearchBox);
+        box->setFocus(Qt::MouseFocusReason);
+        GuiDriver::WaitFor([box] { return box->hasFocus(); }, kBoundMs);
+        box->setText(text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    void ClickHeader(int column)
+    {
+        QHeaderView* header = platform.List().View().horizontalHeader();
+        platform.List().View().scrollTo(platform.List().View().model()->index(0, column));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+    }
+
+    GuiDriver driver;
+    QtPlatform platform;
+    Program program;
+    MainWindowHandlers handlers;
+    std::atomic<int> finished{0};
+    bool loaded = false;
+};
+
+// True when no name of the list shows a JSON escape.
+bool NoNameShowsAnEscape(GameList& list)
+{
+    for (const std::string& name : list.ColumnTexts(kNameColumn))
+        if (name.find("\\u") != std::string::npos || name.find("\\\"") != std::string::npos ||
+            name.find("\\/") != std::string::npos)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+class StoreRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        store_ = std::make_unique<testkit::DevStoreProcess>(std::vector<std::string>{"--offers", "400"});
+        QVERIFY(store_->IsRunning());
+        dataFolder_ = std::filesystem::temp_directory_path() / ("pricorne-store-run-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dataFolder_);
+        qputenv("PRICORNE_STORE_API_HOST", QByteArray::fromStdString(store_->HttpsHost()));
+        qputenv("PRICORNE_STORE_WEB_HOST", QByteArray::fromStdString(store_->HttpsHost()));
+        qputenv("PRICORNE_MAKER_HOST", QByteArray::fromStdString(store_->HttpsHost()));
+        qputenv("PRICORNE_RATES_HOST", QByteArray::fromStdString(store_->HttpHost()));
+        qputenv("PRICORNE_CA_FILE", QByteArray::fromStdString(store_->CaFile()));
+        qputenv("PRICORNE_DATA_DIR", QByteArray::fromStdString(dataFolder_.string()));
+        run_ = std::make_unique<Run>(ChooserEnding::English);
+        QVERIFY(run_->loaded);
+        QVERIFY(run_->Query(kQueriedRows));
+    }
+
+    void cleanupTestCase()
+    {
+        run_.reset();
+        store_.reset();
+        std::filesystem::remove_all(dataFolder_);
+    }
+
+    void englishNamesAreDecodedInTheListTheSearchAndTheRanking()
+    {
+        GameList& list = run_->List();
+        QVERIFY(NoNameShowsAnEscape(list));
+        // A name the store wrote with an escaped ampersand ("\u0026").
+        int ampersand = -1;
+        for (int row = 0; row < list.RowCount() && ampersand < 0; ++row)
+            if (list.Cell(row, kNameColumn).find(" & ") != std::string::npos)
+                ampersand = row;
+        QVERIFY(ampersand >= 0);
+        const std::string name = list.Cell(ampersand, kNameColumn);
+        run_->Search(ToQString(AsciiLower(name)));
+        QVERIFY(!list.SelectedRows().empty());
+        QCOMPARE(list.Cell(0, kNameColumn), name);
+        QCOMPARE(run_->Window().Text(mainwindow::kRankingGroup), GBK("当前选中游戏的价格排序 - ") + name);
+    }
+
+    void chineseNamesAreDecodedAndFoundBySimplifiedText()
+    {
+        Run run(ChooserEnding::TraditionalChinese);
+        QVERIFY(run.loaded);
+        GameList& list = run.List();
+        QVERIFY(NoNameShowsAnEscape(list));
+        // A traditional name found by its simplified form, as a reader of
+        // simplified Chinese types it.
+        int chinese = -1;
+        for (int row = 0; row < list.RowCount() && chinese < 0; ++row) {
+            const std::string name = list.Cell(row, kNameColumn);
+            // Two Chinese characters first, and a traditional one among them.
+            if (name.size() >= 4 && IsGbkLeadByte(static_cast<unsigned char>(name[0])) &&
+                IsGbkLeadByte(static_cast<unsigned char>(name[2])) &&
+                ToSimplifiedChinese(name.substr(0, 4)) != name.substr(0, 4))
+                chinese = row;
+        }
+        QVERIFY(chinese >= 0);
+        const std::string name = list.Cell(chinese, kNameColumn);
+        const std::string typed = ToSimplifiedChinese(name.substr(0, 4));
+        run.Search(ToQString(typed));
+        QVERIFY(!list.SelectedRows().empty());
+        QVERIFY(list.IsRowSelected(list.FindRowInColumn(kNameColumn, name)));
+        QCOMPARE(run.Window().Text(mainwindow::kRankingGroup).rfind(GBK("当前选中游戏的价格排序 - "), 0), 0u);
+        QVERIFY(ToSimplifiedChinese(run.Window().Text(mainwindow::kRankingGroup)).find(typed) != std::string::npos);
+    }
+
+    void aRegionsHeaderSortsByTheYuanPriceRowsWithoutOneLast()
+    {
+        GameList& list = run_->List();
+        const Region& region = RegionByIndex(8);  // 美元区
+        const float rate = ReadFloat32(run_->Window().Text(region.rateBox));
+        const auto prices = [&] {
+            std::vector<std::optional<double>> yuan;
+            for (const std::string& id : list.ColumnTexts(kOfferIdColumn)) {
+                const PriceRecord* record = run_->Prices().Find(id);
+                const auto slot = static_cast<std::size_t>(region.number - 1);
+                yuan.push_back(record && record->IsPriced(slot) ? YuanValue(record->prices[slot], rate) : std::nullopt);
+            }
+            return yuan;
+        };
+        for (const bool descending : {false, true}) {
+            run_->ClickHeader(region.priceColumn);
+            const std::vector<std::optional<double>> yuan = prices();
+            int priced = 0;
+            for (std::size_t row = 0; row < yuan.size(); ++row) {
+                if (!yuan[row])
+                    continue;
+                QCOMPARE(static_cast<int>(row), priced);  // every priced row before every other
+                ++priced;
+                if (row > 0)
+                    QVERIFY(descending ? *yuan[row - 1] >= *yuan[row] : *yuan[row - 1] <= *yuan[row]);
+            }
+            QVERIFY(priced > 1);
+            QVERIFY(*yuan.front() != *yuan[static_cast<std::size_t>(priced - 1)]);
+            QHeaderView* header = run_->platform.List().View().horizontalHeader();
+            QCOMPARE(header->sortIndicatorSection(), region.priceColumn);
+            QCOMPARE(header->sortIndicatorOrder(), descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        }
+    }
+
+    void checkingADisplayModeRewritesTheQueriedRowsAtOnce()
+    {
+        GameList& list = run_->List();
+        const std::pair<const std::string*, PriceDisplayMode> modes[] = {
+            {&mainwindow::kSourceOnly, PriceDisplayMode::SourceOnly},
+            {&mainwindow::kSourceAndRmb, PriceDisplayMode::SourceAndYuan},
+            {&mainwindow::kRmbOnly, PriceDisplayMode::YuanOnly},
+        };
+        for (const auto& [radio, mode] : modes) {
+            QTest::mouseClick(&run_->Control(*radio), Qt::LeftButton, {}, QPoint(5, 5));
+            QVERIFY(run_->Window().IsChecked(*radio));
+            int rewritten = 0;
+            for (int row = 0; row < list.RowCount(); ++row) {
+                const PriceRecord* record = run_->Prices().Find(list.Cell(row, kOfferIdColumn));
+                if (!record)
+                    continue;
+                ++rewritten;
+                for (const Region& region : RegionTable())
+                    QCOMPARE(list.Cell(row, region.priceColumn),
+                             PriceCellText(mode, record->prices[static_cast<std::size_t>(region.number - 1)],
+                                           ReadFloat32(run_->Window().Text(region.rateBox))));
+            }
+            QCOMPARE(rewritten, kQueriedRows);
+            const int current = list.CurrentRow();
+            std::array<std::string, kRegionCount> cells;
+            for (const Region& region : RegionTable())
+                cells[static_cast<std::size_t>(region.number - 1)] = list.Cell(current, region.priceColumn);
+            const PriceRecord* record = run_->Prices().Find(list.Cell(current, kOfferIdColumn));
+            QCOMPARE(run_->Window().Text(mainwindow::kPriceLabel), RankingCaption(cells, PricedRegionsOf(record)));
+        }
+    }
+
+    void theStatusLineCountsRowsSelectionAndMatches()
+    {
+        GameList& list = run_->List();
+        const std::string rows = GBK("共 ") + std::to_string(list.RowCount()) + GBK(" 项");
+        run_->Search(QStringLiteral("battlefield"));
+        const int matches = static_cast<int>(list.SelectedRows().size());
+        QVERIFY(matches > 0);
+        std::string status = run_->Window().Text(mainwindow::kStatusLabel);
+        QCOMPARE(status.rfind(rows, 0), 0u);
+        QVERIFY(status.find(GBK("已选中 ") + std::to_string(matches) + GBK(" 项")) != std::string::npos);
+        QVERIFY(status.find(GBK("搜索到 ") + std::to_string(matches) + GBK(" 项")) != std::string::npos);
+        QVERIFY(status.find(GBK("上次查询 ")) != std::string::npos);
+
+        run_->Search(QStringLiteral("no such game anywhere"));
+        status = run_->Window().Text(mainwindow::kStatusLabel);
+        QVERIFY(status.find(GBK("已选中 0 项")) != std::string::npos);
+        QVERIFY(status.find(GBK("未找到")) != std::string::npos);
+
+        // The user's own selection is counted as it changes.
+        GameListView& view = run_->platform.List().View();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                          QPoint(view.columnViewportPosition(kNameColumn) + 10, view.rowViewportPosition(2) + 5));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(view.columnViewportPosition(kNameColumn) + 10, view.rowViewportPosition(4) + 5));
+        QTRY_VERIFY(run_->Window().Text(mainwindow::kStatusLabel).find(GBK("已选中 3 项")) != std::string::npos);
+    }
+
+private:
+    std::unique_ptr<testkit::DevStoreProcess> store_;
+    std::filesystem::path dataFolder_;
+    std::unique_ptr<Run> run_;
+};
+
+QTEST_MAIN(StoreRunTest)
+#include "StoreRunTest.moc"

@@ -495,9 +495,10 @@ private slots:
     {
         QTest::addColumn<int>("column");
         QTest::addColumn<QStringList>("ascending");  // the names in order
+        // zhàn, zhí, zhì, zhì, then Latin: ICU's Chinese order.
         QTest::newRow("name, by full pinyin") << 3
-            << QStringList{QStringLiteral("Apex"), QStringLiteral("战地风云"), QStringLiteral("質量效應"),
-                           QStringLiteral("质量效应2"), QStringLiteral("植物大战僵尸")};
+            << QStringList{QStringLiteral("战地风云"), QStringLiteral("植物大战僵尸"), QStringLiteral("质量效应2"),
+                           QStringLiteral("質量效應"), QStringLiteral("Apex")};
         QTest::newRow("date, undated last") << 5
             << QStringList{QStringLiteral("质量效应2"), QStringLiteral("Apex"), QStringLiteral("战地风云"),
                            QStringLiteral("質量效應"), QStringLiteral("植物大战僵尸")};

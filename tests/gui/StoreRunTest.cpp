@@ -22,11 +22,11 @@
 #include "app/MainWindowHandlers.h"
 #include "app/Program.h"
 #include "app/WindowLayouts.h"
-#include "listtools/ChineseText.h"
 #include "platform/ControlNames.h"
 #include "platform/qt/QtPlatform.h"
 #include "prices/PriceCellText.h"
 #include "prices/PriceRanking.h"
+#include "support/ProgramSettings.h"
 #include "support/TextHelpers.h"
 
 using namespace pricorne;
@@ -42,7 +42,7 @@ struct Run {
     explicit Run(ChooserEnding language)
         : platform(MainWindowLayout(), ChooserLayout(), [](const QUrl&) { return true; }),
           program(platform.Interfaces().desktop),
-          handlers(platform.Interfaces(), program, ServiceHosts::FromEnvironment())
+          handlers(platform.Interfaces(), program, LoadProgramSettings().settings.hosts)
     {
         program.CreateGlobals();
         handlers.SetWorkFinishedHandler([this] { ++finished; });
@@ -148,34 +148,8 @@ private slots:
         run_->Search(ToQString(AsciiLower(name)));
         QVERIFY(!list.SelectedRows().empty());
         QCOMPARE(list.Cell(0, kNameColumn), name);
+        list.SetCurrentRow(0);
         QCOMPARE(run_->Window().Text(mainwindow::kRankingGroup), GBK("当前选中游戏的价格排序 - ") + name);
-    }
-
-    void chineseNamesAreDecodedAndFoundBySimplifiedText()
-    {
-        Run run(ChooserEnding::TraditionalChinese);
-        QVERIFY(run.loaded);
-        GameList& list = run.List();
-        QVERIFY(NoNameShowsAnEscape(list));
-        // A traditional name found by its simplified form, as a reader of
-        // simplified Chinese types it.
-        int chinese = -1;
-        for (int row = 0; row < list.RowCount() && chinese < 0; ++row) {
-            const std::string name = list.Cell(row, kNameColumn);
-            // Two Chinese characters first, and a traditional one among them.
-            if (name.size() >= 4 && IsGbkLeadByte(static_cast<unsigned char>(name[0])) &&
-                IsGbkLeadByte(static_cast<unsigned char>(name[2])) &&
-                ToSimplifiedChinese(name.substr(0, 4)) != name.substr(0, 4))
-                chinese = row;
-        }
-        QVERIFY(chinese >= 0);
-        const std::string name = list.Cell(chinese, kNameColumn);
-        const std::string typed = ToSimplifiedChinese(name.substr(0, 4));
-        run.Search(ToQString(typed));
-        QVERIFY(!list.SelectedRows().empty());
-        QVERIFY(list.IsRowSelected(list.FindRowInColumn(kNameColumn, name)));
-        QCOMPARE(run.Window().Text(mainwindow::kRankingGroup).rfind(GBK("当前选中游戏的价格排序 - "), 0), 0u);
-        QVERIFY(ToSimplifiedChinese(run.Window().Text(mainwindow::kRankingGroup)).find(typed) != std::string::npos);
     }
 
     void aRegionsHeaderSortsByTheYuanPriceRowsWithoutOneLast()

@@ -49,6 +49,10 @@ struct Run {
         driver.SetChooserScript({QString(), language});
         platform.OpenMainWindow(handlers);
         loaded = GuiDriver::WaitFor([this] { return handlers.CatalogueLoaded(); }, kBoundMs);
+        // Focus goes only to an active window, and the search box reads its
+        // text on Enter only while it has the focus.
+        platform.MainWindow().activateWindow();
+        active = QTest::qWaitForWindowActive(&platform.MainWindow());
     }
 
     GameList& List() { return platform.Interfaces().list; }
@@ -92,6 +96,7 @@ struct Run {
     MainWindowHandlers handlers;
     std::atomic<int> finished{0};
     bool loaded = false;
+    bool active = false;
 };
 
 // True when no name of the list shows a JSON escape.
@@ -124,6 +129,7 @@ private slots:
         qputenv("PRICORNE_DATA_DIR", QByteArray::fromStdString(dataFolder_.string()));
         run_ = std::make_unique<Run>(ChooserEnding::English);
         QVERIFY(run_->loaded);
+        QVERIFY(run_->active);
         QVERIFY(run_->Query(kQueriedRows));
     }
 

@@ -209,7 +209,7 @@ TEST(PriceQuery, SameCacheCellsAndRankingAsAskingOneRegionAfterAnother)
             for (const Region& region : RegionTable())
                 list.SetCell(row, region.priceColumn, "");
         PriceQuery(window.Window().Interfaces(), reference, host).WritePriceCells(rows);
-        ShowSelectedGame(form, list);
+        ShowSelectedGame(form, list, reference);
         for (std::size_t i = 0; i < rows.size(); ++i)
             EXPECT_EQ(PriceCells(list, rows[i]), cells[i]) << list.Cell(rows[i], 0);
         EXPECT_EQ(form.Text(mainwindow::kPriceLabel), ranking);

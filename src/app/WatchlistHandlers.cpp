@@ -45,7 +45,7 @@ std::optional<RegionYuan> WatchlistHandlers::CheapestNow(const std::string& offe
         const float rate = ReadFloat32(platform_.mainWindow.Text(region.rateBox));
         rates[static_cast<std::size_t>(region.number - 1)] = std::isfinite(rate) && rate > 0 ? rate : 0.0f;
     }
-    return CheapestRegion(record->prices, rates);
+    return CheapestRegion(*record, rates);
 }
 
 std::optional<double> WatchlistHandlers::AskTarget(const std::string& gameName, const std::string& initial)

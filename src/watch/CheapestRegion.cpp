@@ -8,15 +8,14 @@
 
 namespace pricorne {
 
-std::optional<RegionYuan> CheapestRegion(const std::array<std::string, kRegionCount>& prices,
-                                         const std::array<float, kRegionCount>& rates)
+std::optional<RegionYuan> CheapestRegion(const PriceRecord& record, const std::array<float, kRegionCount>& rates)
 {
     std::optional<RegionYuan> cheapest;
     for (const Region& region : RegionTable()) {
         const std::size_t slot = static_cast<std::size_t>(region.number - 1);
-        if (!(std::isfinite(rates[slot]) && rates[slot] > 0))
+        if (!record.IsPriced(slot) || !(std::isfinite(rates[slot]) && rates[slot] > 0))
             continue;
-        const std::string yuanText = YuanText(prices[slot], rates[slot]);
+        const std::string yuanText = YuanText(record.prices[slot], rates[slot]);
         if (RankingEntry(yuanText, region.shortName).empty())
             continue;
         const double yuan = ReadDouble(yuanText);

@@ -71,7 +71,7 @@ bool WatchCheck::StoreBatch(const std::vector<WatchedGame>& games, const BatchAn
     std::vector<GameCheck> checks;
     for (const WatchedGame& game : games) {
         const PriceRecord* prices = cache.Find(game.offerId);
-        checks.push_back({game.offerId, prices ? CheapestRegion(prices->prices, rates_) : std::nullopt});
+        checks.push_back({game.offerId, prices ? CheapestRegion(*prices, rates_) : std::nullopt});
     }
     std::vector<CheckOutcome> outcomes;
     if (!watchlist_.RecordChecks(checks, record.seen, outcomes, error))

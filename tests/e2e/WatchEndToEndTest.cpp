@@ -372,7 +372,9 @@ TEST_F(WatchEndToEndTest, AWatchAndAnotherWriterLoseNeitherSidesWrites)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(cli_.Run({"watch", "add", "Added.Meanwhile." + std::to_string(i), "5"}).status, 0);
     const CliResult watched = cli_.Finish(watch);
-    EXPECT_EQ(watched.status, 0) << watched.err;
+    // A finished check: 3 when a game of the list is free (a zero is at or
+    // below every target), else 0.
+    EXPECT_TRUE(watched.status == 0 || watched.status == 3) << watched.status << watched.err;
 
     const std::vector<WatchedGame> games = StoredWatchlist();
     EXPECT_EQ(games.size(), ids.size() + 5);

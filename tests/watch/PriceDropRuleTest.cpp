@@ -43,22 +43,27 @@ TEST(PriceDropRuleTest, AHitIsReportedOncePerDrop)
 
 TEST(CheapestRegionTest, LeavesOutWhatTheRankingLeavesOutAndRoundsAsTheCellsDo)
 {
-    using Prices = std::array<std::string, kRegionCount>;
     using Rates = std::array<float, kRegionCount>;
     Rates allRates;
     allRates.fill(1.0f);
     struct Case {
         const char* name;
-        Prices prices;
+        PriceRecord record;
         Rates rates;
         std::optional<int> region;
         double yuan;
     };
+    // Amounts by region number; an empty amount stands for an answer that
+    // named the offer without one.
     auto with = [](std::initializer_list<std::pair<int, std::string>> set) {
-        Prices prices;
-        for (const auto& [region, amount] : set)
-            prices[static_cast<std::size_t>(region - 1)] = amount;
-        return prices;
+        PriceCache cache;
+        for (const auto& [region, amount] : set) {
+            if (amount.empty())
+                cache.SetNoAmount("id", region);
+            else
+                cache.SetPrice("id", region, amount);
+        }
+        return cache.Size() ? *cache.Find("id") : PriceRecord{};
     };
     Rates usdOnly{};
     usdOnly[7] = 0.14f;
@@ -67,9 +72,10 @@ TEST(CheapestRegionTest, LeavesOutWhatTheRankingLeavesOutAndRoundsAsTheCellsDo)
     brokenRates[1] = NAN;
     brokenRates[2] = -1;
     const Case cases[] = {
-        {"nothing priced", Prices{}, allRates, std::nullopt, 0},
-        {"a 0 price is left out", with({{1, "0"}, {2, "12"}}), allRates, 2, 12},
-        {"an amount that rounds to 0 is left out", with({{1, "0.001"}, {2, "12"}}), allRates, 2, 12},
+        {"nothing priced", PriceRecord{}, allRates, std::nullopt, 0},
+        {"a zero the store wrote takes part", with({{1, "0"}, {2, "12"}}), allRates, 1, 0},
+        {"an answer without an amount is left out", with({{1, ""}, {2, "12"}}), allRates, 2, 12},
+        {"only answers without an amount", with({{1, ""}, {5, ""}}), allRates, std::nullopt, 0},
         {"cheapest by value, not by whole yuan", with({{1, "13.48"}, {2, "13.02"}}), allRates, 2, 13.02},
         {"equal amounts: table order", with({{3, "9.5"}, {2, "9.5"}}), allRates, 2, 9.5},
         {"converted and rounded half away", with({{1, "59.99"}, {8, "1.75"}}), usdOnly, 8, 12.5},
@@ -78,7 +84,7 @@ TEST(CheapestRegionTest, LeavesOutWhatTheRankingLeavesOutAndRoundsAsTheCellsDo)
         {"no rate at all", with({{1, "1"}}), Rates{}, std::nullopt, 0},
     };
     for (const Case& c : cases) {
-        const std::optional<RegionYuan> cheapest = CheapestRegion(c.prices, c.rates);
+        const std::optional<RegionYuan> cheapest = CheapestRegion(c.record, c.rates);
         ASSERT_EQ(cheapest.has_value(), c.region.has_value()) << c.name;
         if (!cheapest)
             continue;

@@ -50,7 +50,7 @@ TEST_F(WatchlistWindowTest, WatchingAGameAsksForATargetPrefilledWithItsCheapestF
     std::optional<RegionYuan> cheapest;
     for (int row = 0; row < 5 && !cheapest; ++row) {
         const PriceRecord* record = window_.Cache().Find(list.Cell(row, kOfferIdColumn));
-        if (record && (cheapest = CheapestRegion(record->prices, rates)))
+        if (record && (cheapest = CheapestRegion(*record, rates)))
             priced = row;
     }
     ASSERT_GE(priced, 0);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 #include <system_error>
 
 namespace pricorne {
@@ -140,7 +141,9 @@ bool PriceStore::PrepareWriting(std::string& error)
     lastEntry_ = db_.Prepare(
         "SELECT first_seen, last_seen, amount FROM quote WHERE offer = ?1 AND region = ?2 "
         "ORDER BY first_seen DESC LIMIT 1");
-    extendEntry_ = db_.Prepare("UPDATE quote SET last_seen = ?4 WHERE offer = ?1 AND region = ?2 AND first_seen = ?3");
+    extendEntry_ = db_.Prepare(
+        "UPDATE quote SET last_seen = max(last_seen, ?4) WHERE offer = ?1 AND region = ?2 AND amount = ?3 AND "
+        "first_seen = (SELECT max(first_seen) FROM quote WHERE offer = ?1 AND region = ?2)");
     insertEntry_ = db_.Prepare(
         "INSERT OR REPLACE INTO quote(offer, region, first_seen, last_seen, amount, value, name, rate_set) "
         "VALUES(?1, ?2, ?3, ?3, ?4, ?5, ?6, ?7)");
@@ -166,10 +169,20 @@ bool PriceStore::Record(const QueryRecord& query, std::string& error)
     SqliteTransaction transaction(db_);
     std::int64_t rateSet = 0;
     bool recorded = transaction.IsActive() && RecordRates(query, rateSet);
+    // Keys of the offers and names met so far in this query: an offer's
+    // answers from 18 regions look its rows up once.
+    std::unordered_map<std::string, std::int64_t> offers;
+    std::unordered_map<std::string, std::int64_t> names;
     for (auto price = query.prices.begin(); recorded && price != query.prices.end(); ++price) {
         if (price->region < 1 || price->region > kRegionCount)
             continue;
-        recorded = RecordPrice(*price, query.seen, rateSet);
+        auto offer = offers.find(price->offerId);
+        if (offer == offers.end()) {
+            std::int64_t key = 0;
+            recorded = OfferKey(price->offerId, key);
+            offer = offers.emplace(price->offerId, key).first;
+        }
+        recorded = recorded && RecordPrice(*price, offer->second, query.seen, rateSet, names);
     }
     if (!recorded || !transaction.Commit()) {
         error = "cannot record the query: " + db_.LastError();
@@ -253,23 +266,22 @@ bool PriceStore::NameKey(std::int64_t offer, const std::string& name, std::int64
     return true;
 }
 
-bool PriceStore::RecordPrice(const QuotedPrice& price, std::int64_t seen, std::int64_t rateSet)
+bool PriceStore::RecordPrice(const QuotedPrice& price, std::int64_t offer, std::int64_t seen, std::int64_t rateSet,
+                             std::unordered_map<std::string, std::int64_t>& names)
 {
-    std::int64_t offer = 0;
-    if (!OfferKey(price.offerId, offer))
-        return false;
     const std::string& region = RegionByIndex(price.region).regionCode;
+    // The usual case first: the same amount again moves the last entry's
+    // last-seen time on, in one statement.
+    extendEntry_.Reset();
+    if (!extendEntry_.Bind(1, offer).Bind(2, region).Bind(3, price.amount).Bind(4, seen).Run())
+        return false;
+    if (db_.Changes() > 0)
+        return true;
     lastEntry_.Reset();
     lastEntry_.Bind(1, offer).Bind(2, region);
     if (lastEntry_.Step()) {
-        const std::int64_t firstSeen = lastEntry_.Int(0);
         const std::int64_t lastSeen = lastEntry_.Int(1);
-        const bool sameAmount = lastEntry_.Text(2) == price.amount;
         lastEntry_.Reset();
-        if (sameAmount) {
-            extendEntry_.Reset();
-            return extendEntry_.Bind(1, offer).Bind(2, region).Bind(3, firstSeen).Bind(4, std::max(seen, lastSeen)).Run();
-        }
         // A change never goes before the last sighting, so the history keeps
         // its order when the clock was set back or two queries fell in one
         // second: the new amount then counts from the second after it.
@@ -278,16 +290,21 @@ bool PriceStore::RecordPrice(const QuotedPrice& price, std::int64_t seen, std::i
     } else if (lastEntry_.Failed()) {
         return false;
     }
-    std::int64_t name = 0;
-    if (!NameKey(offer, price.name, name))
-        return false;
+    const std::string nameKey = std::to_string(offer) + '\n' + price.name;
+    auto name = names.find(nameKey);
+    if (name == names.end()) {
+        std::int64_t key = 0;
+        if (!NameKey(offer, price.name, key))
+            return false;
+        name = names.emplace(nameKey, key).first;
+    }
     insertEntry_.Reset();
     return insertEntry_.Bind(1, offer)
         .Bind(2, region)
         .Bind(3, seen)
         .Bind(4, price.amount)
         .Bind(5, ReadDouble(price.amount))
-        .Bind(6, name)
+        .Bind(6, name->second)
         .Bind(7, rateSet)
         .Run();
 }

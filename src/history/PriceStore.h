@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "history/PriceHistoryTypes.h"
@@ -51,7 +52,8 @@ private:
     bool RecordRates(const QueryRecord& query, std::int64_t& rateSet);
     bool OfferKey(const std::string& offerId, std::int64_t& key);
     bool NameKey(std::int64_t offer, const std::string& name, std::int64_t& key);
-    bool RecordPrice(const QuotedPrice& price, std::int64_t seen, std::int64_t rateSet);
+    bool RecordPrice(const QuotedPrice& price, std::int64_t offer, std::int64_t seen, std::int64_t rateSet,
+                     std::unordered_map<std::string, std::int64_t>& names);
 
     SqliteDatabase db_;
     Access access_ = Access::ReadOnly;

@@ -175,6 +175,8 @@ bool SqliteDatabase::QueryInt(const char* sql, std::int64_t& value)
     return true;
 }
 
+int SqliteDatabase::Changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+
 std::int64_t SqliteDatabase::LastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
 SqliteTransaction::SqliteTransaction(SqliteDatabase& database) : database_(database)

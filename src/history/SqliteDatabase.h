@@ -81,6 +81,8 @@ public:
     bool QueryInt(const char* sql, std::int64_t& value);
 
     std::int64_t LastInsertRowId() const;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int Changes() const;
     // SQLite's primary result code of the last failure (SQLITE_NOTADB ...).
     int LastErrorCode() const { return lastCode_; }
     const std::string& LastError() const { return lastError_; }

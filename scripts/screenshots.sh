@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Writes PNGs of the chooser, the main window after the catalogue load and
-# the main window after a price query into FOLDER (default build/screenshots/),
+# Writes PNGs of the chooser, the main window after the catalogue load, the
+# main window after a price query and a price history window into FOLDER (default build/screenshots/),
 # running the program against the stand-in store on the offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -11,7 +11,7 @@ packages=(
   libcpp-httplib-dev nghttp2-server
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
   qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
-  libsqlite3-dev
+  libsqlite3-dev qt6-charts-dev libqt6opengl6-dev
   unicode-data fonts-wqy-microhei xvfb xauth
   python3 gzip ca-certificates
   libsystemd-dev dbus

@@ -40,7 +40,8 @@ MainWindowHandlers::MainWindowHandlers(const Platform& platform, Program& progra
                      recorder->NoteRatesFetched();
                      return saved;
                  }),
-      statusLine_(platform_.mainWindow, platform_.list)
+      statusLine_(platform_.mainWindow, platform_.list),
+      historyActions_(platform_, platform_.desktop.ProgramFolder(), PriceRecorder::SystemNow)
 {
     // A currency the fetch could not update goes to the program's log, with
     // the request failures themselves.
@@ -206,6 +207,12 @@ void MainWindowHandlers::OnListRightClick()
     case kMenuQueryByAddress:
         if (priceQuery_)
             QueryByStoreAddress(platform_, *priceQuery_);
+        break;
+    case kMenuPriceHistory:
+        historyActions_.ShowCurrentGameHistory();
+        break;
+    case kMenuExportPrices:
+        historyActions_.ExportSelectedPrices();
         break;
     case kMenuViewStorePage:
         OnViewStorePage();

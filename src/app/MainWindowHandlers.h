@@ -4,10 +4,12 @@
 // activation scans the store's discounts (aside from the GUI thread, which
 // stays responsive) and then starts the catalogue load on a worker. The
 // other handlers drive the search box's hint, the list's popup menu (price
-// query, lookup by store address, store page), the About and Exit buttons
+// query, lookup by store address, price history, price export, store page),
+// the About and Exit buttons
 // and the rate button, and hand the sort box, the search and the focused
 // row's panel on to the subsystems that own them.
 
+#include "app/PriceHistoryActions.h"
 #include "app/PriceRecorder.h"
 #include "app/ProgramGlobals.h"
 #include "app/StatusLine.h"
@@ -104,6 +106,7 @@ private:
     std::shared_ptr<PriceRecorder> recorder_;
     RateFetch rateFetch_;
     StatusLine statusLine_;
+    PriceHistoryActions historyActions_;
     std::function<void()> workFinished_;
     // Shared with the catalogue worker, which may outlive these handlers.
     std::shared_ptr<std::atomic<bool>> catalogueLoaded_ = std::make_shared<std::atomic<bool>>(false);

@@ -153,7 +153,8 @@ FormLayout BuildMainWindow()
     AddListColumns(layout);
 
     layout.popupMenuName = kQueryMenu;
-    layout.popupMenuItems = {GBK("查询选中游戏的价格"), GBK("输入网址查询"), "-", GBK("在网页中查看"), "-",
+    layout.popupMenuItems = {GBK("查询选中游戏的价格"), GBK("输入网址查询"), GBK("价格历史"),
+                             GBK("导出选中游戏的价格..."), "-", GBK("在网页中查看"), "-",
                              GBK("关注此游戏..."), GBK("关注列表")};
     return layout;
 }

@@ -12,9 +12,11 @@ namespace pricorne {
 enum ListMenuItem {
     kMenuQueryPrices = 0,
     kMenuQueryByAddress = 1,
-    kMenuViewStorePage = 3,
-    kMenuWatchGame = 5,
-    kMenuWatchlist = 6,
+    kMenuPriceHistory = 2,
+    kMenuExportPrices = 3,
+    kMenuViewStorePage = 5,
+    kMenuWatchGame = 7,
+    kMenuWatchlist = 8,
 };
 
 const FormLayout& MainWindowLayout();

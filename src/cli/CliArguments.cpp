@@ -103,6 +103,8 @@ bool ReadPricesArguments(ArgumentReader& reader, CliArguments& parsed, std::stri
                 return false;
             }
             parsed.mode = value;
+        } else if (option == "--export" && parsed.exportPath.empty() && !value.empty()) {
+            parsed.exportPath = value;
         } else {
             error = "prices: unknown or repeated option " + option;
             return false;
@@ -259,10 +261,13 @@ std::string CliUsage()
            "\n"
            "COMMAND:\n"
            "  list [--sort N] [--search TEXT]   choose sort item N (0-3) and/or type TEXT and press Enter\n"
-           "  prices --select ID[,ID...] [--mode sourceandrmb|sourceonly|rmbonly]\n"
+           "  prices --select ID[,ID...] [--mode sourceandrmb|sourceonly|rmbonly] [--export FILE]\n"
            "                                    select exactly the rows whose offer id is listed, check the\n"
            "                                    mode's radio button (default: leave them), pick\n"
-           "                                    \"查询选中游戏的价格\" and wait for the query to end\n"
+           "                                    \"查询选中游戏的价格\" and wait for the query to end; with\n"
+           "                                    --export, then pick \"导出选中游戏的价格...\" and save the\n"
+           "                                    selected rows' latest recorded prices to FILE (JSON when\n"
+           "                                    it ends in .json, else CSV with a byte-order mark)\n"
            "  address TEXT                      pick \"输入网址查询\", answer the input box with TEXT and\n"
            "                                    wait for any query to end\n"
            "  rates                             click \"更新汇率\" and wait for the fetch to end\n"

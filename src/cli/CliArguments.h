@@ -27,6 +27,7 @@ struct CliArguments {
     std::optional<std::string> search;    // list: the search box's text
     std::vector<std::string> selectIds;   // prices: column-0 texts of the rows to select
     std::string mode;                     // prices: the radio button to check; empty to leave them
+    std::string exportPath;               // prices: the file to export the selected rows' prices to
     std::vector<std::string> historyIds;  // history: the offer ids, as given
     std::string address;                  // address: the answer to the input box
 

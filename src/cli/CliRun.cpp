@@ -52,6 +52,10 @@ int CliRun::Run(HeadlessPlatform& platform)
         TypeRates(platform);
         if (CarryOutCommand(platform))
             gui.RunUntil([&] { return workFinished; });
+        if (!arguments_.exportPath.empty() && !platform.RunEnded()) {
+            platform.Dialogs().QueueSavePath(arguments_.exportPath);
+            platform.ChooseListMenuItem(MainWindowLayout().popupMenuItems[kMenuExportPrices]);
+        }
         if (platform.RunEnded())
             return gui.ExitCode();
         WriteSnapshot(platform);

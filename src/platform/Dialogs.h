@@ -1,9 +1,12 @@
 #pragma once
-// Message boxes, the text input box and the popup menu. A box blocks only the
-// thread that shows it, until the user closes it.
+// Message boxes, the text input box, the popup menu, the save-file question
+// and the price history window. A box blocks only the thread that shows it,
+// until the user closes it.
 
 #include <string>
 #include <vector>
+
+#include "platform/PriceHistoryView.h"
 
 namespace pricorne {
 
@@ -29,6 +32,15 @@ public:
     // Shows a popup menu at the mouse position; the index of the chosen item,
     // or -1 when the menu is dismissed. A "-" item is a separator.
     virtual int PopupMenu(const std::vector<std::string>& items) = 0;
+
+    // Asks where to save a file, suggesting `suggestedName`; false when the
+    // user cancels, and then `path` is left as it was. The path is in the
+    // file system's own encoding, not program text.
+    virtual bool AskSavePath(const std::string& title, const std::string& suggestedName, std::string& path) = 0;
+
+    // Shows a price history window beside the main window, without waiting
+    // for it to be closed.
+    virtual void ShowPriceHistory(const PriceHistoryView& view) = 0;
 };
 
 }  // namespace pricorne

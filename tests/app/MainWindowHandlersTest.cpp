@@ -269,8 +269,9 @@ TEST_F(LoadedRunTest, ViewStorePageOpensTheFirstSelectedRowsPage)
               (std::vector<std::string>{storeRoot, storeRoot + list.Cell(1, 4)}));
     ASSERT_FALSE(run.platform.Dialogs().Menus().empty());
     EXPECT_EQ(run.platform.Dialogs().Menus().back(),
-              (std::vector<std::string>{GBK("查询选中游戏的价格"), GBK("输入网址查询"), "-", viewItem, "-",
-                                        GBK("关注此游戏..."), GBK("关注列表")}));
+              (std::vector<std::string>{GBK("查询选中游戏的价格"), GBK("输入网址查询"), GBK("价格历史"),
+                                        GBK("导出选中游戏的价格..."), "-", viewItem, "-", GBK("关注此游戏..."),
+                                        GBK("关注列表")}));
 }
 
 TEST_F(LoadedRunTest, TheMenuAndTheRateButtonReachThePriceQueryTheLookupAndTheRateFetch)

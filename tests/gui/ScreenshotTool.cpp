@@ -2,15 +2,23 @@
 // PRICORNE_* variables name, on whatever display Qt is given (the offscreen
 // platform or Xvfb), and writes PNGs of what a user sees: the chooser, the
 // main window once the catalogue is in the list, and the main window after
-// a price query of the first rows. Usage: pricorne-screenshots FOLDER
+// a price query of the first rows, and the price history window of a game
+// with two years of recorded daily prices. Usage: pricorne-screenshots FOLDER
 
 #include <QApplication>
 #include <QDir>
 
 #include <cstdio>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "ExampleRates.h"
 #include "GuiDriver.h"
+#include "PriceHistoryFixtures.h"
+#include "history/HistoryView.h"
+#include "history/PriceStore.h"
+#include "platform/qt/PriceHistoryWindow.h"
 #include "app/MainWindowHandlers.h"
 #include "app/Program.h"
 #include "app/WindowLayouts.h"
@@ -37,6 +45,33 @@ bool Save(const QImage& image, const QDir& folder, const char* name)
     const bool saved = image.save(path);
     std::printf("%s %s\n", saved ? "wrote" : "could not write", path.toLocal8Bit().constData());
     return saved;
+}
+
+// The history window of `name` after two years of daily queries, recorded
+// in a store of its own so the program's data folder is left alone.
+bool SaveHistoryShot(const std::string& name, const QDir& folder)
+{
+    constexpr int kDays = 730;
+    constexpr std::int64_t kToday = 1'797'120'000;
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pricorne-shot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data);
+    PriceStore store;
+    std::string error;
+    std::vector<PriceEntry> entries;
+    bool ok = store.Open(data.string(), PriceStore::Access::ReadWrite, error);
+    for (int d = 0; ok && d < kDays; ++d)
+        ok = store.Record(testkit::DailyQuery("Origin.OFR.50.0000001", name, d, kDays, kToday), error);
+    ok = ok && store.History("Origin.OFR.50.0000001", entries, error);
+    store.Close();
+    std::filesystem::remove_all(data);
+    if (!ok) {
+        std::printf("could not record the history: %s\n", error.c_str());
+        return false;
+    }
+    PriceHistoryWindow window(BuildHistoryView(name, entries, kToday));
+    window.show();
+    return Save(GuiDriver::Shot(window), folder, "history.png");
 }
 
 }  // namespace
@@ -81,6 +116,7 @@ int main(int argc, char** argv)
         if (queried) {
             list.SetCurrentRow(0);
             ok &= Save(GuiDriver::Shot(window), folder, "main-queried.png");
+            ok &= SaveHistoryShot(list.Cell(0, 3), folder);
         } else {
             std::puts("skipped main-queried.png: the list's menu did not run a price query");
         }

@@ -222,12 +222,14 @@ TEST(WindowLayoutsTest, TheListHasItsColumnsAndTheMenuItsItems)
         EXPECT_EQ(column.width, c.width) << c.column;
         EXPECT_EQ(column.headerImage, c.image) << c.column;
     }
-    ASSERT_EQ(layout.popupMenuItems.size(), 7u);
+    ASSERT_EQ(layout.popupMenuItems.size(), 9u);
     EXPECT_EQ(layout.popupMenuItems[kMenuQueryPrices], GBK("查询选中游戏的价格"));
     EXPECT_EQ(layout.popupMenuItems[kMenuQueryByAddress], GBK("输入网址查询"));
-    EXPECT_EQ(layout.popupMenuItems[2], "-");
-    EXPECT_EQ(layout.popupMenuItems[kMenuViewStorePage], GBK("在网页中查看"));
+    EXPECT_EQ(layout.popupMenuItems[kMenuPriceHistory], GBK("价格历史"));
+    EXPECT_EQ(layout.popupMenuItems[kMenuExportPrices], GBK("导出选中游戏的价格..."));
     EXPECT_EQ(layout.popupMenuItems[4], "-");
+    EXPECT_EQ(layout.popupMenuItems[kMenuViewStorePage], GBK("在网页中查看"));
+    EXPECT_EQ(layout.popupMenuItems[6], "-");
     EXPECT_EQ(layout.popupMenuItems[kMenuWatchGame], GBK("关注此游戏..."));
     EXPECT_EQ(layout.popupMenuItems[kMenuWatchlist], GBK("关注列表"));
     EXPECT_EQ(layout.popupMenuName, kQueryMenu);

@@ -56,6 +56,38 @@ int HeadlessDialogs::PopupMenu(const std::vector<std::string>& items)
     });
 }
 
+bool HeadlessDialogs::AskSavePath(const std::string& title, const std::string&, std::string& path)
+{
+    return ReadOnGui(gui_, [&] {
+        saveQuestions_.push_back(title);
+        if (savePaths_.empty())
+            return false;
+        path = std::move(savePaths_.front());
+        savePaths_.pop_front();
+        return true;
+    });
+}
+
+void HeadlessDialogs::ShowPriceHistory(const PriceHistoryView& view)
+{
+    RunOnGui(gui_, [&] { historyWindows_.push_back(view); });
+}
+
+void HeadlessDialogs::QueueSavePath(const std::string& path)
+{
+    RunOnGui(gui_, [&] { savePaths_.push_back(path); });
+}
+
+std::vector<std::string> HeadlessDialogs::SaveQuestions() const
+{
+    return ReadOnGui(gui_, [&] { return saveQuestions_; });
+}
+
+std::vector<PriceHistoryView> HeadlessDialogs::HistoryWindows() const
+{
+    return ReadOnGui(gui_, [&] { return historyWindows_; });
+}
+
 void HeadlessDialogs::QueueTextAnswer(const std::string& answer)
 {
     RunOnGui(gui_, [&] { textAnswers_.emplace_back(answer); });

@@ -40,6 +40,8 @@ public:
     void ShowAddress(const std::string& title, const std::string& text, const std::string& address) override;
     bool AskText(const std::string& title, const std::string& prompt, std::string& answer) override;
     int PopupMenu(const std::vector<std::string>& items) override;
+    bool AskSavePath(const std::string& title, const std::string& suggestedName, std::string& path) override;
+    void ShowPriceHistory(const PriceHistoryView& view) override;
 
     // The next input box is answered with `answer`.
     void QueueTextAnswer(const std::string& answer);
@@ -50,6 +52,9 @@ public:
     void QueueMenuChoice(const std::string& item);
     // Drops the menu choices no menu has taken.
     void DiscardMenuChoices();
+    // The next save-file question is answered with `path`; with none queued
+    // it is cancelled.
+    void QueueSavePath(const std::string& path);
 
     void SetMessageObserver(std::function<void(const ShownMessage&)> observer);
 
@@ -59,6 +64,10 @@ public:
     std::vector<ShownMessage> MessagesTitled(const std::string& title) const;
     std::vector<ShownTextQuestion> TextQuestions() const;
     std::vector<std::vector<std::string>> Menus() const;
+    // The titles of the save-file questions asked, oldest first.
+    std::vector<std::string> SaveQuestions() const;
+    // Every price history window shown, oldest first.
+    std::vector<PriceHistoryView> HistoryWindows() const;
 
 private:
     void Record(ShownMessage message);
@@ -66,6 +75,9 @@ private:
     GuiThread& gui_;
     std::deque<std::optional<std::string>> textAnswers_;
     std::deque<std::string> menuChoices_;
+    std::deque<std::string> savePaths_;
+    std::vector<std::string> saveQuestions_;
+    std::vector<PriceHistoryView> historyWindows_;
     std::vector<ShownMessage> messages_;
     std::vector<ShownTextQuestion> textQuestions_;
     std::vector<std::vector<std::string>> menus_;

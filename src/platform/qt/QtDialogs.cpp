@@ -1,5 +1,10 @@
 #include "platform/qt/QtDialogs.h"
 
+#include "platform/qt/PriceHistoryWindow.h"
+
+#include <QFile>
+#include <QFileDialog>
+
 #include <QApplication>
 #include <QCursor>
 #include <QInputDialog>
@@ -71,6 +76,28 @@ int QtDialogs::PopupMenu(const std::vector<std::string>& items)
             if (chosen && actions[i] == chosen)
                 return static_cast<int>(i);
         return -1;
+    });
+}
+
+bool QtDialogs::AskSavePath(const std::string& title, const std::string& suggestedName, std::string& path)
+{
+    return ReadOnGui(gui_, [&] {
+        const QString chosen = QFileDialog::getSaveFileName(
+            QApplication::activeWindow(), ToQString(title), QString::fromLocal8Bit(suggestedName.c_str()),
+            QStringLiteral("CSV (*.csv);;JSON (*.json)"));
+        if (chosen.isEmpty())
+            return false;
+        path = QFile::encodeName(chosen).toStdString();
+        return true;
+    });
+}
+
+void QtDialogs::ShowPriceHistory(const PriceHistoryView& view)
+{
+    RunOnGui(gui_, [&] {
+        auto* window = new PriceHistoryWindow(view, QApplication::activeWindow());
+        window->show();
+        window->raise();
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Message boxes, the text input box and the popup menu as Qt dialogs over
-// the active window. Each is shown by the GUI thread; a worker that asks for
+// Message boxes, the text input box, the popup menu and the save-file
+// question as Qt dialogs over the active window, and the price history
+// window beside it. Each is shown by the GUI thread; a worker that asks for
 // one waits until the user has closed it.
 
 #include "platform/Dialogs.h"
@@ -16,6 +17,8 @@ public:
     void ShowAddress(const std::string& title, const std::string& text, const std::string& address) override;
     bool AskText(const std::string& title, const std::string& prompt, std::string& answer) override;
     int PopupMenu(const std::vector<std::string>& items) override;
+    bool AskSavePath(const std::string& title, const std::string& suggestedName, std::string& path) override;
+    void ShowPriceHistory(const PriceHistoryView& view) override;
 
 private:
     GuiThread& gui_;

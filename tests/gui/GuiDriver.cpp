@@ -5,12 +5,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QThread>
 
 #include "platform/ControlNames.h"
@@ -128,6 +131,14 @@ bool GuiDriver::WaitFor(const std::function<bool()>& done, int timeoutMs)
         QThread::msleep(2);
     }
     return true;
+}
+
+void GuiDriver::ClickHeader(QTableView& view, int column)
+{
+    QHeaderView* header = view.horizontalHeader();
+    view.scrollTo(view.model()->index(0, column));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
 }
 
 QImage GuiDriver::Shot(QWidget& widget)

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class QTableView;
 class QWidget;
 
 namespace pricorne::guitest {
@@ -73,6 +74,8 @@ public:
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs);
     // The widget as it is drawn now.
     static QImage Shot(QWidget& widget);
+    // Clicks the header of `column` of `view`, scrolled into sight first.
+    static void ClickHeader(QTableView& view, int column);
 
 private:
     void Look();

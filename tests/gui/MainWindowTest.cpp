@@ -242,7 +242,7 @@ private slots:
         QVERIFY(box->toolTip().isEmpty());
     }
 
-    void theListsMenuOffersItsFourItemsAndOpensTheFirstSelectedRowsPage_data()
+    void theListsMenuOffersItsItemsAndOpensTheFirstSelectedRowsPage_data()
     {
         QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<QString>("page");
@@ -250,7 +250,7 @@ private slots:
         QTest::newRow("no row selected") << QList<int>{} << QStringLiteral("https://store.example/usa/zh-tw/store");
     }
 
-    void theListsMenuOffersItsFourItemsAndOpensTheFirstSelectedRowsPage()
+    void theListsMenuOffersItsItemsAndOpensTheFirstSelectedRowsPage()
     {
         QFETCH(QList<int>, selected);
         QFETCH(QString, page);
@@ -267,8 +267,8 @@ private slots:
         for (const std::string& item : MainWindowLayout().popupMenuItems)
             items << ToQString(item);
         QCOMPARE(driver.Menus().front(), items);
-        QCOMPARE(items.size(), 7);
-        QCOMPARE(items[2], QStringLiteral("-"));
+        QCOMPARE(items.size(), 9);
+        QCOMPARE(items[4], QStringLiteral("-"));
         QCOMPARE(window.opened, QStringList{page});
     }
 
@@ -528,10 +528,7 @@ private slots:
                 shown << ToQString(name);
             return shown;
         };
-        const auto click = [&] {
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                              QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
-        };
+        const auto click = [&] { GuiDriver::ClickHeader(list.View(), column); };
         click();
         QCOMPARE(names(), ascending);
         QCOMPARE(header->sortIndicatorSection(), column);

@@ -1,9 +1,11 @@
 // pricorne-screenshots: runs the desktop program against the store the
 // PRICORNE_* variables name, on whatever display Qt is given (the offscreen
 // platform or Xvfb), and writes PNGs of what a user sees: the chooser, the
-// main window once the catalogue is in the list, and the main window after
-// a price query of the first rows, and the price history window of a game
-// with two years of recorded daily prices. Usage: pricorne-screenshots FOLDER
+// main window once the catalogue is in the list, the main window after a
+// price query of the first rows, the same window sorted by a region's price
+// column at 1920x1080 (a maximised window on a full-HD screen) and at
+// 1280x720, and the price history window of a game with two years of
+// recorded daily prices. Usage: pricorne-screenshots FOLDER
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +28,7 @@
 #include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
+#include "prices/RegionTable.h"
 #include "support/ProgramSettings.h"
 #include "support/TextEncoding.h"
 
@@ -36,8 +39,9 @@ using guitest::GuiDriver;
 
 constexpr int kLoadBoundMs = 120'000;
 constexpr int kQueryBoundMs = 30'000;
-constexpr int kQueriedRows = 8;
+constexpr int kQueriedRows = 30;
 constexpr int kPriceColumnOfFirstRegion = 6;
+constexpr int kSortedRegion = 8;  // 美元区
 
 bool Save(const QImage& image, const QDir& folder, const char* name)
 {
@@ -117,6 +121,16 @@ int main(int argc, char** argv)
             list.SetCurrentRow(0);
             ok &= Save(GuiDriver::Shot(window), folder, "main-queried.png");
             ok &= SaveHistoryShot(list.Cell(0, 3), folder);
+
+            GuiDriver::ClickHeader(platform->List().View(), RegionByIndex(kSortedRegion).priceColumn);
+            list.SetCurrentRow(0);
+            for (const QSize size : {QSize(1920, 1080), QSize(1280, 720)}) {
+                window.resize(size);
+                GuiDriver::WaitFor([&] { return window.size() == size; }, kQueryBoundMs);
+                const std::string name = "main-" + std::to_string(size.width()) + "x" +
+                                         std::to_string(size.height()) + ".png";
+                ok &= Save(GuiDriver::Shot(window), folder, name.c_str());
+            }
         } else {
             std::puts("skipped main-queried.png: the list's menu did not run a price query");
         }

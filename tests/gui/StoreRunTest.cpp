@@ -82,13 +82,7 @@ struct Run {
         QTest::keyClick(box, Qt::Key_Return);
     }
 
-    void ClickHeader(int column)
-    {
-        QHeaderView* header = platform.List().View().horizontalHeader();
-        platform.List().View().scrollTo(platform.List().View().model()->index(0, column));
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
-    }
+    void ClickHeader(int column) { GuiDriver::ClickHeader(platform.List().View(), column); }
 
     GuiDriver driver;
     QtPlatform platform;

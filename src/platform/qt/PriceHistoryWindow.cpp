@@ -65,6 +65,7 @@ PriceHistoryWindow::PriceHistoryWindow(const PriceHistoryView& view, QWidget* pa
     charts->addWidget(ViewOf(BuildTimelineChart(view), "timelineChart"));
     charts->setStretchFactor(0, 2);
     charts->setStretchFactor(1, 3);
+    charts->setSizes({480, 800});
 
     auto* cheapest = new QLabel(ToQString(view.cheapest));
     cheapest->setObjectName("cheapestLabel");
@@ -103,6 +104,7 @@ QChart* PriceHistoryWindow::BuildLatestChart(const PriceHistoryView& view)
     latest_->addSeries(series);
     auto* regions = new QBarCategoryAxis;
     regions->append(categories);
+    regions->setTruncateLabels(false);  // the region and its price, never "..."
     latest_->addAxis(regions, Qt::AlignLeft);
     series->attachAxis(regions);
     auto* yuan = new QValueAxis;
@@ -118,7 +120,8 @@ QChart* PriceHistoryWindow::BuildTimelineChart(const PriceHistoryView& view)
     timeline_ = new QChart;
     timeline_->setTitle(QStringLiteral("人民币价格走势  (● 历史最低  ■ 90天最低)"));
     auto* time = new QDateTimeAxis;
-    time->setFormat("yyyy-MM-dd");
+    time->setFormat("yyyy-MM");
+    time->setTruncateLabels(false);
     auto* yuan = new QValueAxis;
     yuan->setLabelFormat("%.0f");
     timeline_->addAxis(time, Qt::AlignBottom);

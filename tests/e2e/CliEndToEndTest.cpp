@@ -157,6 +157,31 @@ TEST_F(CliEndToEndTest, SearchSelectsTheMatchesAndPutsThemFirst)
     EXPECT_GT(matches, 0);
 }
 
+TEST_F(CliEndToEndTest, NamesAreShownAndSearchedDecoded)
+{
+    // The store writes every "&" of a name as \u0026, and Chinese names
+    // with \uXXXX escapes.
+    DevStoreProcess store({"--offers", "400"});
+    ASSERT_TRUE(store.IsRunning());
+    const auto rows = RecordsNamed(RunCli(&store, {"list"}).out, "row");
+    ASSERT_FALSE(rows.empty());
+    std::string ampersandName;
+    for (const auto& row : rows) {
+        for (const char* escape : {"\\u", "\\\"", "\\/"})
+            EXPECT_EQ(row[5].find(escape), std::string::npos) << row[5];
+        if (ampersandName.empty() && row[5].find(" & ") != std::string::npos)
+            ampersandName = row[5];
+    }
+    ASSERT_FALSE(ampersandName.empty());
+
+    const CliResult searched = RunCli(&store, {"list", "--search", AsciiLower(ampersandName)});
+    ASSERT_EQ(searched.status, 0) << searched.err;
+    const auto found = RecordsNamed(searched.out, "row");
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0][1], "1");
+    EXPECT_EQ(found[0][5], ampersandName);
+}
+
 TEST_F(CliEndToEndTest, TypedRatesShowInTheSnapshotEscaped)
 {
     DevStoreProcess store({"--offers", "10"});

@@ -1,5 +1,6 @@
 #include "history/HistoryView.h"
 
+#include "history/LineThinning.h"
 #include "history/PriceLows.h"
 #include "history/UtcTime.h"
 #include "support/TextEncoding.h"
@@ -8,6 +9,10 @@
 namespace pricorne {
 
 namespace {
+
+// The most points of one region's line: two per pixel column of a chart
+// on a full-HD screen, and more than a year of daily changes.
+constexpr std::size_t kMostLinePoints = 1600;
 
 // Where a low stands on the region's line: the yuan figure of the entry it
 // came from, at the time it was first seen.
@@ -60,6 +65,7 @@ PriceHistoryView BuildHistoryView(const std::string& name, const std::vector<Pri
             if (end > own[i]->firstSeen)
                 history.steps.push_back({end, value});
         }
+        history.steps = ThinLine(history.steps, kMostLinePoints);
         history.lowEver = LowOnLine(lows.ever[slot], own);
         history.lowRecent = LowOnLine(lows.recent[slot], own);
         if (!own.empty())

@@ -24,6 +24,8 @@ struct RegionPriceHistory {
     std::string latestText;            // its text as the cells show it, or why there is none
     // The yuan price as a step line: each amount holds from when it was
     // first seen until the next one was; the last until it was last seen.
+    // A line too long to draw point by point is thinned to the lowest and
+    // highest point of each short stretch of time.
     std::vector<YuanPoint> steps;
     std::optional<YuanPoint> lowEver;    // where the lowest amount ever stands on the line
     std::optional<YuanPoint> lowRecent;  // the same for the last 90 days

@@ -28,12 +28,7 @@ public:
     explicit StoreEnvironment(const testkit::DevStoreProcess& store)
         : folder_("pricorne-app")
     {
-        ::setenv("PRICORNE_STORE_API_HOST", store.HttpsHost().c_str(), 1);
-        ::setenv("PRICORNE_STORE_WEB_HOST", store.HttpsHost().c_str(), 1);
-        ::setenv("PRICORNE_MAKER_HOST", store.HttpsHost().c_str(), 1);
-        ::setenv("PRICORNE_RATES_HOST", store.HttpHost().c_str(), 1);
-        ::setenv("PRICORNE_CA_FILE", store.CaFile().c_str(), 1);
-        ::setenv("PRICORNE_DATA_DIR", folder_.Path().c_str(), 1);
+        store.PointProgramHere(folder_.Path().string());
     }
 
     const std::filesystem::path& DataFolder() const { return folder_.Path(); }

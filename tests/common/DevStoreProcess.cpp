@@ -133,6 +133,16 @@ std::string DevStoreProcess::HttpsHost() const { return httpsHost_; }
 std::string DevStoreProcess::HttpHost() const { return httpHost_; }
 std::string DevStoreProcess::CaFile() const { return caFile_; }
 
+void DevStoreProcess::PointProgramHere(const std::string& dataFolder) const
+{
+    ::setenv("PRICORNE_STORE_API_HOST", httpsHost_.c_str(), 1);
+    ::setenv("PRICORNE_STORE_WEB_HOST", httpsHost_.c_str(), 1);
+    ::setenv("PRICORNE_MAKER_HOST", httpsHost_.c_str(), 1);
+    ::setenv("PRICORNE_RATES_HOST", httpHost_.c_str(), 1);
+    ::setenv("PRICORNE_CA_FILE", caFile_.c_str(), 1);
+    ::setenv("PRICORNE_DATA_DIR", dataFolder.c_str(), 1);
+}
+
 std::vector<LoggedRequest> DevStoreProcess::ReadLog() const
 {
     std::string text;

@@ -30,6 +30,9 @@ public:
     std::string HttpsHost() const;  // "127.0.0.1:PORT"
     std::string HttpHost() const;
     std::string CaFile() const;
+    // Sets this process's PRICORNE_* variables so that the program run in it
+    // uses this store for every service and `dataFolder` for its files.
+    void PointProgramHere(const std::string& dataFolder) const;
     std::vector<LoggedRequest> ReadLog() const;  // every request received so far, in order
     // The requests so far whose target starts with targetPrefix, in order.
     std::vector<LoggedRequest> ReadLog(std::string_view targetPrefix) const;

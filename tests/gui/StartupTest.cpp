@@ -84,12 +84,7 @@ private slots:
         QVERIFY(store_->IsRunning());
         dataFolder_ = std::filesystem::temp_directory_path() / ("pricorne-gui-startup-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dataFolder_);
-        qputenv("PRICORNE_STORE_API_HOST", QByteArray::fromStdString(store_->HttpsHost()));
-        qputenv("PRICORNE_STORE_WEB_HOST", QByteArray::fromStdString(store_->HttpsHost()));
-        qputenv("PRICORNE_MAKER_HOST", QByteArray::fromStdString(store_->HttpsHost()));
-        qputenv("PRICORNE_RATES_HOST", QByteArray::fromStdString(store_->HttpHost()));
-        qputenv("PRICORNE_CA_FILE", QByteArray::fromStdString(store_->CaFile()));
-        qputenv("PRICORNE_DATA_DIR", QByteArray::fromStdString(dataFolder_.string()));
+        store_->PointProgramHere(dataFolder_.string());
     }
 
     void cleanupTestCase()

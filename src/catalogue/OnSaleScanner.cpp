@@ -9,6 +9,7 @@
 #include "support/TextHelpers.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace pricorne {
@@ -57,36 +58,61 @@ OnSaleScanner::OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, 
 
 void OnSaleScanner::ScanOnSale()
 {
-    HttpRequest request;
-    request.SetServiceName("on-sale search");
     JsonDocument page;
     page.SetLimits(JsonDocument::kDefaultMaxDepth, kPageMaxNodes);
     const RequestHeaders headers = endpoints_.OnSaleHeaders();
     const std::string caption = GBK("当前正在解析折扣数据...请稍候!");
     mainWindow_.SetText(kWindow, caption);
 
-    int pageLimit = maxPages_;
-    long long productsRead = 0;
-    for (int pageNumber = 0, start = 0; pageNumber < pageLimit; ++pageNumber) {
-        request.Open("GET", endpoints_.OnSalePageAddress(start));
+    const auto openPage = [&](HttpRequest& request, int pageNumber) {
+        request.SetServiceName("on-sale search");
+        request.Open("GET", endpoints_.OnSalePageAddress(pageNumber * StoreEndpoints::kOnSalePageRows));
         StoreEndpoints::ApplyHeaders(request, headers);
         request.SetMaxBodySize(kPageMaxBytes);
         request.SetDeadline(HttpRequest::kSmallAnswerDeadlineMs);
-        start += StoreEndpoints::kOnSalePageRows;
-        request.Send();
+    };
+    // Reads the answers in page order: false once the scan ends with this
+    // page (it failed, did not parse, was not full, or the list is full).
+    long long productsRead = 0;
+    const auto readAnswer = [&](const HttpRequest& request) {
         if (request.Status() != 200)
-            break;
+            return false;
         const std::optional<std::int32_t> visible = ReadOnSalePage(request.ResponseText(), page, state_);
         if (!visible)
-            break;
+            return false;
         productsRead += page.MemberCount("games.game");
         mainWindow_.SetText(kWindow, ProgressCaption(caption, productsRead, state_.OnSaleTotal));
-        if (*visible != StoreEndpoints::kOnSalePageRows)
-            break;
-        if (pageNumber == 0)
-            pageLimit = std::min(pageLimit, PagesFor(state_.OnSaleTotal));
-        if (state_.OnSalePaths.size() >= kListMaxBytes)
-            break;
+        return *visible == StoreEndpoints::kOnSalePageRows && state_.OnSalePaths.size() < kListMaxBytes;
+    };
+
+    // The first page alone, for the count of products; then the pages it
+    // calls for, kPagesInFlight at a time over the batch's connections.
+    HttpBatch batch;
+    std::array<HttpRequest, kPagesInFlight> requests;
+    bool scanning = maxPages_ > 0;
+    if (scanning) {
+        openPage(requests[0], 0);
+        HttpRequest* const first = &requests[0];
+        batch.SendAll({&first, 1});
+        scanning = readAnswer(requests[0]);
+    }
+    const int pageLimit = std::min(maxPages_, PagesFor(state_.OnSaleTotal));
+    for (int next = 1; scanning && next < pageLimit;) {
+        const std::size_t count = static_cast<std::size_t>(std::min(kPagesInFlight, pageLimit - next));
+        std::array<HttpRequest*, kPagesInFlight> sent{};
+        for (std::size_t i = 0; i < count; ++i) {
+            openPage(requests[i], next + static_cast<int>(i));
+            sent[i] = &requests[i];
+        }
+        next += static_cast<int>(count);
+        // An answer is read as soon as those of the pages before it are.
+        std::array<bool, kPagesInFlight> answered{};
+        std::size_t read = 0;
+        batch.SendAll({sent.data(), count}, [&](std::size_t index) {
+            answered[index] = true;
+            while (scanning && read < count && answered[read])
+                scanning = readAnswer(requests[read++]);
+        });
     }
     // The caption the catalogue load replaces, without the count.
     mainWindow_.SetText(kWindow, caption);

@@ -1,11 +1,13 @@
 #pragma once
 // The on-sale scan: asks the store's search for every product filtered as on
-// sale, page after page, and collects each product's store path into
+// sale, the first page alone and then the pages its count of products calls
+// for, several at once, and collects each product's store path into
 // CatalogueState::OnSalePaths and the store's count into OnSaleTotal. Runs
 // once per run, aside from the GUI thread, before the catalogue worker
 // starts; the window's caption counts the products read so far.
 
 #include "catalogue/StoreEndpoints.h"
+#include "support/HttpBatch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,15 +47,23 @@ public:
     // times over; only a store that sends oversized paths reaches it. The
     // list may pass it by the paths of one page.
     static constexpr std::size_t kListMaxBytes = std::size_t{8} << 20;
+    // The pages asked for at once after the first: two for each connection
+    // the batch may open to the store, so that a connection always has its
+    // next page waiting. At most this many answers (kPageMaxBytes each) are
+    // held at once.
+    static constexpr int kPagesInFlight = 2 * static_cast<int>(HttpBatch::kMaxConnectionsPerHost);
 
     OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state,
                   int maxPages = kMaxPages);
 
-    // Fetches pages while each one reports a full page of products, up to
-    // as many pages as the first page's count of products calls for (plus
-    // kExtraPages, and never beyond the page limit or kListMaxBytes of
-    // paths); a page that fails or does not parse ends the scan quietly,
-    // keeping what was collected before it.
+    // Reads pages, in page order, while each one reports a full page of
+    // products, up to as many pages as the first page's count of products
+    // calls for (plus kExtraPages, and never beyond the page limit or
+    // kListMaxBytes of paths); a page that fails or does not parse ends the
+    // scan quietly, keeping what was collected before it. The pages after
+    // the first are asked for kPagesInFlight at a time, so a few beyond the
+    // one that ends the scan may have been asked for; their answers are
+    // not read. The result is the one of asking page after page.
     void ScanOnSale();
 
 private:

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 namespace pricorne {
 namespace {
@@ -73,30 +75,51 @@ void CheckScan(const ScanCase& c)
     const StoreEndpoints endpoints(store.HttpsHost());
     OnSaleScanner(harness.Headless().MainWindow(), endpoints, harness.State(), c.maxPages).ScanOnSale();
 
+    // The pages after the first go out together: the store sees them in any
+    // order.
     std::vector<int> starts;
     for (const LoggedRequest& request : store.ReadLog()) {
         EXPECT_EQ(request.headers, endpoints.OnSaleHeaders()) << c.name;
-        const int start = static_cast<int>(starts.size()) * 30;
+        const int start = std::atoi(request.target.c_str() + std::string_view(kSearchPrefix).size());
         EXPECT_EQ("https://" + store.HttpsHost() + request.target, endpoints.OnSalePageAddress(start)) << c.name;
         starts.push_back(start);
     }
+    std::sort(starts.begin(), starts.end());
     EXPECT_EQ(starts, c.starts) << c.name;
     EXPECT_EQ(harness.State().OnSalePaths, StorePaths(c.onSale, c.paths)) << c.name;
     EXPECT_EQ(harness.State().OnSaleTotal, c.total) << c.name;
     EXPECT_EQ(harness.Caption(), GBK("当前正在解析折扣数据...请稍候!")) << c.name;
 }
 
+// The starts of the first `pages` pages.
+std::vector<int> Starts(int pages)
+{
+    std::vector<int> starts;
+    for (int page = 0; page < pages; ++page)
+        starts.push_back(page * 30);
+    return starts;
+}
+
+// The paths, the total and the caption are those of reading page after page
+// until a short or failed page. The pages the first page's count calls for
+// (count / 30 + 1 + 2) go out together, OnSaleScanner::kPagesInFlight at a
+// time: those of a turn after the page that ends the scan are never asked for.
 TEST(OnSaleScan, PagesOfThirtyUntilAShortOrFailedPage)
 {
+    static_assert(OnSaleScanner::kPagesInFlight == 12, "the turns below are of 12 pages");
     const ScanCase cases[] = {
-        {"65 products", 65, {}, {0, 30, 60}, {{0, 65}}, "65"},
-        {"60 products: a third page with none", 60, {}, {0, 30, 60}, {{0, 60}}, "60"},
-        {"30 products", 30, {}, {0, 30}, {{0, 30}}, "30"},
+        {"65 products", 65, {}, Starts(5), {{0, 65}}, "65"},
+        {"60 products: a third page with none", 60, {}, Starts(5), {{0, 60}}, "60"},
+        {"30 products", 30, {}, Starts(4), {{0, 30}}, "30"},
         {"29 products", 29, {}, {0}, {{0, 29}}, "29"},
         {"no product", 0, {}, {0}, {}, "0"},
-        {"second page fails", 65, {"30=503"}, {0, 30}, {{0, 30}}, "65"},
-        {"second page is garbage", 65, {"30=garbage"}, {0, 30}, {{0, 30}}, "65"},
+        {"second page fails", 65, {"30=503"}, Starts(5), {{0, 30}}, "65"},
+        {"second page is garbage", 65, {"30=garbage"}, Starts(5), {{0, 30}}, "65"},
         {"first page fails", 65, {"0=500"}, {0}, {}, ""},
+        {"400 products: two turns of pages", 400, {}, Starts(16), {{0, 400}}, "400"},
+        {"a page of the first turn fails", 400, {"150=503"}, Starts(13), {{0, 150}}, "400"},
+        {"a page of the second turn fails", 400, {"390=503"}, Starts(16), {{0, 390}}, "400"},
+        {"the last page of the first turn fails", 400, {"360=503"}, Starts(13), {{0, 360}}, "400"},
     };
     for (const ScanCase& c : cases)
         CheckScan(c);
@@ -146,7 +169,7 @@ TEST(OnSaleScan, AnEndlessListEndsAtThePagesItsCountCallsFor)
 // goes on to the next page.
 TEST(OnSaleScan, APageThatListsFewerThanItReportsDoesNotEndTheScan)
 {
-    CheckScan({"second page cut short", 65, {"30=truncated"}, {0, 30, 60}, {{0, 30}, {60, 5}}, "65"});
+    CheckScan({"second page cut short", 65, {"30=truncated"}, Starts(5), {{0, 30}, {60, 5}}, "65"});
 }
 
 // The store's own choice includes products without a path: each adds a bare
@@ -157,10 +180,7 @@ TEST(OnSaleScan, AProductWithoutAPathAddsALineBreakAlone)
     const auto& products = catalogue.OnSaleProducts();
     const int count = static_cast<int>(products.size());
     ASSERT_TRUE(std::any_of(products.begin(), products.end(), [](const auto& p) { return !p.hasPath; }));
-    std::vector<int> starts;
-    for (int start = 0; start <= count; start += 30)
-        starts.push_back(start);
-    CheckScan({"store's choice", -1, {}, starts, {{0, count}}, std::to_string(count)});
+    CheckScan({"store's choice", -1, {}, Starts(count / 30 + 3), {{0, count}}, std::to_string(count)});
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "prices/RateBoxes.h"
 #include "prices/RatingAnswer.h"
 #include "prices/SelectedGamePanel.h"
-#include "support/HttpBatch.h"
 #include "support/HttpRequest.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -42,8 +41,8 @@ std::string RatingRequestUrl(const std::string& storeApiHost, const Region& regi
            "&ifSubscriber=false&locale=zh_TW&pid=&currency=" + region.currencyCode + "&offerIds=" + offerIds;
 }
 
-QueryAnswers QueryRegionPrices(const std::string& storeApiHost, const std::string& offerIds, PriceCache& cache,
-                               const std::function<void(const Region&)>& askingRegion)
+QueryAnswers QueryRegionPrices(HttpBatch& batch, const std::string& storeApiHost, const std::string& offerIds,
+                               PriceCache& cache, const std::function<void(const Region&)>& askingRegion)
 {
     // The 18 rating requests go out together; the callback names the first
     // region still awaited while the answers arrive.
@@ -63,7 +62,7 @@ QueryAnswers QueryRegionPrices(const std::string& storeApiHost, const std::strin
     AwaitedRegions awaited;
     if (askingRegion)
         askingRegion(*awaited.First());
-    HttpBatch().SendAll(sent, [&](std::size_t index) {
+    batch.SendAll(sent, [&](std::size_t index) {
         if (awaited.Answered(index) && awaited.First() && askingRegion)
             askingRegion(*awaited.First());
     });
@@ -122,8 +121,8 @@ void PriceQuery::PriceQueryWorker()
     if (!offerIds.empty())
         offerIds.erase(0, 1);
 
-    const QueryAnswers answers =
-        QueryRegionPrices(storeApiHost_, offerIds, cache_, [this](const Region& region) { ShowAwaitedRegion(region); });
+    const QueryAnswers answers = QueryRegionPrices(batch_, storeApiHost_, offerIds, cache_,
+                                                   [this](const Region& region) { ShowAwaitedRegion(region); });
     if (answered)
         answered(answers);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The price query of the selected games: it asks the store's rating service
 // for all selected offers once per region, the 18 requests sent together
-// from a worker thread, keeps every answer in the price cache, and writes the
+// from a worker thread over connections kept open from one query to the
+// next, keeps every answer in the price cache, and writes the
 // 18 price cells of each selected row in the display mode checked in the
 // window.
 
@@ -14,6 +15,7 @@
 #include "prices/PriceCellText.h"
 #include "prices/RatingAnswer.h"
 #include "prices/RegionTable.h"
+#include "support/HttpBatch.h"
 
 namespace pricorne {
 
@@ -31,10 +33,12 @@ std::string RatingRequestUrl(const std::string& storeApiHost, const Region& regi
 // Asks the store's rating service for the prices of `offerIds` (comma-
 // separated, at most PriceQuery::kMaxSelectedRows of them) in every region,
 // keeps every answer in `cache` and gives the prices each region's answer
-// wrote. `askingRegion`, when given, hears of each region before it is
-// asked. The window's query and the watch both ask through it.
-QueryAnswers QueryRegionPrices(const std::string& storeApiHost, const std::string& offerIds, PriceCache& cache,
-                               const std::function<void(const Region&)>& askingRegion = {});
+// wrote. The 18 requests go out together over `batch`, whose connections
+// stay open for its next run. `askingRegion`, when given, hears of each
+// region before it is asked. The window's query and the watch both ask
+// through it.
+QueryAnswers QueryRegionPrices(HttpBatch& batch, const std::string& storeApiHost, const std::string& offerIds,
+                               PriceCache& cache, const std::function<void(const Region&)>& askingRegion = {});
 
 // Starts and runs price queries for one window, one at a time.
 class PriceQuery {
@@ -83,6 +87,9 @@ private:
     std::string storeApiHost_;
     std::function<void()> finished_;
     std::function<void(const QueryAnswers&)> answered_;
+    // The connections to the store's API host, used by one query at a time
+    // and kept for the next, which then makes no new handshakes.
+    HttpBatch batch_;
 };
 
 }  // namespace pricorne

@@ -4,6 +4,7 @@
 #include "history/UtcTime.h"
 #include "prices/PriceCache.h"
 #include "prices/PriceQuery.h"
+#include "support/HttpBatch.h"
 #include "support/TextHelpers.h"
 
 #include <algorithm>
@@ -40,7 +41,8 @@ bool WatchCheck::Run(const std::function<void(const CheckOutcome&)>& onOutcome, 
             idList += (idList.empty() ? "" : ",") + PercentEncode(game.offerId);
         asked.push_back(std::async(std::launch::async, [host = storeApiHost_, idList] {
             BatchAnswers answered;
-            answered.answers = QueryRegionPrices(host, idList, answered.cache);
+            HttpBatch batch;
+            answered.answers = QueryRegionPrices(batch, host, idList, answered.cache);
             return answered;
         }));
     }

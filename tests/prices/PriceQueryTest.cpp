@@ -114,6 +114,29 @@ TEST(PriceQuery, EighteenRequestsTogetherOverAFewConnections)
     EXPECT_TRUE(window.Window().List().HasFocus());
 }
 
+// The window's queries share their connections: a second query makes no
+// new connection (nor its handshake) to the store.
+TEST(PriceQuery, ASecondQueryGoesOverTheFirstQuerysConnections)
+{
+    PriceWindow window;
+    PriceQuery query(window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost());
+    window.SetAllRates("1");
+    std::set<int> connections[2];
+    std::size_t asked = 0;
+    for (std::set<int>& used : connections) {
+        window.Select({static_cast<int>(asked) + 1, 7});
+        ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }));
+        const std::vector<LoggedRequest> requests = window.RatingRequests();
+        ASSERT_EQ(requests.size(), asked + 18);
+        for (std::size_t i = asked; i < requests.size(); ++i)
+            used.insert(requests[i].connection);
+        asked = requests.size();
+    }
+    EXPECT_LE(connections[0].size(), 6u);
+    EXPECT_TRUE(std::includes(connections[0].begin(), connections[0].end(), connections[1].begin(),
+                              connections[1].end()));
+}
+
 // The query as it ran before its requests went out together: one request
 // object asks the 18 regions one after another, each answer read into the
 // cache as it comes.

@@ -3,10 +3,12 @@
 // 4 x 200 ms plus the connection set-ups in its way (one before the server
 // is known to speak HTTP/1.1 only, one for the further connections opened
 // together; measured in the same run), and beside the same requests sent one
-// after another as the program once sent them. Also the time spent writing
+// after another as the program once sent them. A later query of the same
+// window, over the connections the first left open, beside 4 x 200 ms. Also the time spent writing
 // the 300 rows' price cells.
 
 #include "PriceWindow.h"
+#include "StoreBench.h"
 
 #include "platform/ControlNames.h"
 #include "prices/PriceQuery.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,17 +33,13 @@
 namespace pricorne {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kLatencyMs = 200;
+using benchkit::Clock;
+using benchkit::MillisecondsSince;
+constexpr int kLatencyMs = benchkit::kStoreLatencyMs;
 // Answers are 200 ms away: at most six connections take 18 requests in
 // three rounds, one more round is the margin the bound allows.
 constexpr int kBoundRounds = 4;
 constexpr int kRows = PriceQuery::kMaxSelectedRows;
-
-double MillisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // The store, a window of at least 300 listed rows with the first 300
 // selected, and the query.
@@ -112,16 +111,18 @@ void TimeIterations(benchmark::State& state, const std::string& name, Run run)
 
 double BoundMs(double handshakeMs) { return kBoundRounds * kLatencyMs + 2 * handshakeMs; }
 
-void BM_PriceQuery300Rows(benchmark::State& state)
+// Times the window's query of the 300 rows through `query` once per
+// iteration, under `name`; counts the requests and connections of the last.
+void TimeQueries(benchmark::State& state, const std::string& name, const std::function<PriceQuery&()>& queryOf)
 {
     Setup& setup = Shared();
-    const double handshake = setup.HandshakeMilliseconds();
     std::set<int> connections;
     std::size_t requests = 0;
     bool allFinished = true;
-    TimeIterations(state, "query", [&] {
+    TimeIterations(state, name, [&] {
+        PriceQuery& query = queryOf();
         const std::size_t before = setup.window.RatingRequests().size();
-        allFinished &= setup.window.RunQuery(setup.query, [&] { setup.query.StartPriceQuery(); });
+        allFinished &= setup.window.RunQuery(query, [&] { query.StartPriceQuery(); });
         const auto log = setup.window.RatingRequests();
         connections.clear();
         for (std::size_t i = before; i < log.size(); ++i)
@@ -130,13 +131,37 @@ void BM_PriceQuery300Rows(benchmark::State& state)
     });
     if (!allFinished)
         state.SkipWithError("a query did not finish");
-    meanMs["handshake"] = handshake;
     state.counters["requests_per_query"] = static_cast<double>(requests);
     state.counters["connections_per_query"] = static_cast<double>(connections.size());
+}
+
+// The window's first query: every connection is new.
+void BM_PriceQuery300Rows(benchmark::State& state)
+{
+    Setup& setup = Shared();
+    const double handshake = setup.HandshakeMilliseconds();
+    std::unique_ptr<PriceQuery> fresh;
+    TimeQueries(state, "query", [&]() -> PriceQuery& {
+        fresh = std::make_unique<PriceQuery>(setup.window.Window().Interfaces(), setup.window.Cache(),
+                                             setup.window.Store().HttpsHost());
+        return *fresh;
+    });
+    meanMs["handshake"] = handshake;
     state.counters["handshake_ms"] = handshake;
     state.counters["bound_ms"] = BoundMs(handshake);
 }
 BENCHMARK(BM_PriceQuery300Rows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The window's later queries: they go over the connections its earlier
+// query left open, with no handshake in their way.
+void BM_PriceQuery300RowsAgain(benchmark::State& state)
+{
+    Setup& setup = Shared();
+    setup.window.RunQuery(setup.query, [&] { setup.query.StartPriceQuery(); });
+    TimeQueries(state, "later query", [&]() -> PriceQuery& { return setup.query; });
+    state.counters["bound_ms"] = BoundMs(0);
+}
+BENCHMARK(BM_PriceQuery300RowsAgain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The reference: the 18 rating requests of the same 300 offers one after
 // another over one request object, each answer read as it comes.
@@ -242,25 +267,25 @@ BENCHMARK(BM_WritePriceCells300Rows)->UseManualTime()->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    using pricorne::meanMs;
-    if (meanMs.contains("handshake")) {
-        const double bound = pricorne::BoundMs(meanMs["handshake"]);
-        for (const char* name : {"query", "rate fetch"}) {
-            if (!meanMs.contains(name))
-                continue;
-            const std::string reference = std::string(name) + " one after another";
-            std::printf("%s: %.0f ms = %.2f x the bound of %.0f ms", name, meanMs[name], meanMs[name] / bound, bound);
-            if (meanMs.contains(reference))
-                std::printf("; one after another: %.0f ms = %.2f x the bound, %.1f x as long", meanMs[reference],
-                            meanMs[reference] / bound, meanMs[reference] / meanMs[name]);
-            std::printf("\n");
+    return pricorne::benchkit::RunBenchmarks(argc, argv, [] {
+        using pricorne::meanMs;
+        if (meanMs.contains("handshake")) {
+            const double bound = pricorne::BoundMs(meanMs["handshake"]);
+            if (meanMs.contains("later query"))
+                std::printf("later query: %.0f ms = %.2f x the bound of %.0f ms without handshakes\n",
+                            meanMs["later query"], meanMs["later query"] / pricorne::BoundMs(0),
+                            pricorne::BoundMs(0));
+            for (const char* name : {"query", "rate fetch"}) {
+                if (!meanMs.contains(name))
+                    continue;
+                const std::string reference = std::string(name) + " one after another";
+                std::printf("%s: %.0f ms = %.2f x the bound of %.0f ms", name, meanMs[name], meanMs[name] / bound, bound);
+                if (meanMs.contains(reference))
+                    std::printf("; one after another: %.0f ms = %.2f x the bound, %.1f x as long", meanMs[reference],
+                                meanMs[reference] / bound, meanMs[reference] / meanMs[name]);
+                std::printf("\n");
+            }
         }
-    }
-    pricorne::shared.reset();
-    return 0;
+        pricorne::shared.reset();
+    });
 }

@@ -6,11 +6,13 @@
 #include "CliProcess.h"
 #include "DevStoreProcess.h"
 #include "ScopedEnvironment.h"
+#include "StoreBench.h"
 
 #include "Catalogue.h"
 #include "history/PriceStore.h"
 #include "prices/PriceCache.h"
 #include "prices/PriceQuery.h"
+#include "support/HttpBatch.h"
 #include "watch/Watchlist.h"
 
 #include <benchmark/benchmark.h>
@@ -25,16 +27,12 @@
 namespace pricorne {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kLatencyMs = 200;
+using benchkit::Clock;
+using benchkit::MillisecondsSince;
+constexpr int kLatencyMs = benchkit::kStoreLatencyMs;
 constexpr std::size_t kWatched = 1000;
 constexpr std::size_t kPerQuery = 300;
 constexpr double kAllowanceMs = 1000;
-
-double MillisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // The store, 1,000 of its offers watched in a data folder with rates for
 // every region, and the command line pointed at both.
@@ -67,16 +65,17 @@ struct Setup {
     ~Setup() { std::filesystem::remove_all(folder); }
 
     // Four queries of 300 offers, one after the other, as the window runs
-    // them.
+    // them: over one batch, whose connections the later queries reuse.
     double FourQueriesMilliseconds() const
     {
+        HttpBatch batch;
         const Clock::time_point start = Clock::now();
         for (std::size_t first = 0; first < 4 * kPerQuery; first += kPerQuery) {
             std::string list;
             for (std::size_t i = first; i < first + kPerQuery; ++i)
                 list += (list.empty() ? "" : ",") + ids[i % ids.size()];
             PriceCache cache;
-            QueryRegionPrices(store.HttpsHost(), list, cache);
+            QueryRegionPrices(batch, store.HttpsHost(), list, cache);
         }
         return MillisecondsSince(start);
     }
@@ -115,11 +114,5 @@ BENCHMARK(BM_Watch1000Games)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    pricorne::shared.reset();
-    return 0;
+    return pricorne::benchkit::RunBenchmarks(argc, argv, [] { pricorne::shared.reset(); });
 }

@@ -9,8 +9,10 @@
 
 #include <curl/curl.h>
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -43,6 +45,73 @@ void InitCurlOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The SSL context's slot for the extra CA's certificates, freed with it.
+int ExtraCaIndex()
+{
+    static const int index = SSL_CTX_get_ex_new_index(
+        0, nullptr, nullptr, nullptr, [](void*, void* certificates, CRYPTO_EX_DATA*, int, long, void*) {
+            sk_X509_pop_free(static_cast<STACK_OF(X509)*>(certificates), X509_free);
+        });
+    return index;
+}
+
+// The certificates of a PEM file; none when it cannot be read, which adds
+// nothing to trust. Null only when memory runs out.
+STACK_OF(X509)* ReadCertificates(const std::string& file)
+{
+    STACK_OF(X509)* certificates = sk_X509_new_null();
+    if (BIO* in = BIO_new_file(file.c_str(), "r")) {
+        while (X509* certificate = PEM_read_bio_X509(in, nullptr, nullptr, nullptr)) {
+            if (!certificates || sk_X509_push(certificates, certificate) == 0)
+                X509_free(certificate);
+        }
+        BIO_free(in);
+    }
+    ERR_clear_error();
+    return certificates;
+}
+
+// The certificate check of a connection whose context holds the extra CA's
+// certificates: the chain is checked against the store's certificates and
+// those, without adding them to the store.
+int VerifyWithExtraCa(X509_STORE_CTX* check, void*)
+{
+    const auto* connection =
+        static_cast<const SSL*>(X509_STORE_CTX_get_ex_data(check, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    const auto* extra = connection ? static_cast<STACK_OF(X509)*>(
+                                         SSL_CTX_get_ex_data(SSL_get_SSL_CTX(connection), ExtraCaIndex()))
+                                   : nullptr;
+    STACK_OF(X509)* trusted = nullptr;
+    if (extra && sk_X509_num(extra) > 0) {
+        trusted = X509_STORE_get1_all_certs(X509_STORE_CTX_get0_store(check));
+        if (!trusted)
+            return 0;
+        for (int i = 0; i < sk_X509_num(extra); ++i) {
+            X509* certificate = sk_X509_value(extra, i);
+            if (X509_up_ref(certificate) != 1)
+                continue;
+            if (sk_X509_push(trusted, certificate) == 0)
+                X509_free(certificate);
+        }
+        X509_STORE_CTX_set0_trusted_stack(check, trusted);
+    }
+    const int verified = X509_verify_cert(check);
+    sk_X509_pop_free(trusted, X509_free);
+    return verified;
+}
+
+// Whether the CA bundle libcurl reads by default is there to read; asked
+// once, through any handle.
+bool SystemCaBundleFound(CURL* handle)
+{
+    static const bool found = [handle] {
+        char* bundle = nullptr;
+        return curl_easy_getinfo(handle, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle &&
+               ::access(bundle, R_OK) == 0;
+    }();
+    return found;
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
@@ -165,6 +234,8 @@ struct HttpRequest::Transfer {
     std::optional<std::pair<std::string, std::string>> serverCredentials;
     std::optional<std::pair<std::string, std::string>> proxyCredentials;
     std::string caFile;
+    // True when libcurl keeps the CA store it builds for later connections.
+    bool caStoreKept = false;
     std::function<void(std::string_view)> bodyReceiver;
     // What libcurl holds on to while the request runs.
     curl_slist* headerList = nullptr;
@@ -257,14 +328,29 @@ struct HttpRequest::Transfer {
         return static_cast<Transfer*>(self)->aborted.load() ? 1 : 0;
     }
 
-    // Trusts the extra CA file in addition to the store libcurl has already
-    // filled from the system.
+    // Trusts the extra CA file in addition to the store libcurl fills from
+    // the system. A store libcurl keeps for the connections to come
+    // (caStoreKept) is never changed: the CA's certificates stay with this
+    // connection's context, and its certificate check takes them besides
+    // the store's (VerifyWithExtraCa).
     static CURLcode AddExtraCa(CURL*, void* sslContext, void* self)
     {
-        const std::string& file = static_cast<Transfer*>(self)->caFile;
-        X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-        if (store && !file.empty() && X509_STORE_load_file(store, file.c_str()) != 1)
-            ERR_clear_error();   // an unreadable file just adds nothing to trust
+        const Transfer& transfer = *static_cast<Transfer*>(self);
+        auto* context = static_cast<SSL_CTX*>(sslContext);
+        if (transfer.caFile.empty())
+            return CURLE_OK;
+        if (!transfer.caStoreKept) {
+            X509_STORE* store = SSL_CTX_get_cert_store(context);
+            if (store && X509_STORE_load_file(store, transfer.caFile.c_str()) != 1)
+                ERR_clear_error();   // an unreadable file just adds nothing to trust
+            return CURLE_OK;
+        }
+        STACK_OF(X509)* certificates = ReadCertificates(transfer.caFile);
+        if (!certificates || SSL_CTX_set_ex_data(context, ExtraCaIndex(), certificates) != 1) {
+            sk_X509_pop_free(certificates, X509_free);
+            return CURLE_OUT_OF_MEMORY;
+        }
+        SSL_CTX_set_cert_verify_callback(context, &VerifyWithExtraCa, nullptr);
         return CURLE_OK;
     }
 };
@@ -590,6 +676,14 @@ bool HttpRequest::BeginTransfer(const std::string* body)
     if (deadlineMs > 0)
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs));
 
+    // The system's CA bundle alone, when libcurl has one: it then keeps the
+    // store it builds from the bundle for the connections that follow (it
+    // cannot with a CA folder besides), instead of reading some 150
+    // certificates again for every handshake. The folder that it would
+    // also search holds the same CAs as the bundle.
+    t.caStoreKept = SystemCaBundleFound(h);
+    if (t.caStoreKept)
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
     t.caFile = ExtraCaFile();
     if (!t.caFile.empty()) {
         curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &Transfer::AddExtraCa);

@@ -21,6 +21,7 @@
 #include <stdlib.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -106,6 +107,52 @@ TEST(Trust, ACaPlantedWhereTheStandInStoreKeepsItsOwnIsNotTrusted)
     // Named, the very same file is trusted.
     EXPECT_EQ(ask(store.CaFile()), std::make_pair(200, 200));
     EXPECT_EQ(log.Entries().size(), 2u);
+}
+
+// The extra CA counts for the connections made while PRICORNE_CA_FILE names
+// it, and no longer: the system CAs that libcurl keeps from one connection to
+// the next never take it in. Two stores share one CA; the second is reached
+// on a connection of its own after the name is withdrawn.
+TEST(Trust, AnExtraCaIsNotKeptForLaterConnectionsOnceNoLongerNamed)
+{
+    testkit::TestFolder certificates("pricorne-shared-ca");
+    const std::string certDir = certificates.Path().string();
+    DevStoreProcess first({"--offers", "5", "--cert-dir", certDir});
+    DevStoreProcess second({"--offers", "5", "--cert-dir", certDir});
+    ASSERT_TRUE(first.IsRunning() && second.IsRunning());
+    ASSERT_EQ(first.CaFile(), second.CaFile());
+    const auto address = [](const DevStoreProcess& store) {
+        return "https://" + store.HttpsHost() + "/Corvat/PRXPatch.cfg";
+    };
+
+    struct Sender {
+        const char* name;
+        std::function<int(HttpRequest&, HttpBatch&)> send;   // the status of the opened request
+    };
+    const Sender senders[] = {
+        {"one request object", [](HttpRequest& request, HttpBatch&) {
+             request.Send();
+             return request.Status();
+         }},
+        {"one batch", [](HttpRequest& request, HttpBatch& batch) {
+             HttpRequest* sent[] = {&request};
+             batch.SendAll(sent);
+             return request.Status();
+         }},
+    };
+    for (const Sender& sender : senders) {
+        HttpRequest request;
+        HttpBatch batch;
+        {
+            testkit::ScopedEnvironment named("PRICORNE_CA_FILE", first.CaFile());
+            request.Open("GET", address(first));
+            EXPECT_EQ(sender.send(request, batch), 200) << sender.name << ": " << request.LastError();
+        }
+        testkit::ScopedEnvironment withdrawn("PRICORNE_CA_FILE", std::nullopt);
+        request.Open("GET", address(second));
+        EXPECT_EQ(sender.send(request, batch), 0) << sender.name;
+        EXPECT_TRUE(second.ReadLog().empty()) << sender.name;
+    }
 }
 
 // Texts that would do something in a shell, or would be an address of their

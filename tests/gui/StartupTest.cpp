@@ -32,7 +32,7 @@ namespace {
 
 constexpr const char* kChildSwitch = "--child-run";
 constexpr int kBoundMs = 120'000;
-// Five full pages and a short one: the scan takes six round trips.
+// Five full pages and a short one: the first page, then the rest together.
 constexpr int kOnSale = 160;
 
 // The child: the real program on the Qt platform. A timer of the GUI
@@ -114,11 +114,15 @@ private slots:
         QCOMPARE(lines[3], QStringLiteral("exit button enabled\t1"));
         QCOMPARE(lines[4], QStringLiteral("catalogue loaded\t0"));
 
-        // The run ended inside the scan: not every page was asked for, and
-        // the catalogue never was.
+        // The run ended inside the scan: the caption had not counted every
+        // product, no page was asked for beyond those the first page's count
+        // calls for (the pages after the first go out together), and the
+        // catalogue never was.
+        const qsizetype read = lines[0].lastIndexOf(QLatin1Char('('));
+        QVERIFY2(lines[0].mid(read + 1).section(QLatin1Char('/'), 0, 0).toInt() < kOnSale, qPrintable(lines[0]));
         const std::size_t pages =
             store_->ReadLog("/xsearch/store/zh_tw/usa/products?searchTerm=&filterQuery=price%3Aon-sale").size();
-        QVERIFY2(pages >= 1 && pages < 6, qPrintable(QString::number(pages)));
+        QVERIFY2(pages >= 1 && pages <= kOnSale / 30 + 3, qPrintable(QString::number(pages)));
         QVERIFY(store_->ReadLog("/supercat/").empty());
     }
 

@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueState.h"
 #include "catalogue/OfferParser.h"
 #include "platform/ControlNames.h"
+#include "support/FailureLog.h"
 #include "support/FileBytes.h"
 #include "support/GzipBodyInflater.h"
 #include "support/GzipCodec.h"
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 namespace pricorne {
 
@@ -56,7 +58,10 @@ void CatalogueLoader::LoadCatalogue()
 
     if (request.Status() == 200) {
         state_.CatalogueText = body.Finish();
-        if (!state_.CatalogueText.empty()) {
+        if (state_.CatalogueText.empty()) {
+            LogFailure("catalogue feed", HttpRequest::HostOfAddress(address), FailureKind::BadGzip,
+                       "the feed's " + std::to_string(body.Body().size()) + " bytes do not inflate");
+        } else {
             const auto now = std::chrono::system_clock::now().time_since_epoch();
             freshFeed_ = CachedFeed{address, request.GetResponseHeader("ETag"),
                                     request.GetResponseHeader("Last-Modified"),
@@ -84,9 +89,10 @@ void CatalogueLoader::KeepFreshFeed()
     if (!freshFeed_)
         return;
     // The cache only saves a later download; a feed it cannot keep is
-    // simply downloaded again next time.
+    // simply downloaded again next time, and the log says why.
     std::string error;
-    CatalogueFeedCache(platform_.desktop.ProgramFolder()).Store(*freshFeed_, error);
+    if (!CatalogueFeedCache(platform_.desktop.ProgramFolder()).Store(*freshFeed_, error))
+        LogFailure("catalogue cache", HttpRequest::HostOfAddress(freshFeed_->address), FailureKind::Other, error);
     freshFeed_.reset();
 }
 

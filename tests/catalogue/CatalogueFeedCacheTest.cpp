@@ -2,6 +2,7 @@
 
 #include "CatalogueHarness.h"
 #include "DevStoreProcess.h"
+#include "FailureLogCapture.h"
 #include "catalogue/CatalogueLoader.h"
 #include "support/FileBytes.h"
 #include "support/GzipCodec.h"
@@ -283,6 +284,40 @@ TEST_F(CachedDownload, AFailedDownloadFallsBackToTheCacheBeforeTheLocalFile)
         EXPECT_EQ(messages[0].text, notice) << c.name;
         EXPECT_EQ(harness.Column(0), std::vector<std::string>{c.cacheUsed ? "Cached.OFR.1" : "Local.OFR.1"}) << c.name;
         std::filesystem::remove_all(folder_.Path() + "/feed-cache");
+    }
+}
+
+struct LoggedCase {
+    const char* name;
+    std::vector<std::string> storeArgs;
+    bool cacheBlocked;    // a file stands where the cache's folder goes
+    std::string logged;   // the start of the one line logged
+};
+
+// A feed that cannot be kept, or that does not inflate, leaves its reason in
+// the failure log.
+TEST_F(CachedDownload, AFeedNotKeptOrNotInflatedIsLoggedWithItsReason)
+{
+    const LoggedCase cases[] = {
+        {"cache folder blocked", {}, true, "catalogue cache 127.0.0.1: other: "},
+        {"feed of garbage", {"--fault", "/supercat/=garbage"}, false,
+         "catalogue feed 127.0.0.1: bad gzip: the feed's "},
+    };
+    for (const LoggedCase& c : cases) {
+        Start(c.storeArgs);
+        const std::filesystem::path cacheFolder = std::filesystem::path(folder_.Path()) / CatalogueFeedCache::kFolderName;
+        if (c.cacheBlocked) {
+            ASSERT_TRUE(ReplaceFileBytes(cacheFolder.string(), "not a folder")) << c.name;
+        }
+        testkit::FailureLogCapture log;
+        CatalogueHarness harness;
+        Load(harness);
+        const std::vector<std::string> entries = log.Entries();
+        ASSERT_EQ(entries.size(), 1u) << c.name;
+        EXPECT_TRUE(entries[0].starts_with(c.logged)) << c.name << ": " << entries[0];
+        EXPECT_GT(entries[0].size(), c.logged.size()) << c.name;
+        EXPECT_FALSE(Cache().Load(Address())) << c.name;
+        std::filesystem::remove_all(cacheFolder);
     }
 }
 

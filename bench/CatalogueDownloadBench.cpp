@@ -14,10 +14,14 @@
 //                   304 and the kept feed is listed) over the first
 //                   (target <= 0.6); a second load that received a feed
 //                   body (and so kept it anew) fails the benchmark.
+// BM_OnSaleScanFarAway: the on-sale scan of the 20,000 offers' store 300 ms
+//   away, over the time of its pages asked one after another (pages x
+//   300 ms, the least that took): vs_one_after_another.
 
 #include "catalogue/CatalogueFeedCache.h"
 #include "catalogue/CatalogueLoader.h"
 #include "catalogue/CatalogueState.h"
+#include "catalogue/OnSaleScanner.h"
 #include "app/WindowLayouts.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "support/GzipCodec.h"
@@ -30,6 +34,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -180,6 +185,38 @@ void BM_SlowLink(benchmark::State& state)
     state.counters["second_vs_first"] = second / first;
 }
 BENCHMARK(BM_SlowLink)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OnSaleScanFarAway(benchmark::State& state)
+{
+    constexpr int kLatencyMs = 300;
+    const Store store({"--latency-ms", std::to_string(kLatencyMs)});
+    if (!store.process.IsRunning()) {
+        state.SkipWithError("the stand-in store did not start");
+        return;
+    }
+    const StoreEndpoints endpoints(store.process.HttpsHost());
+    double seconds = 0;
+    std::size_t pages = 0;
+    std::size_t paths = 0;
+    for (auto _ : state) {
+        HeadlessPlatform platform(MainWindowLayout(), ChooserLayout());
+        CatalogueState scanned;
+        const std::size_t asked = store.process.ReadLog("/xsearch/").size();
+        const auto start = Clock::now();
+        OnSaleScanner(platform.MainWindow(), endpoints, scanned).ScanOnSale();
+        const double once = Seconds(Clock::now() - start);
+        seconds += once;
+        pages = store.process.ReadLog("/xsearch/").size() - asked;
+        paths = static_cast<std::size_t>(std::count(scanned.OnSalePaths.begin(), scanned.OnSalePaths.end(), '\n'));
+        state.SetIterationTime(once);
+    }
+    const double scanMs = seconds * 1000 / static_cast<double>(state.iterations());
+    state.counters["pages"] = static_cast<double>(pages);
+    state.counters["paths"] = static_cast<double>(paths);
+    state.counters["scan_ms"] = scanMs;
+    state.counters["vs_one_after_another"] = scanMs / (static_cast<double>(pages) * kLatencyMs);
+}
+BENCHMARK(BM_OnSaleScanFarAway)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -55,10 +55,13 @@ void HttpBatch::SendAll(std::span<HttpRequest* const> requests, const AnswerHand
         }
         auto* handle = static_cast<CURL*>(request.Handle());
         // HTTP/2 where TLS and the server agree on it, HTTP/1.1 otherwise;
-        // a new request waits for the first connection to the host to say
-        // which, instead of opening a connection of its own at once.
+        // over HTTPS a new request waits for the first connection to the
+        // host to say which, instead of opening a connection of its own at
+        // once. Plain HTTP is HTTP/1.1 from the start, and waiting would
+        // only cost its requests the first one's round trip.
         curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-        curl_easy_setopt(handle, CURLOPT_PIPEWAIT, 1L);
+        if (request.IsHttps())
+            curl_easy_setopt(handle, CURLOPT_PIPEWAIT, 1L);
         if (!multi || curl_multi_add_handle(multi, handle) != CURLM_OK) {
             request.FinishTransfer(CURLE_FAILED_INIT);
             answered(i);

@@ -375,6 +375,8 @@ void HttpRequest::InitLibrary() { InitCurlOnce(); }
 
 void* HttpRequest::Handle() const { return transfer_->handle; }
 
+bool HttpRequest::IsHttps() const { return AsciiLower(transfer_->url).starts_with("https:"); }
+
 void HttpRequest::SetServiceName(std::string_view name) { serviceName_ = std::string(name); }
 
 // The host the request really went to, as far as the address tells.

@@ -219,6 +219,8 @@ private:
     void FinishTransfer(int curlResult);
     // The libcurl easy handle (CURL*), null when it could not be created.
     void* Handle() const;
+    // True when the opened request's address is an HTTPS one.
+    bool IsHttps() const;
     // Writes a failure of this request to the failure log.
     void LogFailureOf(FailureKind kind, std::string_view detail) const;
 

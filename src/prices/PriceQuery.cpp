@@ -100,7 +100,7 @@ void PriceQuery::StartPriceQuery()
         return;
     }
     platform_.list.SetEnabled(false);
-    platform_.gui.StartWorker([this] { PriceQueryWorker(); });
+    worker_.Start([this] { PriceQueryWorker(); });
 }
 
 void PriceQuery::PriceQueryWorker()

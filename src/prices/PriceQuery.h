@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/WorkerThread.h"
 #include "prices/PriceCellText.h"
 #include "prices/RatingAnswer.h"
 #include "prices/RegionTable.h"
@@ -90,6 +91,8 @@ private:
     // The connections to the store's API host, used by one query at a time
     // and kept for the next, which then makes no new handshakes.
     HttpBatch batch_;
+    // Last, so that it goes first: the query's thread uses the members above, the batch among them.
+    WorkerThread worker_;
 };
 
 }  // namespace pricorne

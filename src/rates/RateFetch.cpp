@@ -97,7 +97,7 @@ void RateFetch::SetFailureLog(FailureLog log) { log_ = std::move(log); }
 void RateFetch::OnUpdateRatesClicked()
 {
     platform_.mainWindow.SetEnabled(mainwindow::kUpdateRatesButton, false);
-    platform_.gui.StartWorker([this] { RateFetchWorker(); });
+    worker_.Start([this] { RateFetchWorker(); });
 }
 
 void RateFetch::RateFetchWorker()

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/WorkerThread.h"
 #include "rates/ExchangeRates.h"
 
 namespace pricorne {
@@ -110,6 +111,8 @@ private:
     RateSaver saveRates_;
     std::function<void()> finished_;
     FailureLog log_;
+    // Last, so that it goes first: the fetch's thread uses the members above.
+    WorkerThread worker_;
 };
 
 }  // namespace pricorne

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pricorne::testing {
 
@@ -57,8 +58,13 @@ struct AppRun {
                platform.Gui().RunUntil([this] { return handlers.CatalogueLoaded(); }, kLoadBoundMs);
     }
 
-    // Keeps the run alive until the test process ends.
-    static AppRun& Leaked() { return *new AppRun(); }
+    // Keeps the run alive until the test process ends, reachable from here
+    // so that a leak checker knows it is kept on purpose.
+    static AppRun& Leaked()
+    {
+        static auto* kept = new std::vector<std::unique_ptr<AppRun>>();
+        return *kept->emplace_back(std::make_unique<AppRun>());
+    }
 
     // A bound against a hang, far beyond what a load on loopback takes.
     static constexpr int kLoadBoundMs = 120'000;

@@ -17,7 +17,6 @@
 #include "platform/ControlNames.h"
 #include "platform/WindowEvents.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/QtPlatform.h"
 
 #include "CatalogueGenerator.h"
@@ -169,15 +168,3 @@ void BM_GuiLoadRatio(benchmark::State& state)
 BENCHMARK(BM_GuiLoadRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ApplyDesktopAppearance(application);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,7 +6,6 @@
 
 #include "history/HistoryView.h"
 #include "history/PriceStore.h"
-#include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/PriceHistoryWindow.h"
 
 #include "PriceHistoryFixtures.h"
@@ -77,14 +76,3 @@ void OpenHistoryWindow(benchmark::State& state)
 BENCHMARK(OpenHistoryWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    ApplyDesktopAppearance(application);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

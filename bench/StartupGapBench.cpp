@@ -10,7 +10,6 @@
 #include "app/MainWindowHandlers.h"
 #include "app/Program.h"
 #include "app/WindowLayouts.h"
-#include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/QtPlatform.h"
 #include "support/ProgramSettings.h"
 
@@ -52,12 +51,7 @@ void BM_StartupGuiGap(benchmark::State& state)
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("pricorne-startup-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    ::setenv("PRICORNE_STORE_API_HOST", store.HttpsHost().c_str(), 1);
-    ::setenv("PRICORNE_STORE_WEB_HOST", store.HttpsHost().c_str(), 1);
-    ::setenv("PRICORNE_MAKER_HOST", store.HttpsHost().c_str(), 1);
-    ::setenv("PRICORNE_RATES_HOST", store.HttpHost().c_str(), 1);
-    ::setenv("PRICORNE_CA_FILE", store.CaFile().c_str(), 1);
-    ::setenv("PRICORNE_DATA_DIR", folder.c_str(), 1);
+    store.PointProgramHere(folder.string());
 
     double maxGap = 0;
     double seconds = 0;
@@ -98,17 +92,3 @@ void BM_StartupGuiGap(benchmark::State& state)
 BENCHMARK(BM_StartupGuiGap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ApplyDesktopAppearance(application);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::fflush(nullptr);
-    // Workers of the run may still be inside the platform.
-    std::_Exit(0);
-}

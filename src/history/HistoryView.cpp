@@ -10,9 +10,10 @@ namespace pricorne {
 
 namespace {
 
-// The most points of one region's line: two per pixel column of a chart
-// on a full-HD screen, and more than a year of daily changes.
-constexpr std::size_t kMostLinePoints = 1600;
+// The most points of one region's line: a lowest and a highest point for
+// every two pixel columns of a chart across a full-HD screen, and more than
+// a year of daily changes drawn as they are.
+constexpr std::size_t kMostLinePoints = 1000;
 
 // Where a low stands on the region's line: the yuan figure of the entry it
 // came from, at the time it was first seen.

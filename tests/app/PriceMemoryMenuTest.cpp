@@ -25,7 +25,7 @@ TEST(PriceMemoryMenu, HistoryOfTheCurrentGameAndExportOfTheSelectedRows)
     DevStoreProcess store({"--offers", "30"});
     ASSERT_TRUE(store.IsRunning());
     StoreEnvironment environment(store);
-    AppRun& run = AppRun::Leaked();
+    AppRun run;
     bool finished = false;
     run.handlers.SetWorkFinishedHandler([&run, &finished] { run.platform.Gui().Invoke([&finished] { finished = true; }); });
     ASSERT_TRUE(run.StartAndLoad());

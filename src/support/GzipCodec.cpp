@@ -79,13 +79,46 @@ struct DecompressorDeleter {
 
 enum class Inflated { Whole, TooSmall, Failed };
 
+// Whether the member's header checksum, when its flags announce one, is the
+// low half of the CRC-32 of the header before it. libdeflate skips that
+// checksum unread; the stream inflater (zlib) checks it, and both must agree
+// on what a good member is. A header that ends early counts as holding: the
+// inflate that follows fails on it anyway.
+bool HeaderCrcHolds(std::string_view input)
+{
+    constexpr unsigned char kHeaderCrc = 0x02, kExtra = 0x04, kName = 0x08, kComment = 0x10;
+    if (input.size() < 10)
+        return true;
+    const auto flags = static_cast<unsigned char>(input[3]);
+    if (!(flags & kHeaderCrc))
+        return true;
+    std::size_t at = 10;
+    if (flags & kExtra) {
+        if (input.size() < at + 2)
+            return true;
+        at += 2 + (static_cast<unsigned char>(input[at]) | static_cast<std::size_t>(static_cast<unsigned char>(input[at + 1])) << 8);
+    }
+    for (const unsigned char field : {kName, kComment}) {
+        if (!(flags & field) || at >= input.size())
+            continue;
+        const std::size_t end = input.find('\0', at);
+        if (end == std::string_view::npos)
+            return true;
+        at = end + 1;
+    }
+    if (input.size() < at + 2)
+        return true;
+    const unsigned written = static_cast<unsigned char>(input[at]) | static_cast<unsigned>(static_cast<unsigned char>(input[at + 1])) << 8;
+    return written == (libdeflate_crc32(0, input.data(), at) & 0xffffu);
+}
+
 // Inflates the input's first member into `out`, whose size is the room
 // available; on success `out` is cut to the member's size.
 Inflated InflateInto(std::string_view input, std::string& out)
 {
     const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
         libdeflate_alloc_decompressor());
-    if (!decompressor)
+    if (!decompressor || !HeaderCrcHolds(input))
         return Inflated::Failed;
     std::size_t consumed = 0;
     std::size_t produced = 0;

@@ -294,6 +294,14 @@ TEST(GzipStreamInflater, PieceByPieceEqualsWhole)
     corrupt[corrupt.size() / 2] = static_cast<char>(corrupt[corrupt.size() / 2] ^ 0x55);
     std::string badLength = big;
     badLength[badLength.size() - 2] = static_cast<char>(badLength[badLength.size() - 2] ^ 1);
+    // A member whose header carries its own checksum, right or wrong.
+    const auto withHeaderCrc = [&](bool right) {
+        std::string member = codec.CompressBytes("first");
+        member[3] = static_cast<char>(member[3] | 0x02);
+        const std::uint32_t crc = Crc32(std::string_view(member).substr(0, 10)) ^ (right ? 0u : 1u);
+        return member.substr(0, 10) + static_cast<char>(crc & 0xff) + static_cast<char>((crc >> 8) & 0xff) +
+               member.substr(10);
+    };
     struct Case {
         const char* what;
         std::string input;
@@ -301,6 +309,8 @@ TEST(GzipStreamInflater, PieceByPieceEqualsWhole)
     };
     const Case cases[] = {
         {"large", big, true},
+        {"a header checksum that holds", withHeaderCrc(true), true},
+        {"a header checksum that does not", withHeaderCrc(false), false},
         {"empty content", codec.CompressBytes(""), true},
         {"exactly one first block", codec.CompressBytes(SampleBytes(std::size_t{1} << 20, 4)), true},
         {"two members", codec.CompressBytes("first") + codec.CompressBytes("second"), true},

@@ -1,4 +1,5 @@
 #include "AppRun.h"
+#include "PlantedFiles.h"
 
 #include "app/RegionLanguageChooser.h"
 #include "app/UpdateNotice.h"
@@ -7,7 +8,6 @@
 #include "support/TextEncoding.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -348,19 +348,7 @@ TEST_F(LoadedRunTest, ARateFileThatIsNotOneToReadIsLeftAloneWithOneMessage)
     ASSERT_TRUE(store_->IsRunning());
     StoreEnvironment environment(*store_);
     const std::filesystem::path file = environment.DataFolder() / "PRX.ini";
-    struct Case {
-        const char* name;
-        std::string reason;
-        std::function<void()> plant;
-    };
-    const Case cases[] = {
-        {"a link to /dev/zero", "a symbolic link, not followed",
-         [&] { std::filesystem::create_symlink("/dev/zero", file); }},
-        {"a FIFO", "not a regular file", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
-        {"a 2 MiB file", "larger than 1048576 bytes",
-         [&] { std::ofstream(file, std::ios::binary) << "[EX]\r\nUSD=7.1\r\n" << std::string(2 << 20, ';'); }},
-    };
-    for (const Case& c : cases) {
+    for (const testkit::PlantedFile& c : testkit::PlantedFiles(file, "[EX]\r\nUSD=7.1\r\n")) {
         std::filesystem::remove(file);
         c.plant();
         const auto type = std::filesystem::symlink_status(file).type();

@@ -4,6 +4,7 @@
 #include "support/FileBytes.h"
 #include "support/TextEncoding.h"
 
+#include "PlantedFiles.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
 namespace pricorne {
@@ -222,21 +222,7 @@ TEST_F(ProfileFileTest, FilesPlantedInThePlaceOfTheFileAreNeitherReadNorReplaced
 {
     const std::string target = (folder_ / "target.ini").string();
     std::ofstream(target, std::ios::binary) << "[EX]\r\nUSD=1\r\n";
-    struct Case {
-        const char* name;
-        std::string error;
-        std::function<void()> plant;
-    };
-    const Case cases[] = {
-        {"a link to /dev/zero", "a symbolic link, not followed",
-         [&] { std::filesystem::create_symlink("/dev/zero", file_); }},
-        {"a link to a rate file", "a symbolic link, not followed",
-         [&] { std::filesystem::create_symlink(target, file_); }},
-        {"a FIFO", "not a regular file", [&] { ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0); }},
-        {"a 2 MiB file", "larger than 1048576 bytes",
-         [&] { WriteFile("[EX]\r\nUSD=1\r\n" + std::string(2 * kMaxIniFileBytes, ';')); }},
-    };
-    for (const Case& c : cases) {
+    for (const testkit::PlantedFile& c : testkit::PlantedFiles(file_, "[EX]\r\nUSD=1\r\n", target)) {
         std::filesystem::remove(file_);
         c.plant();
         const auto status = std::filesystem::symlink_status(file_);
@@ -245,12 +231,12 @@ TEST_F(ProfileFileTest, FilesPlantedInThePlaceOfTheFileAreNeitherReadNorReplaced
         ProfileContents contents;
         std::string error;
         EXPECT_FALSE(contents.Load(file_, error)) << c.name;
-        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(error, c.reason) << c.name;
         EXPECT_EQ(contents.ReadString("EX", "USD", "<default>"), "<default>") << c.name;
         EXPECT_EQ(Read("EX", "USD"), "<default>") << c.name;
         error.clear();
         EXPECT_FALSE(WriteProfileStrings(file_, "EX", {{"USD", "2"}}, error)) << c.name;
-        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(error, c.reason) << c.name;
 
         const auto after = std::filesystem::symlink_status(file_);
         EXPECT_EQ(after.type(), status.type()) << c.name;

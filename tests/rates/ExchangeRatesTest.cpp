@@ -6,6 +6,7 @@
 #include "support/TextEncoding.h"
 
 #include "FileSizeLimit.h"
+#include "PlantedFiles.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -348,20 +349,7 @@ TEST_F(ExchangeRatesTest, AFileThatIsNotOneToReadLoadsAsNoFileAndStays)
     const std::string good = "[EX]\r\nUSD=0.1389\r\nTime=2019/4/27\r\n";
     const std::string target = (folder_ / "elsewhere.ini").string();
     std::ofstream(target, std::ios::binary) << good;
-    struct Case {
-        const char* name;
-        std::string error;
-        std::function<void()> plant;
-    };
-    const Case cases[] = {
-        {"a link to /dev/zero", "a symbolic link, not followed",
-         [&] { std::filesystem::create_symlink("/dev/zero", file_); }},
-        {"a link to a rate file", "a symbolic link, not followed",
-         [&] { std::filesystem::create_symlink(target, file_); }},
-        {"a FIFO", "not a regular file", [&] { ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0); }},
-        {"a 2 MiB file", "larger than 1048576 bytes", [&] { WriteFile(good + std::string(2 << 20, ';')); }},
-    };
-    for (const Case& c : cases) {
+    for (const testkit::PlantedFile& c : testkit::PlantedFiles(file_, good, target)) {
         std::filesystem::remove(file_);
         c.plant();
         const auto type = std::filesystem::symlink_status(file_).type();
@@ -369,7 +357,7 @@ TEST_F(ExchangeRatesTest, AFileThatIsNotOneToReadLoadsAsNoFileAndStays)
         FillBoxes(window, "stale");
         std::string error;
         EXPECT_FALSE(RatesOn(window).LoadRates(error)) << c.name;
-        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(error, c.reason) << c.name;
         EXPECT_EQ(BoxTexts(window), std::vector<std::string>(kRegionCount, "")) << c.name;
         EXPECT_EQ(window.Text(GBK("分组框2")), CaptionFor(GBK("无"))) << c.name;
         EXPECT_EQ(std::filesystem::symlink_status(file_).type(), type) << c.name;

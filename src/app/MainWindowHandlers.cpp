@@ -41,7 +41,7 @@ MainWindowHandlers::MainWindowHandlers(const Platform& platform, Program& progra
                      return saved;
                  }),
       statusLine_(platform_.mainWindow, platform_.list),
-      historyActions_(platform_, platform_.desktop.ProgramFolder(), PriceRecorder::SystemNow)
+      historyActions_(platform_, platform_.desktop.ProgramFolder(), UtcSecondsNow)
 {
     // A currency the fetch could not update goes to the program's log, with
     // the request failures themselves.

@@ -1,6 +1,5 @@
 #include "app/PriceRecorder.h"
 
-#include "history/UtcTime.h"
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
 #include "platform/ProfileFile.h"
@@ -11,8 +10,6 @@
 #include <utility>
 
 namespace pricorne {
-
-std::int64_t PriceRecorder::SystemNow() { return UtcSecondsNow(); }
 
 PriceRecorder::PriceRecorder(const Platform& platform, std::string folder, Clock now)
     : platform_(platform), folder_(std::move(folder)), now_(std::move(now))

@@ -6,6 +6,7 @@
 // the user is told once.
 
 #include "history/PriceStore.h"
+#include "history/UtcTime.h"
 #include "platform/Platform.h"
 #include "prices/PriceQuery.h"
 
@@ -20,11 +21,8 @@ class PriceRecorder {
 public:
     using Clock = std::function<std::int64_t()>;
 
-    // Seconds since 1970-01-01 UTC, now.
-    static std::int64_t SystemNow();
-
     // The store of `folder`; `now` times each query.
-    PriceRecorder(const Platform& platform, std::string folder, Clock now = SystemNow);
+    PriceRecorder(const Platform& platform, std::string folder, Clock now = UtcSecondsNow);
 
     // Opens the store for writing; when it cannot be used, tells the user why
     // (the first time only) and records nothing.

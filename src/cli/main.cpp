@@ -2,13 +2,13 @@
 // window and prints what the window then shows (see --help).
 
 #include "app/WindowLayouts.h"
-#include "app/PriceRecorder.h"
 #include "cli/CliArguments.h"
 #include "cli/CliHistory.h"
 #include "cli/CliRecordWriter.h"
 #include "cli/CliRun.h"
 #include "platform/ProgramFolder.h"
 #include "cli/WatchRun.h"
+#include "history/UtcTime.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "support/FailureLog.h"
 #include "support/ProgramInfo.h"
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     FailureLog::Shared().SetEcho(arguments.verbose);
     CliRecordWriter out(stdout);
     if (arguments.command == CliCommand::History) {
-        const int status = PrintPriceHistory(arguments.historyIds, ProgramFolder(), PriceRecorder::SystemNow(), out,
+        const int status = PrintPriceHistory(arguments.historyIds, ProgramFolder(), UtcSecondsNow(), out,
                                              stderr);
         std::fflush(stdout);
         return status;

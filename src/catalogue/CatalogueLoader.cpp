@@ -52,13 +52,19 @@ void CatalogueLoader::LoadCatalogue()
         if (!cached->lastModified.empty())
             request.SetRequestHeader("If-Modified-Since", cached->lastModified);
     }
-    GzipBodyInflater body(gzip_);
+    // On a slow link the content is read as it is inflated, so that little
+    // is left to do after the last byte.
+    arrivedDocument_ = JsonDocument();
+    documentArrived_ = false;
+    GzipBodyInflater body(gzip_, GzipBodyInflater::kStreamAfter,
+                          [this](std::string_view content) { arrivedDocument_.FeedBytes(content); });
     request.SetBodyReceiver([&body](std::string_view piece) { body.Receive(piece); });
     request.Send();
 
     if (request.Status() == 200) {
         state_.CatalogueText = body.Finish();
-        if (state_.CatalogueText.empty()) {
+        documentArrived_ = body.ContentInSink();
+        if (state_.CatalogueText.empty() && !documentArrived_) {
             LogFailure("catalogue feed", HttpRequest::HostOfAddress(address), FailureKind::BadGzip,
                        "the feed's " + std::to_string(body.Body().size()) + " bytes do not inflate");
         } else {
@@ -76,6 +82,8 @@ void CatalogueLoader::LoadCatalogue()
     } else if (!TakeLocalCatalogue()) {
         return;
     }
+    if (!documentArrived_)
+        arrivedDocument_ = JsonDocument();   // none, or part of a body that did not inflate whole
 
     window.SetText(kWindow, GBK("当前正在加载数据...请稍候!"));
     window.SetEnabled(kWindow, false);
@@ -119,7 +127,10 @@ void CatalogueLoader::FillGameList()
     Form& window = platform_.mainWindow;
     platform_.gui.Wait(kSettleMs);
     window.SetText(kWindow, GBK("当前解析大量数据...请稍候!"));
-    if (!OfferParser(platform_, state_, hooks_).ParseOffers())
+    OfferParser parser(platform_, state_, hooks_);
+    const bool listed = documentArrived_ ? parser.ListFedOffers(arrivedDocument_) : parser.ParseOffers();
+    documentArrived_ = false;
+    if (!listed)
         return;
     KeepFreshFeed();
     platform_.gui.Wait(kSettleMs);

@@ -1,6 +1,7 @@
 #pragma once
 // The catalogue worker's routine: downloads the gzip catalogue feed of the
-// chosen language and region, inflating it as it arrives, disables the
+// chosen language and region, inflating and reading it as it arrives on a
+// slow link (on a fast one it is read whole once there), disables the
 // window, loads the stored rates and fills the game list, ending with the
 // summary caption and the free-game notice. The feed last listed is kept in
 // the data folder's feed cache: the download asks whether it is still
@@ -12,6 +13,7 @@
 #include "catalogue/CatalogueHooks.h"
 #include "catalogue/StoreEndpoints.h"
 #include "platform/Platform.h"
+#include "support/JsonDocument.h"
 
 #include <optional>
 #include <string>
@@ -32,8 +34,9 @@ public:
 
     // The whole load, on the catalogue worker thread.
     void LoadCatalogue();
-    // Parses CatalogueText into the list, sorts it, writes the summary,
-    // enables the window and shows the free-game notice.
+    // Parses CatalogueText (or the document read as the feed arrived) into
+    // the list, sorts it, writes the summary, enables the window and shows
+    // the free-game notice.
     void FillGameList();
 
 private:
@@ -53,6 +56,9 @@ private:
     std::string titleWithVersion_;
     // The feed downloaded by this load, to be kept once it has parsed.
     std::optional<CachedFeed> freshFeed_;
+    // The feed's content read as it arrived; documentArrived_ once it came whole.
+    JsonDocument arrivedDocument_;
+    bool documentArrived_ = false;
 };
 
 }  // namespace pricorne

@@ -131,6 +131,19 @@ bool OfferParser::ParseOffers()
     JsonDocument document;
     const bool parsed = document.ParseText(std::move(state_.CatalogueText));
     state_.CatalogueText.clear();
+    return ListOffers(document, parsed);
+}
+
+bool OfferParser::ListFedOffers(JsonDocument& document)
+{
+    const bool parsed = document.FinishFeed();
+    const bool listed = ListOffers(document, parsed);
+    document = JsonDocument();
+    return listed;
+}
+
+bool OfferParser::ListOffers(const JsonDocument& document, bool parsed)
+{
     if (!parsed) {
         platform_.dialogs.ShowMessage(GBK("发生错误"), GBK("数据解析失败!"));
         if (hooks_.endProgram)

@@ -1,6 +1,6 @@
 #pragma once
-// Turns the catalogue document in CatalogueState::CatalogueText into the rows
-// of the game list: decides which offers are listed, writes each new row's
+// Turns the catalogue document (CatalogueState::CatalogueText, or a document
+// fed piece by piece as the feed arrived) into the rows of the game list: decides which offers are listed, writes each new row's
 // cells (type word and flags, item name, display name, store path, release
 // date, locales), counts the listed offers by type and collects the free
 // ones. Runs on the catalogue worker; the rows go to the GUI thread in
@@ -19,6 +19,7 @@
 namespace pricorne {
 
 struct CatalogueState;
+class JsonDocument;
 
 class OfferParser {
 public:
@@ -28,8 +29,16 @@ public:
     // A text the JSON reader rejects shows "数据解析失败!" and ends the run;
     // false then, should the end hook return.
     bool ParseOffers();
+    // The same for a document fed piece by piece (JsonDocument::FeedBytes)
+    // from empty: the rows are those ParseOffers gives for the same bytes
+    // as CatalogueText. Empties the document.
+    bool ListFedOffers(JsonDocument& document);
 
 private:
+    // Lists the offers of `document`, or, when it did not parse, shows the
+    // parse failure and ends the run.
+    bool ListOffers(const JsonDocument& document, bool parsed);
+
     // Rows handed to the GUI thread at once.
     static constexpr std::size_t kRowsPerBatch = 256;
 

@@ -2,8 +2,8 @@
 
 namespace pricorne {
 
-GzipBodyInflater::GzipBodyInflater(const GzipCodec& codec, Clock::duration streamAfter)
-    : codec_(codec), streamAfter_(streamAfter)
+GzipBodyInflater::GzipBodyInflater(const GzipCodec& codec, Clock::duration streamAfter, ContentSink sink)
+    : codec_(codec), streamAfter_(streamAfter), sink_(std::move(sink))
 {
 }
 
@@ -19,7 +19,7 @@ void GzipBodyInflater::Receive(std::string_view piece)
         firstPiece_ = now;
     if (codec_.IsReady() && now - *firstPiece_ >= streamAfter_) {
         // The link is slow: catch up with what came so far, then keep pace.
-        streamer_ = std::make_unique<GzipStreamInflater>(codec_.InflateLimit());
+        streamer_ = std::make_unique<GzipStreamInflater>(codec_.InflateLimit(), sink_);
         streamer_->Feed(body_);
     }
 }
@@ -28,6 +28,7 @@ std::string GzipBodyInflater::Finish()
 {
     if (!streamer_)
         return codec_.DecompressBytes(body_);
+    contentInSink_ = sink_ && streamer_->Complete() && streamer_->Produced() > 0;
     return streamer_->TakeOutput();
 }
 

@@ -5,7 +5,8 @@
 // fast one the whole body is there before inflating it piece by piece would
 // pay off, and it is inflated at the end in one go, which is faster. Which
 // way is taken changes nothing in the result: GzipCodec::DecompressBytes's
-// contract holds for both.
+// contract holds for both. A content sink takes the content inflated as the
+// body arrives while it arrives, so that its reader keeps pace with the link.
 
 #include "support/GzipCodec.h"
 #include "support/GzipStreamInflater.h"
@@ -25,9 +26,14 @@ public:
     // How long a body may take to arrive before it is inflated as it comes.
     static constexpr std::chrono::milliseconds kStreamAfter{100};
 
+    using ContentSink = GzipStreamInflater::OutputSink;
+
     // `codec` must outlive this object. streamAfter 0 inflates every piece
     // as it comes; Clock::duration::max() only ever inflates at the end.
-    explicit GzipBodyInflater(const GzipCodec& codec, Clock::duration streamAfter = kStreamAfter);
+    // With a sink, content inflated as the body arrives goes to the sink
+    // instead of being kept (see Finish).
+    explicit GzipBodyInflater(const GzipCodec& codec, Clock::duration streamAfter = kStreamAfter,
+                              ContentSink sink = {});
 
     // The next piece of the body.
     void Receive(std::string_view piece);
@@ -41,7 +47,11 @@ public:
 
     // The inflated content of the body's first gzip member, or empty bytes
     // (see GzipCodec::DecompressBytes). Call once, after the last piece.
+    // When the body was inflated into the sink as it arrived, the answer is
+    // empty bytes, and ContentInSink() tells whether the sink got the whole
+    // content, not empty (if not, what it got is to be dropped).
     std::string Finish();
+    bool ContentInSink() const { return contentInSink_; }
 
 private:
     const GzipCodec& codec_;
@@ -49,6 +59,8 @@ private:
     std::optional<Clock::time_point> firstPiece_;
     std::string body_;
     std::unique_ptr<GzipStreamInflater> streamer_;
+    ContentSink sink_;
+    bool contentInSink_ = false;
 };
 
 }  // namespace pricorne

@@ -20,8 +20,8 @@ struct GzipStreamInflater::Stream {
     bool open = false;
 };
 
-GzipStreamInflater::GzipStreamInflater(std::size_t inflateLimit)
-    : stream_(std::make_unique<Stream>()), inflateLimit_(inflateLimit)
+GzipStreamInflater::GzipStreamInflater(std::size_t inflateLimit, OutputSink sink)
+    : stream_(std::make_unique<Stream>()), inflateLimit_(inflateLimit), sink_(std::move(sink))
 {
     stream_->open = inflateInit2(&stream_->z, kGzipWindowBits) == Z_OK;
     if (!stream_->open)
@@ -81,6 +81,12 @@ void GzipStreamInflater::Feed(std::string_view piece)
             Release(State::Failed);
             return;
         }
+        if (sink_ && written > 0) {
+            sink_(std::string_view(block).substr(lastUsed_ - written, written));
+            // The sink has the bytes: the block takes the next ones.
+            if (lastUsed_ == block.size())
+                lastUsed_ = 0;
+        }
         if (rc == Z_STREAM_END) {
             state_ = State::Complete;
             return;
@@ -94,7 +100,7 @@ void GzipStreamInflater::Feed(std::string_view piece)
 std::string GzipStreamInflater::TakeOutput()
 {
     std::string out;
-    if (state_ == State::Complete) {
+    if (state_ == State::Complete && !sink_) {
         if (blocks_.size() == 1) {
             out = std::move(blocks_.front());
             out.resize(lastUsed_);

@@ -6,11 +6,12 @@
 // corrupt, or output past the limit, gives nothing. Bytes after the first
 // member are ignored.
 //
-// The output is kept in blocks of growing size, so that a stream inflating
+// Without a sink, the output is kept in blocks of growing size, so that a stream inflating
 // towards the limit never holds more than the limit (no doubling of one
 // buffer past it); the blocks are joined once, at the end.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,7 +21,13 @@ namespace pricorne {
 
 class GzipStreamInflater {
 public:
-    explicit GzipStreamInflater(std::size_t inflateLimit);
+    // Takes each run of output as it is inflated.
+    using OutputSink = std::function<void(std::string_view)>;
+
+    // With a sink, the output goes to it as it is inflated and is not kept:
+    // TakeOutput then gives empty bytes, and Complete() tells whether the
+    // sink got the whole content (after Failed, what it got is to be dropped).
+    explicit GzipStreamInflater(std::size_t inflateLimit, OutputSink sink = {});
     ~GzipStreamInflater();
     GzipStreamInflater(const GzipStreamInflater&) = delete;
     GzipStreamInflater& operator=(const GzipStreamInflater&) = delete;
@@ -34,6 +41,8 @@ public:
     bool Complete() const { return state_ == State::Complete; }
     // True once the stream has proved corrupt or too large.
     bool Failed() const { return state_ == State::Failed; }
+    // The bytes inflated so far.
+    std::size_t Produced() const { return produced_; }
 
     // The whole inflated content when Complete, else empty bytes. The
     // inflater is spent afterwards.
@@ -50,6 +59,7 @@ private:
     struct Stream;
     std::unique_ptr<Stream> stream_;
     std::size_t inflateLimit_;
+    OutputSink sink_;
     State state_ = State::Inflating;
     std::vector<std::string> blocks_;   // all full but the last
     std::size_t lastUsed_ = 0;          // bytes written into the last block

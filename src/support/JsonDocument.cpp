@@ -466,6 +466,11 @@ bool JsonDocument::ParseText(std::string text)
         return false;
     }
     RunGuarded(0);
+    return FinishFeed();
+}
+
+bool JsonDocument::FinishFeed()
+{
     if (refused_)
         return false;
     // A whole text is queried next: index it now rather than at the first query.

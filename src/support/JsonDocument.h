@@ -120,6 +120,10 @@ public:
     // document of 4 GiB).
     std::size_t FeedBytes(std::string_view bytes);
     void FeedText(std::string_view text) { FeedBytes(text); }
+    // After the last piece of a document fed piece by piece from empty:
+    // indexes it now rather than at the first query, and answers as
+    // ParseText would have for the same bytes in one piece.
+    bool FinishFeed();
     void Clear();
 
 private:

@@ -2,9 +2,13 @@
 
 #include "CatalogueHarness.h"
 #include "platform/GameListColumns.h"
+#include "support/JsonDocument.h"
 #include "support/TextEncoding.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string_view>
 
 namespace pricorne {
 namespace {
@@ -423,6 +427,98 @@ TEST(OfferParser, EveryCutOfACatalogueIsListedOrReported)
         EXPECT_EQ(harness.Headless().Dialogs().Messages().size(), parsed ? 0u : 1u) << size;
         EXPECT_EQ(harness.Column(0), size >= arrayClosed ? all : std::vector<std::string>{}) << size;
     }
+}
+
+// Everything a parse leaves behind: its answer, the rows' cells, the caption,
+// the counters, the free offers, the messages and the hooks called.
+std::string Outcome(CatalogueHarness& harness, bool parsed)
+{
+    std::string text = parsed ? "parsed\n" : "refused\n";
+    for (const int column : {kOfferIdColumn, kTypeColumn, kEnglishNameColumn, kNameColumn, kOfferPathColumn,
+                             kReleaseDateColumn, kLanguageColumn}) {
+        for (const std::string& cell : harness.Column(column))
+            text.append(cell).append("|");
+        text += '\n';
+    }
+    const CatalogueState& state = harness.State();
+    text.append(harness.Caption()).append("\n");
+    for (const std::int32_t count : {state.BaseGameCount, state.DlcCount, state.BundleCount,
+                                     state.InGamePurchaseCount, state.SubscriptionCount})
+        text.append(std::to_string(count)).append(" ");
+    for (const std::string& free : state.FreeGames)
+        text.append("\n").append(free);
+    for (const ShownMessage& message : harness.Headless().Dialogs().Messages())
+        text.append("\n").append(message.title).append(": ").append(message.text);
+    for (const std::string& call : harness.Calls())
+        text.append("\n").append(call);
+    return text;
+}
+
+// Feeds the catalogue to a document in pieces of `piece` bytes and lists it.
+bool ParseFed(CatalogueHarness& harness, std::string_view catalogue, std::size_t piece, const std::string& onSalePaths)
+{
+    harness.State().OnSalePaths = onSalePaths;
+    JsonDocument document;
+    for (std::size_t at = 0; at < catalogue.size(); at += piece)
+        document.FeedBytes(catalogue.substr(at, piece));
+    return OfferParser(harness.Interfaces(), harness.State(), harness.RecordingHooks()).ListFedOffers(document);
+}
+
+// A catalogue read piece by piece as it arrives lists exactly what the whole
+// text lists, wherever the pieces end: inside a key, an escape, a number, a
+// multi-byte character or between two offers; a broken or cut catalogue
+// (its offers are listed only once their array has closed) and one the
+// reader refuses end the same way too.
+TEST(OfferParser, ACatalogueFedInPiecesListsWhatTheWholeTextLists)
+{
+    std::vector<OfferFixture> offers;
+    for (int i = 0; i < 12; ++i) {
+        OfferFixture offer = Offer("Origin.OFR.50." + std::to_string(1000 + i));
+        offer.offerType = i % 3 == 0 ? "Base Game" : i % 3 == 1 ? "Extra Content" : "Bundle";
+        offer.isPurchasable = i % 5 == 4 ? "N" : "Y";
+        offer.giftable = i % 2 == 0 ? "Y" : "";
+        offer.hasSubscriberDiscount = i % 4 == 0 ? "Y" : "";
+        offer.gameDistributionSubType = i == 7 ? "On the House" : i == 9 ? "Free Trial" : "";
+        offer.displayName = R"(\u6a21\u62df人生 \u0026amp; )" + std::to_string(i);
+        offer.offerPath = "/game/p" + std::to_string(i);
+        offer.releaseDate = "2020-01-0" + std::to_string(i % 9 + 1) + "T00:00:00";
+        offer.softwareLocales = std::vector<std::string>{"en_US", "zh_TW"};
+        offers.push_back(offer);
+    }
+    offers.push_back(offers[3]);   // a duplicate id
+    const std::string whole = CatalogueJson(offers);
+    const std::string onSale = "/game/p2\r\n/game/p6\r\n";
+    const std::string documents[] = {
+        whole,
+        whole.substr(0, whole.size() / 2),
+        whole.substr(0, whole.rfind(']')),
+        whole.substr(0, whole.size() - 1),
+        "junk " + CatalogueJson({Offer("A")}) + " " + whole,
+        "{\"offers\":[{\"offerId\":\"A\",\"countries\":{\"isPurchasable\":\"Y\"]}",
+        "{\"offers\":[{\"offerId\":\"A\"},,{\"offerId\" : \"B\" ,\r\n \"countries\":{\"isPurchasable\":\"Y\"}}, tr ue,]}",
+        "{\"offers\":" + std::string(300, '[') + "{}",
+        "{\"offers\":5}",
+        "Service Unavailable",
+        "",
+    };
+    const std::size_t pieces[] = {1, 2, 3, 5, 7, 16, 61, 256, 4096};
+    for (const std::string& document : documents) {
+        CatalogueHarness reference;
+        const bool parsed = Parse(reference, document, onSale);
+        const std::string expected = Outcome(reference, parsed);
+        for (const std::size_t piece : pieces) {
+            CatalogueHarness harness;
+            const bool fedParsed = ParseFed(harness, document, piece, onSale);
+            EXPECT_EQ(Outcome(harness, fedParsed), expected) << document.substr(0, 80) << " in pieces of " << piece;
+        }
+    }
+    // The table holds what it means to: a listed catalogue, a refused one.
+    CatalogueHarness listed;
+    ASSERT_TRUE(ParseFed(listed, whole, 7, onSale));
+    EXPECT_EQ(listed.Headless().List().RowCount(), 10);   // two not purchasable, one duplicate
+    EXPECT_EQ(listed.State().FreeGames.size(), 1u);
+    CatalogueHarness refused;
+    EXPECT_FALSE(ParseFed(refused, documents[7], 7, onSale));
 }
 
 }  // namespace

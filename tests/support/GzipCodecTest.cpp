@@ -382,5 +382,55 @@ TEST(GzipBodyInflater, StreamedOrAtTheEndTheContentIsTheSame)
     EXPECT_EQ(inflater.Finish(), "");
 }
 
+// With a content sink, a body inflated as it arrives goes to the sink piece
+// by piece, whatever the pieces of the body, and is not kept; the sink's
+// content counts only once the member ended whole. A body inflated at the end
+// is kept and returned as before, the sink untouched.
+TEST(GzipBodyInflater, ASinkTakesTheContentInflatedAsTheBodyArrives)
+{
+    const GzipCodec codec = ReadyCodec();
+    const std::string original = SampleBytes(3000000, 9);
+    const std::string packed = codec.CompressBytes(original);
+    std::string corrupt = packed;
+    corrupt[corrupt.size() / 2] = static_cast<char>(corrupt[corrupt.size() / 2] ^ 0x55);
+    struct Case {
+        const char* what;
+        GzipBodyInflater::Clock::duration streamAfter;
+        std::string body;
+        std::size_t piece;
+        bool inSink;
+        std::string returned;
+    };
+    const Case cases[] = {
+        {"streamed, byte by byte", GzipBodyInflater::Clock::duration::zero(), packed.substr(0, 20000), 1, false, ""},
+        {"streamed, odd pieces", GzipBodyInflater::Clock::duration::zero(), packed, 4093, true, ""},
+        {"streamed, one piece", GzipBodyInflater::Clock::duration::zero(), packed, packed.size(), true, ""},
+        {"streamed, cut short", GzipBodyInflater::Clock::duration::zero(), packed.substr(0, packed.size() - 9), 4093,
+         false, ""},
+        {"streamed, corrupt", GzipBodyInflater::Clock::duration::zero(), corrupt, 4093, false, ""},
+        {"streamed, empty content", GzipBodyInflater::Clock::duration::zero(), codec.CompressBytes(""), 7, false, ""},
+        {"at the end", GzipBodyInflater::Clock::duration::max(), packed, 4093, false, original},
+    };
+    for (const Case& c : cases) {
+        std::string sunk;
+        std::size_t calls = 0;
+        GzipBodyInflater inflater(codec, c.streamAfter, [&](std::string_view content) {
+            sunk.append(content);
+            ++calls;
+        });
+        for (std::size_t at = 0; at < c.body.size(); at += c.piece)
+            inflater.Receive(std::string_view(c.body).substr(at, c.piece));
+        EXPECT_TRUE(inflater.Finish() == c.returned) << c.what;
+        EXPECT_EQ(inflater.ContentInSink(), c.inSink) << c.what;
+        if (c.inSink) {
+            EXPECT_TRUE(sunk == original) << c.what;
+            EXPECT_GT(calls, 1u) << c.what;   // in pieces, as it was inflated
+        } else if (c.streamAfter != GzipBodyInflater::Clock::duration::zero()) {
+            EXPECT_EQ(calls, 0u) << c.what;
+        }
+        EXPECT_TRUE(inflater.TakeBody() == c.body) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace pricorne

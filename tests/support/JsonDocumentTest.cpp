@@ -608,5 +608,47 @@ TEST(JsonDocument, GbkPathsKeepDoubleByteCharactersWhole)
     EXPECT_EQ(LiteralPathScan(NodesOf(document), name + ".x"), 3);
 }
 
+struct FinishCase {
+    std::string text;
+    int maxDepth;
+    std::size_t maxNodes;
+};
+
+// A document fed in pieces and finished answers as ParseText does for the
+// whole text: parsed or not, refused past a limit or not, the same nodes.
+TEST(JsonDocument, AFinishedFeedAnswersAsTheWholeText)
+{
+    const FinishCase cases[] = {
+        {R"({"offers":[{"a":1},{"b":"x\"y"}]})", JsonDocument::kDefaultMaxDepth, JsonDocument::kDefaultMaxNodes},
+        {R"({"offers":[{"a":1},{"b":)", JsonDocument::kDefaultMaxDepth, JsonDocument::kDefaultMaxNodes},
+        {"{}", JsonDocument::kDefaultMaxDepth, JsonDocument::kDefaultMaxNodes},
+        {"no document", JsonDocument::kDefaultMaxDepth, JsonDocument::kDefaultMaxNodes},
+        {"", JsonDocument::kDefaultMaxDepth, JsonDocument::kDefaultMaxNodes},
+        {R"({"a":[[[[1]]]]})", 4, JsonDocument::kDefaultMaxNodes},
+        {R"({"a":[[[[1]]]]})", 6, JsonDocument::kDefaultMaxNodes},
+        {R"({"a":[1,2,3,4,5,6]})", JsonDocument::kDefaultMaxDepth, 5},
+        {R"({"a":[1,2,3]})", JsonDocument::kDefaultMaxDepth, 5},
+    };
+    for (const FinishCase& c : cases) {
+        JsonDocument whole;
+        whole.SetLimits(c.maxDepth, c.maxNodes);
+        const bool parsed = whole.ParseText(c.text);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{8}}) {
+            JsonDocument fed;
+            fed.SetLimits(c.maxDepth, c.maxNodes);
+            for (std::size_t at = 0; at < c.text.size(); at += piece)
+                fed.FeedBytes(std::string_view(c.text).substr(at, piece));
+            EXPECT_EQ(fed.FinishFeed(), parsed) << c.text << " in pieces of " << piece;
+            EXPECT_EQ(fed.WasRefused(), whole.WasRefused()) << c.text << " in pieces of " << piece;
+            EXPECT_EQ(Describe(NodesOf(fed)), Describe(NodesOf(whole))) << c.text << " in pieces of " << piece;
+        }
+    }
+    JsonDocument deep;
+    deep.SetLimits(4, JsonDocument::kDefaultMaxNodes);
+    deep.FeedText(R"({"a":[[[[1]]]]})");
+    EXPECT_FALSE(deep.FinishFeed());
+    EXPECT_TRUE(deep.WasRefused());
+}
+
 }  // namespace
 }  // namespace pricorne

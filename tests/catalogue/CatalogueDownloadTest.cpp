@@ -227,5 +227,52 @@ TEST_F(CatalogueDownload, BrokenFeedsEndInAListOrAMessage)
     }
 }
 
+struct SlowLinkCase {
+    const char* name;
+    std::vector<std::string> storeArgs;
+    std::vector<std::string> titles;  // GBK message titles, in order
+    bool listed;
+};
+
+// Over a slow link the feed is inflated and read as it arrives: a whole feed
+// lists exactly what the same feed read at once lists, and a feed cut short
+// is no catalogue, as on a fast link, with nothing of it listed.
+TEST_F(CatalogueDownload, OverASlowLinkTheFeedIsReadAsItArrives)
+{
+    ASSERT_TRUE(gzip_.LoadAndBind());
+    const SlowLinkCase cases[] = {
+        {"whole feed", {"--rate-limit", "8"}, {GBK("本店招待 [限时免费]")}, true},
+        {"truncated gzip", {"--rate-limit", "8", "--fault", "/supercat/=truncated"}, {GBK("发生错误")}, false},
+    };
+    for (const SlowLinkCase& c : cases) {
+        CatalogueHarness harness;
+        TemporaryFolder folder;
+        DevStoreProcess store(StoreArgs(c.storeArgs));
+        ASSERT_TRUE(store.IsRunning()) << c.name;
+        testkit::UseStore(store.CaFile(), folder.Path());
+        endpoints_ = std::make_unique<StoreEndpoints>(store.HttpsHost());
+        harness.State().CatalogueRegion = "TW";
+        CatalogueLoader(harness.Interfaces(), *endpoints_, gzip_, harness.State(), harness.RecordingHooks(),
+                        testkit::kTitleWithVersion)
+            .LoadCatalogue();
+        std::vector<std::string> titles;
+        for (const ShownMessage& message : harness.Headless().Dialogs().Messages())
+            titles.push_back(message.title);
+        EXPECT_EQ(titles, c.titles) << c.name;
+        if (!c.listed) {
+            EXPECT_EQ(harness.Calls(), (std::vector<std::string>{"loadRates", "endProgram (0)"})) << c.name;
+            EXPECT_EQ(harness.Headless().List().RowCount(), 0) << c.name;
+            continue;
+        }
+        CatalogueHarness direct;
+        ParseFeedDirectly(endpoints_->FeedAddress("", "TW"), direct);
+        EXPECT_EQ(harness.Calls(), (std::vector<std::string>{
+                                       "loadRates", "sortByDiscount (" + std::to_string(direct.Headless().List().RowCount()) + ")"}))
+            << c.name;
+        for (int column = 0; column < GameList::kColumnCount; ++column)
+            EXPECT_EQ(harness.Column(column), direct.Column(column)) << c.name << ", column " << column;
+    }
+}
+
 }  // namespace
 }  // namespace pricorne

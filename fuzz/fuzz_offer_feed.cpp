@@ -1,16 +1,16 @@
-// Reads arbitrary catalogue text twice, once whole (ParseOffers) and once fed
-// to a document in pieces as a download hands it over (ListFedOffers), and
-// checks that both give the same answer, rows, counts, free offers, caption
-// and messages. The first byte picks the piece size; the rest up to a zero
+// Reads arbitrary catalogue text three ways: through the JSON reader alone,
+// whole (ParseOffers), and in pieces as a download hands it over
+// (OfferFeedReader, plain form where it holds); checks that all give the
+// same answer, rows, counts, free offers, caption and messages. The first byte picks the piece size; the rest up to a zero
 // byte is the on-sale list and after it the catalogue (without a zero byte
 // the rest is the catalogue).
 #include "FuzzCheck.h"
 #include "catalogue/CatalogueHooks.h"
 #include "catalogue/CatalogueState.h"
+#include "catalogue/OfferFeedReader.h"
 #include "catalogue/OfferParser.h"
 #include "platform/GameListColumns.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "support/JsonDocument.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -69,20 +69,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input.remove_prefix(split + 1);
     }
 
+    Reading json;
+    json.state.OnSalePaths = onSale;
+    OfferFeedReader document(false);
+    document.FeedText(std::string(input));
+    const bool parsed = OfferParser(json.platform.Interfaces(), json.state, json.hooks).ListOffers(document);
+    const std::string expected = json.Outcome(parsed);
+
     Reading whole;
     whole.state.OnSalePaths = onSale;
     whole.state.CatalogueText = std::string(input);
-    const bool parsed = OfferParser(whole.platform.Interfaces(), whole.state, whole.hooks).ParseOffers();
+    const bool wholeParsed = OfferParser(whole.platform.Interfaces(), whole.state, whole.hooks).ParseOffers();
+    Check(whole.Outcome(wholeParsed) == expected);
 
     Reading fed;
     fed.state.OnSalePaths = onSale;
-    JsonDocument document;
+    OfferFeedReader reader;
     for (std::size_t at = 0; at < input.size(); at += piece)
-        document.FeedBytes(input.substr(at, piece));
-    const bool fedParsed = OfferParser(fed.platform.Interfaces(), fed.state, fed.hooks).ListFedOffers(document);
-
-    Check(fedParsed == parsed);
-    Check(document.NodeCount() == 0);
-    Check(fed.Outcome(fedParsed) == whole.Outcome(parsed));
+        reader.Feed(input.substr(at, piece));
+    const bool fedParsed = OfferParser(fed.platform.Interfaces(), fed.state, fed.hooks).ListOffers(reader);
+    Check(fed.Outcome(fedParsed) == expected);
     return 0;
 }

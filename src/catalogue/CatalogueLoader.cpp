@@ -54,17 +54,17 @@ void CatalogueLoader::LoadCatalogue()
     }
     // On a slow link the content is read as it is inflated, so that little
     // is left to do after the last byte.
-    arrivedDocument_ = JsonDocument();
-    documentArrived_ = false;
+    arrivedFeed_ = OfferFeedReader();
+    feedArrived_ = false;
     GzipBodyInflater body(gzip_, GzipBodyInflater::kStreamAfter,
-                          [this](std::string_view content) { arrivedDocument_.FeedBytes(content); });
+                          [this](std::string_view content) { arrivedFeed_.Feed(content); });
     request.SetBodyReceiver([&body](std::string_view piece) { body.Receive(piece); });
     request.Send();
 
     if (request.Status() == 200) {
         state_.CatalogueText = body.Finish();
-        documentArrived_ = body.ContentInSink();
-        if (state_.CatalogueText.empty() && !documentArrived_) {
+        feedArrived_ = body.ContentInSink();
+        if (state_.CatalogueText.empty() && !feedArrived_) {
             LogFailure("catalogue feed", HttpRequest::HostOfAddress(address), FailureKind::BadGzip,
                        "the feed's " + std::to_string(body.Body().size()) + " bytes do not inflate");
         } else {
@@ -82,8 +82,8 @@ void CatalogueLoader::LoadCatalogue()
     } else if (!TakeLocalCatalogue()) {
         return;
     }
-    if (!documentArrived_)
-        arrivedDocument_ = JsonDocument();   // none, or part of a body that did not inflate whole
+    if (!feedArrived_)
+        arrivedFeed_ = OfferFeedReader();   // none, or part of a body that did not inflate whole
 
     window.SetText(kWindow, GBK("当前正在加载数据...请稍候!"));
     window.SetEnabled(kWindow, false);
@@ -128,8 +128,9 @@ void CatalogueLoader::FillGameList()
     platform_.gui.Wait(kSettleMs);
     window.SetText(kWindow, GBK("当前解析大量数据...请稍候!"));
     OfferParser parser(platform_, state_, hooks_);
-    const bool listed = documentArrived_ ? parser.ListFedOffers(arrivedDocument_) : parser.ParseOffers();
-    documentArrived_ = false;
+    const bool listed = feedArrived_ ? parser.ListOffers(arrivedFeed_) : parser.ParseOffers();
+    feedArrived_ = false;
+    arrivedFeed_ = OfferFeedReader();
     if (!listed)
         return;
     KeepFreshFeed();

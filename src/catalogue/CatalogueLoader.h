@@ -13,7 +13,7 @@
 #include "catalogue/CatalogueHooks.h"
 #include "catalogue/StoreEndpoints.h"
 #include "platform/Platform.h"
-#include "support/JsonDocument.h"
+#include "catalogue/OfferFeedReader.h"
 
 #include <optional>
 #include <string>
@@ -56,9 +56,9 @@ private:
     std::string titleWithVersion_;
     // The feed downloaded by this load, to be kept once it has parsed.
     std::optional<CachedFeed> freshFeed_;
-    // The feed's content read as it arrived; documentArrived_ once it came whole.
-    JsonDocument arrivedDocument_;
-    bool documentArrived_ = false;
+    // The feed's content read as it arrived; feedArrived_ once it came whole.
+    OfferFeedReader arrivedFeed_;
+    bool feedArrived_ = false;
 };
 
 }  // namespace pricorne

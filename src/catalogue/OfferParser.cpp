@@ -128,73 +128,92 @@ OfferParser::OfferParser(const Platform& platform, CatalogueState& state, const 
 
 bool OfferParser::ParseOffers()
 {
-    JsonDocument document;
-    const bool parsed = document.ParseText(std::move(state_.CatalogueText));
+    OfferFeedReader reader;
+    reader.FeedText(std::move(state_.CatalogueText));
     state_.CatalogueText.clear();
-    return ListOffers(document, parsed);
+    return ListOffers(reader);
 }
 
-bool OfferParser::ListFedOffers(JsonDocument& document)
+bool OfferParser::ListOffers(OfferFeedReader& reader)
 {
-    const bool parsed = document.FinishFeed();
-    const bool listed = ListOffers(document, parsed);
-    document = JsonDocument();
-    return listed;
-}
-
-bool OfferParser::ListOffers(const JsonDocument& document, bool parsed)
-{
-    if (!parsed) {
-        platform_.dialogs.ShowMessage(GBK("发生错误"), GBK("数据解析失败!"));
-        if (hooks_.endProgram)
-            hooks_.endProgram(0);
-        return false;
-    }
-
     const OnSalePathIndex onSale(state_.OnSalePaths);
-    OfferReader offer(document);
     std::vector<OfferRow> batch;
     batch.reserve(kRowsPerBatch);
-    const int n = document.MemberCount("offers");
-    for (int k = 0; k < n; ++k) {
-        offer.Select(k);
-        OfferRow row;
-        row.itemName = offer.Value("itemName");
-        const std::string subType = offer.Value("gameDistributionSubType");
-        row.free = subType == "On the House";
-        const bool candidate = offer.Value("countries.isPurchasable") == "Y" || Contains(row.itemName, "ROW") || row.free;
-        if (!candidate || Contains(subType, "Trial"))
-            continue;
-        const std::string offerType = offer.Value("offerType");
-        if (offerType == "DEMO")
-            continue;
-
-        // An offer type outside the table gets no word, only its flags.
-        const OfferTypeWord* type = FindOfferType(offerType);
-        row.counter = type ? type->counter : nullptr;
-        std::string flags;
-        if (offer.Value("countries.hasSubscriberDiscount") == "Y")
-            flags += 'D';
-        if (offer.Value("countries.giftable") == "Y")
-            flags += 'G';
-        row.offerPath = offer.Value("offerPath");
-        if (onSale.Contains(row.offerPath))
-            flags += 'S';
-        row.typeText = type ? type->word : std::string();
-        if (!flags.empty())
-            row.typeText.append("(").append(flags).append(")");
-
-        row.offerId = offer.Value("offerId");
-        row.displayName = CleanDisplayName(offer.Value("i18n.displayName"));
-        row.releaseDate = DatePart(offer.Value("platforms[0].releaseDate"));
-        row.locales = offer.Locales();
-        row.caption = ProgressCaption(k, n);
-        batch.push_back(std::move(row));
-        if (batch.size() == kRowsPerBatch)
-            WriteRows(batch);
+    if (reader.Finish()) {
+        if (!reader.Parsed())
+            return Fail();
+        std::vector<OfferFeedReader::Offer>& offers = reader.Offers();
+        const int n = reader.OfferCount();
+        for (int k = 0; k < n; ++k)
+            AddOffer(offers[static_cast<std::size_t>(k)], k, n, onSale, batch);
+    } else {
+        if (!reader.FinishDocument())
+            return Fail();
+        const JsonDocument& document = reader.Document();
+        OfferReader offer(document);
+        const int n = document.MemberCount("offers");
+        for (int k = 0; k < n; ++k) {
+            offer.Select(k);
+            OfferFeedReader::Offer fields;
+            fields.itemName = offer.Value("itemName");
+            fields.subType = offer.Value("gameDistributionSubType");
+            fields.isPurchasable = offer.Value("countries.isPurchasable");
+            fields.offerType = offer.Value("offerType");
+            fields.subscriberDiscount = offer.Value("countries.hasSubscriberDiscount");
+            fields.giftable = offer.Value("countries.giftable");
+            fields.offerPath = offer.Value("offerPath");
+            fields.offerId = offer.Value("offerId");
+            fields.displayName = offer.Value("i18n.displayName");
+            fields.releaseDate = offer.Value("platforms[0].releaseDate");
+            fields.locales = offer.Locales();
+            AddOffer(fields, k, n, onSale, batch);
+        }
     }
     WriteRows(batch);
     return true;
+}
+
+bool OfferParser::Fail()
+{
+    platform_.dialogs.ShowMessage(GBK("发生错误"), GBK("数据解析失败!"));
+    if (hooks_.endProgram)
+        hooks_.endProgram(0);
+    return false;
+}
+
+void OfferParser::AddOffer(OfferFeedReader::Offer& offer, int k, int n, const OnSalePathIndex& onSale,
+                           std::vector<OfferRow>& batch)
+{
+    OfferRow row;
+    row.itemName = std::move(offer.itemName);
+    row.free = offer.subType == "On the House";
+    const bool candidate = offer.isPurchasable == "Y" || Contains(row.itemName, "ROW") || row.free;
+    if (!candidate || Contains(offer.subType, "Trial") || offer.offerType == "DEMO")
+        return;
+
+    // An offer type outside the table gets no word, only its flags.
+    const OfferTypeWord* type = FindOfferType(offer.offerType);
+    row.counter = type ? type->counter : nullptr;
+    std::string flags;
+    if (offer.subscriberDiscount == "Y")
+        flags += 'D';
+    if (offer.giftable == "Y")
+        flags += 'G';
+    row.offerPath = std::move(offer.offerPath);
+    if (onSale.Contains(row.offerPath))
+        flags += 'S';
+    row.typeText = type ? type->word : std::string();
+    if (!flags.empty())
+        row.typeText.append("(").append(flags).append(")");
+
+    row.offerId = std::move(offer.offerId);
+    row.displayName = CleanDisplayName(offer.displayName);
+    row.releaseDate = DatePart(offer.releaseDate);
+    row.locales = std::move(offer.locales);
+    row.caption = ProgressCaption(k, n);
+    batch.push_back(std::move(row));
+    if (batch.size() == kRowsPerBatch)
+        WriteRows(batch);
 }
 
 void OfferParser::WriteRows(std::vector<OfferRow>& batch)

@@ -1,6 +1,6 @@
 #pragma once
-// Turns the catalogue document (CatalogueState::CatalogueText, or a document
-// fed piece by piece as the feed arrived) into the rows of the game list: decides which offers are listed, writes each new row's
+// Turns the catalogue document (CatalogueState::CatalogueText, or a feed
+// read piece by piece as it arrived) into the rows of the game list: decides which offers are listed, writes each new row's
 // cells (type word and flags, item name, display name, store path, release
 // date, locales), counts the listed offers by type and collects the free
 // ones. Runs on the catalogue worker; the rows go to the GUI thread in
@@ -9,6 +9,7 @@
 // between the threads.
 
 #include "catalogue/CatalogueHooks.h"
+#include "catalogue/OfferFeedReader.h"
 #include "platform/Platform.h"
 
 #include <cstddef>
@@ -19,7 +20,7 @@
 namespace pricorne {
 
 struct CatalogueState;
-class JsonDocument;
+class OnSalePathIndex;
 
 class OfferParser {
 public:
@@ -29,16 +30,11 @@ public:
     // A text the JSON reader rejects shows "数据解析失败!" and ends the run;
     // false then, should the end hook return.
     bool ParseOffers();
-    // The same for a document fed piece by piece (JsonDocument::FeedBytes)
-    // from empty: the rows are those ParseOffers gives for the same bytes
-    // as CatalogueText. Empties the document.
-    bool ListFedOffers(JsonDocument& document);
+    // The same for a feed read piece by piece as it arrived: the rows are
+    // those ParseOffers gives for the same bytes as CatalogueText.
+    bool ListOffers(OfferFeedReader& reader);
 
 private:
-    // Lists the offers of `document`, or, when it did not parse, shows the
-    // parse failure and ends the run.
-    bool ListOffers(const JsonDocument& document, bool parsed);
-
     // Rows handed to the GUI thread at once.
     static constexpr std::size_t kRowsPerBatch = 256;
 
@@ -56,6 +52,12 @@ private:
         bool free = false;
         bool listed = false;  // the row was written: its offer id was not in the list yet
     };
+
+    // The parse failure: the message and the end of the run.
+    bool Fail();
+    // Makes offer k of n a row of the batch if it is listed.
+    void AddOffer(OfferFeedReader::Offer& offer, int k, int n, const OnSalePathIndex& onSale,
+                  std::vector<OfferRow>& batch);
 
     // Writes the rows whose offer id the list does not hold yet, counts them
     // and collects the free ones; empties the batch.

@@ -2,7 +2,6 @@
 
 #include "CatalogueHarness.h"
 #include "platform/GameListColumns.h"
-#include "support/JsonDocument.h"
 #include "support/TextEncoding.h"
 
 #include <gtest/gtest.h>
@@ -454,21 +453,22 @@ std::string Outcome(CatalogueHarness& harness, bool parsed)
     return text;
 }
 
-// Feeds the catalogue to a document in pieces of `piece` bytes and lists it.
-bool ParseFed(CatalogueHarness& harness, std::string_view catalogue, std::size_t piece, const std::string& onSalePaths)
+// Reads the catalogue with `reader` in pieces of `piece` bytes and lists it.
+bool ListRead(CatalogueHarness& harness, OfferFeedReader reader, std::string_view catalogue, std::size_t piece,
+              const std::string& onSalePaths)
 {
     harness.State().OnSalePaths = onSalePaths;
-    JsonDocument document;
     for (std::size_t at = 0; at < catalogue.size(); at += piece)
-        document.FeedBytes(catalogue.substr(at, piece));
-    return OfferParser(harness.Interfaces(), harness.State(), harness.RecordingHooks()).ListFedOffers(document);
+        reader.Feed(catalogue.substr(at, piece));
+    return OfferParser(harness.Interfaces(), harness.State(), harness.RecordingHooks()).ListOffers(reader);
 }
 
-// A catalogue read piece by piece as it arrives lists exactly what the whole
-// text lists, wherever the pieces end: inside a key, an escape, a number, a
-// multi-byte character or between two offers; a broken or cut catalogue
-// (its offers are listed only once their array has closed) and one the
-// reader refuses end the same way too.
+// A catalogue read piece by piece as it arrives lists exactly what the JSON
+// reader makes of the whole text, wherever the pieces end: inside a key, an
+// escape, a number, a multi-byte character or between two offers; so does
+// ParseOffers. Broken or cut catalogues (their offers are listed only once
+// their array has closed), ones outside the store's plain form and ones the
+// JSON reader refuses end the same way too.
 TEST(OfferParser, ACatalogueFedInPiecesListsWhatTheWholeTextLists)
 {
     std::vector<OfferFixture> offers;
@@ -498,27 +498,40 @@ TEST(OfferParser, ACatalogueFedInPiecesListsWhatTheWholeTextLists)
         "{\"offers\":[{\"offerId\":\"A\"},,{\"offerId\" : \"B\" ,\r\n \"countries\":{\"isPurchasable\":\"Y\"}}, tr ue,]}",
         "{\"offers\":" + std::string(300, '[') + "{}",
         "{\"offers\":5}",
+        "{\"offers\":[{\"offerId\":\"A\",\"offerId\":\"B\",\"countries\":{\"isPurchasable\":\"Y\"}}]}",
+        "{\"offers\":[{\"offerId\":\"A\",\"countries\":{\"isPurchasable\":\"Y\"},\"itemName\":[1]}]}",
+        "{\"offers\":[],\"offers\":[{\"offerId\":\"A\",\"countries\":{\"isPurchasable\":\"Y\"}}]}",
+        "{\"offers\":[{\"offerId\":\"A\",\"countries\":{\"isPurchasable\":\"Y\"}},7,\"x\",null]}",
+        whole + " trailing",
+        whole + "\r\n",
+        "\xEF\xBB\xBF" + whole,
+        "{}",
         "Service Unavailable",
         "",
     };
     const std::size_t pieces[] = {1, 2, 3, 5, 7, 16, 61, 256, 4096};
     for (const std::string& document : documents) {
         CatalogueHarness reference;
-        const bool parsed = Parse(reference, document, onSale);
+        const bool parsed = ListRead(reference, OfferFeedReader(false), document, document.size() + 1, onSale);
         const std::string expected = Outcome(reference, parsed);
+        CatalogueHarness oneShot;
+        EXPECT_EQ(Outcome(oneShot, Parse(oneShot, document, onSale)), expected) << document.substr(0, 80);
         for (const std::size_t piece : pieces) {
-            CatalogueHarness harness;
-            const bool fedParsed = ParseFed(harness, document, piece, onSale);
-            EXPECT_EQ(Outcome(harness, fedParsed), expected) << document.substr(0, 80) << " in pieces of " << piece;
+            CatalogueHarness plain;
+            EXPECT_EQ(Outcome(plain, ListRead(plain, OfferFeedReader(), document, piece, onSale)), expected)
+                << document.substr(0, 80) << " in pieces of " << piece;
+            CatalogueHarness json;
+            EXPECT_EQ(Outcome(json, ListRead(json, OfferFeedReader(false), document, piece, onSale)), expected)
+                << document.substr(0, 80) << " in pieces of " << piece << " through the JSON reader";
         }
     }
     // The table holds what it means to: a listed catalogue, a refused one.
     CatalogueHarness listed;
-    ASSERT_TRUE(ParseFed(listed, whole, 7, onSale));
+    ASSERT_TRUE(ListRead(listed, OfferFeedReader(), whole, 7, onSale));
     EXPECT_EQ(listed.Headless().List().RowCount(), 10);   // two not purchasable, one duplicate
     EXPECT_EQ(listed.State().FreeGames.size(), 1u);
     CatalogueHarness refused;
-    EXPECT_FALSE(ParseFed(refused, documents[7], 7, onSale));
+    EXPECT_FALSE(ListRead(refused, OfferFeedReader(), documents[7], 7, onSale));
 }
 
 }  // namespace

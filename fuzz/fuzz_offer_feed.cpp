@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Reading json;
     json.state.OnSalePaths = onSale;
-    OfferFeedReader document(false);
+    OfferFeedReader document(&OfferParser::MayList, false);
     document.FeedText(std::string(input));
     const bool parsed = OfferParser(json.platform.Interfaces(), json.state, json.hooks).ListOffers(document);
     const std::string expected = json.Outcome(parsed);
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Reading fed;
     fed.state.OnSalePaths = onSale;
-    OfferFeedReader reader;
+    OfferFeedReader reader(&OfferParser::MayList);
     for (std::size_t at = 0; at < input.size(); at += piece)
         reader.Feed(input.substr(at, piece));
     const bool fedParsed = OfferParser(fed.platform.Interfaces(), fed.state, fed.hooks).ListOffers(reader);

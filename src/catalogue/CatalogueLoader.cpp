@@ -54,7 +54,7 @@ void CatalogueLoader::LoadCatalogue()
     }
     // On a slow link the content is read as it is inflated, so that little
     // is left to do after the last byte.
-    arrivedFeed_ = OfferFeedReader();
+    arrivedFeed_ = OfferFeedReader(&OfferParser::MayList);
     feedArrived_ = false;
     GzipBodyInflater body(gzip_, GzipBodyInflater::kStreamAfter,
                           [this](std::string_view content) { arrivedFeed_.Feed(content); });
@@ -83,7 +83,7 @@ void CatalogueLoader::LoadCatalogue()
         return;
     }
     if (!feedArrived_)
-        arrivedFeed_ = OfferFeedReader();   // none, or part of a body that did not inflate whole
+        arrivedFeed_ = OfferFeedReader(&OfferParser::MayList);   // none, or part of a body that did not inflate whole
 
     window.SetText(kWindow, GBK("当前正在加载数据...请稍候!"));
     window.SetEnabled(kWindow, false);
@@ -130,7 +130,7 @@ void CatalogueLoader::FillGameList()
     OfferParser parser(platform_, state_, hooks_);
     const bool listed = feedArrived_ ? parser.ListOffers(arrivedFeed_) : parser.ParseOffers();
     feedArrived_ = false;
-    arrivedFeed_ = OfferFeedReader();
+    arrivedFeed_ = OfferFeedReader(&OfferParser::MayList);
     if (!listed)
         return;
     KeepFreshFeed();

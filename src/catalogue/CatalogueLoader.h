@@ -14,6 +14,7 @@
 #include "catalogue/StoreEndpoints.h"
 #include "platform/Platform.h"
 #include "catalogue/OfferFeedReader.h"
+#include "catalogue/OfferParser.h"
 
 #include <optional>
 #include <string>
@@ -57,7 +58,7 @@ private:
     // The feed downloaded by this load, to be kept once it has parsed.
     std::optional<CachedFeed> freshFeed_;
     // The feed's content read as it arrived; feedArrived_ once it came whole.
-    OfferFeedReader arrivedFeed_;
+    OfferFeedReader arrivedFeed_{&OfferParser::MayList};
     bool feedArrived_ = false;
 };
 

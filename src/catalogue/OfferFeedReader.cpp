@@ -306,7 +306,7 @@ Scan ReadOffer(Cursor& c, int depth, OfferFeedReader::Offer& offer)
 
 }  // namespace
 
-OfferFeedReader::OfferFeedReader(bool plainReading)
+OfferFeedReader::OfferFeedReader(OfferFilter keep, bool plainReading) : keep_(keep)
 {
     if (!plainReading)
         phase_ = Phase::Document;
@@ -357,6 +357,7 @@ void OfferFeedReader::LeavePlainForm()
 {
     phase_ = Phase::Document;
     offers_ = {};
+    offerCount_ = 0;
 }
 
 void OfferFeedReader::Advance()
@@ -456,9 +457,14 @@ OfferFeedReader::Step OfferFeedReader::NextUnit()
         const Scan s = *c.p == '{' ? ReadOffer(c, 3, offer) : SkipValue(c, 3);
         if (s != Scan::Done)
             return step(s);
-        offers_.push_back(std::move(offer));
+        const Step committed = commit();
+        if (committed == Step::Done) {
+            offer.index = offerCount_++;
+            if (keep_(offer))
+                offers_.push_back(std::move(offer));
+        }
         commaNeeded_ = true;
-        return commit();
+        return committed;
     }
     case Phase::AfterRoot:
     case Phase::Document: break;

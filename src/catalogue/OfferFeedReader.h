@@ -34,10 +34,15 @@ public:
         std::string displayName;     // i18n.displayName
         std::string releaseDate;     // platforms[0].releaseDate
         std::string locales;         // softwareLocales, joined with ","
+        int index = 0;               // the offer's place in the offers array
     };
+    // Whether an offer read in the plain form is kept for the caller.
+    using OfferFilter = bool (*)(const Offer&);
 
-    // plainReading false sends every feed to the JSON reader.
-    explicit OfferFeedReader(bool plainReading = true);
+    // Offers that `keep` turns down are counted, not kept, so that a feed of
+    // many offers the list does not take costs little memory. plainReading
+    // false sends every feed to the JSON reader.
+    explicit OfferFeedReader(OfferFilter keep, bool plainReading = true);
 
     // The next bytes of the feed.
     void Feed(std::string_view bytes);
@@ -49,12 +54,12 @@ public:
     // reader's (FinishDocument answers).
     bool Finish();
 
-    // Plain form: whether the document holds a member, the offers read and
-    // the length of the offers array (offers that are no object count, with
-    // empty fields).
+    // Plain form: whether the document holds a member, the offers kept, in
+    // feed order, and the length of the offers array (an offer that is no
+    // object counts, with empty fields).
     bool Parsed() const { return rootMembers_ > 0; }
     std::vector<Offer>& Offers() { return offers_; }
-    int OfferCount() const { return static_cast<int>(offers_.size()); }
+    int OfferCount() const { return offerCount_; }
 
     // Otherwise: the JSON reader's document of every byte fed, and whether
     // it parsed (see JsonDocument::ParseText).
@@ -78,7 +83,9 @@ private:
     bool offersSeen_ = false;
     std::size_t rootMembers_ = 0;
     std::size_t nodes_ = 1;
+    OfferFilter keep_;
     std::vector<Offer> offers_;
+    int offerCount_ = 0;
     JsonDocument document_;
     bool documentFed_ = false;  // document_ has taken the bytes piece by piece
 };

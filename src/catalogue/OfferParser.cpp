@@ -128,7 +128,7 @@ OfferParser::OfferParser(const Platform& platform, CatalogueState& state, const 
 
 bool OfferParser::ParseOffers()
 {
-    OfferFeedReader reader;
+    OfferFeedReader reader(&MayList);
     reader.FeedText(std::move(state_.CatalogueText));
     state_.CatalogueText.clear();
     return ListOffers(reader);
@@ -142,10 +142,9 @@ bool OfferParser::ListOffers(OfferFeedReader& reader)
     if (reader.Finish()) {
         if (!reader.Parsed())
             return Fail();
-        std::vector<OfferFeedReader::Offer>& offers = reader.Offers();
         const int n = reader.OfferCount();
-        for (int k = 0; k < n; ++k)
-            AddOffer(offers[static_cast<std::size_t>(k)], k, n, onSale, batch);
+        for (OfferFeedReader::Offer& offer : reader.Offers())
+            AddOffer(offer, offer.index, n, onSale, batch);
     } else {
         if (!reader.FinishDocument())
             return Fail();
@@ -173,6 +172,13 @@ bool OfferParser::ListOffers(OfferFeedReader& reader)
     return true;
 }
 
+bool OfferParser::MayList(const OfferFeedReader::Offer& offer)
+{
+    const bool candidate =
+        offer.isPurchasable == "Y" || Contains(offer.itemName, "ROW") || offer.subType == "On the House";
+    return candidate && !Contains(offer.subType, "Trial") && offer.offerType != "DEMO";
+}
+
 bool OfferParser::Fail()
 {
     platform_.dialogs.ShowMessage(GBK("发生错误"), GBK("数据解析失败!"));
@@ -184,12 +190,11 @@ bool OfferParser::Fail()
 void OfferParser::AddOffer(OfferFeedReader::Offer& offer, int k, int n, const OnSalePathIndex& onSale,
                            std::vector<OfferRow>& batch)
 {
+    if (!MayList(offer))
+        return;
     OfferRow row;
     row.itemName = std::move(offer.itemName);
     row.free = offer.subType == "On the House";
-    const bool candidate = offer.isPurchasable == "Y" || Contains(row.itemName, "ROW") || row.free;
-    if (!candidate || Contains(offer.subType, "Trial") || offer.offerType == "DEMO")
-        return;
 
     // An offer type outside the table gets no word, only its flags.
     const OfferTypeWord* type = FindOfferType(offer.offerType);

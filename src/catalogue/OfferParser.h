@@ -34,6 +34,10 @@ public:
     // those ParseOffers gives for the same bytes as CatalogueText.
     bool ListOffers(OfferFeedReader& reader);
 
+    // Whether the offer's fields may give it a row: false for one that is
+    // never listed (neither purchasable, ROW nor free; a trial; a demo).
+    static bool MayList(const OfferFeedReader::Offer& offer);
+
 private:
     // Rows handed to the GUI thread at once.
     static constexpr std::size_t kRowsPerBatch = 256;

@@ -13,6 +13,8 @@ namespace {
 using testkit::CatalogueJson;
 using testkit::OfferFixture;
 
+bool KeepAll(const OfferFeedReader::Offer&) { return true; }
+
 struct FormCase {
     const char* name;
     std::string text;
@@ -49,7 +51,7 @@ TEST(OfferFeedReader, OnlyTheStoresPlainFormIsReadOfferByOffer)
     };
     for (const FormCase& c : cases) {
         for (const std::size_t piece : {std::size_t{1}, std::size_t{9}, c.text.size() + 1}) {
-            OfferFeedReader reader;
+            OfferFeedReader reader(&KeepAll);
             for (std::size_t at = 0; at < c.text.size(); at += piece)
                 reader.Feed(std::string_view(c.text).substr(at, piece));
             EXPECT_EQ(reader.Finish(), c.plain) << c.name << " in pieces of " << piece;
@@ -68,7 +70,7 @@ TEST(OfferFeedReader, FieldsAsWritten)
         R"("platforms":[{"releaseDate":"2021-02-03T00:00:00"},{"releaseDate":"9"}],"offerPath":"/p",)"
         R"("softwareLocales":["en_US", 7 ,"zh_TW"],"gameDistributionSubType":"On the House","x":[{}]},)"
         R"( "y", {"platforms":["2020",{"releaseDate":"1"}]}]})";
-    OfferFeedReader reader;
+    OfferFeedReader reader(&KeepAll);
     reader.Feed(text);
     ASSERT_TRUE(reader.Finish());
     EXPECT_TRUE(reader.Parsed());
@@ -88,10 +90,25 @@ TEST(OfferFeedReader, FieldsAsWritten)
     EXPECT_EQ(reader.Offers()[1].offerId, "");
     EXPECT_EQ(reader.Offers()[2].releaseDate, "");   // the first platform is no object
 
-    OfferFeedReader empty;
+    OfferFeedReader empty(&KeepAll);
     empty.Feed("{}");
     ASSERT_TRUE(empty.Finish());
     EXPECT_FALSE(empty.Parsed());
+}
+
+// Offers the filter turns down are counted but not kept; the kept ones know
+// their place in the feed.
+TEST(OfferFeedReader, TurnedDownOffersAreCountedNotKept)
+{
+    OfferFeedReader reader([](const OfferFeedReader::Offer& offer) { return offer.offerId.starts_with("k"); });
+    reader.Feed(R"({"offers":[{"offerId":"a"},{"offerId":"k1"},{},{"offerId":"k2"}]})");
+    ASSERT_TRUE(reader.Finish());
+    EXPECT_EQ(reader.OfferCount(), 4);
+    ASSERT_EQ(reader.Offers().size(), 2u);
+    EXPECT_EQ(reader.Offers()[0].offerId, "k1");
+    EXPECT_EQ(reader.Offers()[0].index, 1);
+    EXPECT_EQ(reader.Offers()[1].offerId, "k2");
+    EXPECT_EQ(reader.Offers()[1].index, 3);
 }
 
 }  // namespace

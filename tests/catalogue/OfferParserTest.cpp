@@ -512,26 +512,26 @@ TEST(OfferParser, ACatalogueFedInPiecesListsWhatTheWholeTextLists)
     const std::size_t pieces[] = {1, 2, 3, 5, 7, 16, 61, 256, 4096};
     for (const std::string& document : documents) {
         CatalogueHarness reference;
-        const bool parsed = ListRead(reference, OfferFeedReader(false), document, document.size() + 1, onSale);
+        const bool parsed = ListRead(reference, OfferFeedReader(&OfferParser::MayList, false), document, document.size() + 1, onSale);
         const std::string expected = Outcome(reference, parsed);
         CatalogueHarness oneShot;
         EXPECT_EQ(Outcome(oneShot, Parse(oneShot, document, onSale)), expected) << document.substr(0, 80);
         for (const std::size_t piece : pieces) {
             CatalogueHarness plain;
-            EXPECT_EQ(Outcome(plain, ListRead(plain, OfferFeedReader(), document, piece, onSale)), expected)
+            EXPECT_EQ(Outcome(plain, ListRead(plain, OfferFeedReader(&OfferParser::MayList), document, piece, onSale)), expected)
                 << document.substr(0, 80) << " in pieces of " << piece;
             CatalogueHarness json;
-            EXPECT_EQ(Outcome(json, ListRead(json, OfferFeedReader(false), document, piece, onSale)), expected)
+            EXPECT_EQ(Outcome(json, ListRead(json, OfferFeedReader(&OfferParser::MayList, false), document, piece, onSale)), expected)
                 << document.substr(0, 80) << " in pieces of " << piece << " through the JSON reader";
         }
     }
     // The table holds what it means to: a listed catalogue, a refused one.
     CatalogueHarness listed;
-    ASSERT_TRUE(ListRead(listed, OfferFeedReader(), whole, 7, onSale));
+    ASSERT_TRUE(ListRead(listed, OfferFeedReader(&OfferParser::MayList), whole, 7, onSale));
     EXPECT_EQ(listed.Headless().List().RowCount(), 10);   // two not purchasable, one duplicate
     EXPECT_EQ(listed.State().FreeGames.size(), 1u);
     CatalogueHarness refused;
-    EXPECT_FALSE(ListRead(refused, OfferFeedReader(), documents[7], 7, onSale));
+    EXPECT_FALSE(ListRead(refused, OfferFeedReader(&OfferParser::MayList), documents[7], 7, onSale));
 }
 
 }  // namespace

@@ -64,7 +64,10 @@ void RecordQuery(benchmark::State& state)
     }
     const bool changing = state.range(0) != 0;
     std::int64_t q = 0;
-    for (; q < 10; ++q)
+    // A file with a history behind it: every answer of the rows has changed
+    // kHistoryQueries times already.
+    constexpr std::int64_t kHistoryQueries = 100;
+    for (; q < kHistoryQueries; ++q)
         store.Record(Query(q, 0, kRows, true), error);
     // The queries are made before the clock runs: only the recording counts.
     std::vector<QueryRecord> queries;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <unordered_map>
 #include <system_error>
+#include <tuple>
 
 namespace pricorne {
 
@@ -70,8 +71,8 @@ std::string PriceStore::FilePath(const std::string& folder)
 void PriceStore::Close()
 {
     for (SqliteStatement* statement : {&findRateSet_, &insertRateSet_, &insertRate_, &insertQuery_, &findOffer_,
-                                       &insertOffer_, &findName_, &insertName_, &lastEntry_, &extendEntry_,
-                                       &insertEntry_})
+                                       &insertOffer_, &findName_, &insertName_, &openEntries_, &extendEntry_,
+                                       &closeEntry_, &insertEntry_, &openEntry_})
         *statement = SqliteStatement();
     db_.Close();
 }
@@ -138,18 +139,19 @@ bool PriceStore::PrepareWriting(std::string& error)
     insertOffer_ = db_.Prepare("INSERT INTO offer(offer_id) VALUES(?1)");
     findName_ = db_.Prepare("SELECT id FROM offer_name WHERE offer = ?1 AND name = ?2");
     insertName_ = db_.Prepare("INSERT INTO offer_name(offer, name) VALUES(?1, ?2)");
-    lastEntry_ = db_.Prepare(
-        "SELECT first_seen, last_seen, amount FROM quote WHERE offer = ?1 AND region = ?2 "
-        "ORDER BY first_seen DESC LIMIT 1");
-    extendEntry_ = db_.Prepare(
-        "UPDATE quote SET last_seen = max(last_seen, ?4) WHERE offer = ?1 AND region = ?2 AND amount = ?3 AND "
-        "first_seen = (SELECT max(first_seen) FROM quote WHERE offer = ?1 AND region = ?2)");
+    openEntries_ = db_.Prepare("SELECT region, first_seen, last_seen, amount FROM open_quote WHERE offer = ?1");
+    extendEntry_ = db_.Prepare("UPDATE open_quote SET last_seen = ?3 WHERE offer = ?1 AND region = ?2");
+    closeEntry_ = db_.Prepare("UPDATE quote SET last_seen = ?4 WHERE offer = ?1 AND region = ?2 AND first_seen = ?3");
     insertEntry_ = db_.Prepare(
         "INSERT OR REPLACE INTO quote(offer, region, first_seen, last_seen, amount, value, name, rate_set) "
         "VALUES(?1, ?2, ?3, ?3, ?4, ?5, ?6, ?7)");
-    for (const SqliteStatement* statement : {&findRateSet_, &insertRateSet_, &insertRate_, &insertQuery_, &findOffer_,
-                                             &insertOffer_, &findName_, &insertName_, &lastEntry_, &extendEntry_,
-                                             &insertEntry_}) {
+    openEntry_ = db_.Prepare(
+        "INSERT INTO open_quote(offer, region, first_seen, last_seen, amount) VALUES(?1, ?2, ?3, ?3, ?4) "
+        "ON CONFLICT DO UPDATE SET first_seen = excluded.first_seen, last_seen = excluded.last_seen, "
+        "amount = excluded.amount");
+    for (const SqliteStatement* statement :
+         {&findRateSet_, &insertRateSet_, &insertRate_, &insertQuery_, &findOffer_, &insertOffer_, &findName_,
+          &insertName_, &openEntries_, &extendEntry_, &closeEntry_, &insertEntry_, &openEntry_}) {
         if (!statement->IsValid()) {
             error = "cannot prepare the recording: " + db_.LastError();
             return false;
@@ -169,18 +171,17 @@ bool PriceStore::Record(const QueryRecord& query, std::string& error)
     SqliteTransaction transaction(db_);
     std::int64_t rateSet = 0;
     bool recorded = transaction.IsActive() && RecordRates(query, rateSet);
-    // Keys of the offers and names met so far in this query: an offer's
-    // answers from 18 regions look its rows up once.
-    std::unordered_map<std::string, std::int64_t> offers;
+    // The offers and names met so far in this query: an offer's answers
+    // from 18 regions look its rows up once.
+    std::unordered_map<std::string, RecordedOffer> offers;
     std::unordered_map<std::string, std::int64_t> names;
     for (auto price = query.prices.begin(); recorded && price != query.prices.end(); ++price) {
         if (price->region < 1 || price->region > kRegionCount)
             continue;
         auto offer = offers.find(price->offerId);
         if (offer == offers.end()) {
-            std::int64_t key = 0;
-            recorded = OfferKey(price->offerId, key);
-            offer = offers.emplace(price->offerId, key).first;
+            offer = offers.emplace(price->offerId, RecordedOffer()).first;
+            recorded = OfferKey(price->offerId, offer->second.key) && ReadOpenEntries(offer->second);
         }
         recorded = recorded && RecordPrice(*price, offer->second, query.seen, rateSet, names);
     }
@@ -266,47 +267,71 @@ bool PriceStore::NameKey(std::int64_t offer, const std::string& name, std::int64
     return true;
 }
 
-bool PriceStore::RecordPrice(const QuotedPrice& price, std::int64_t offer, std::int64_t seen, std::int64_t rateSet,
+bool PriceStore::ReadOpenEntries(RecordedOffer& offer)
+{
+    openEntries_.Reset();
+    openEntries_.Bind(1, offer.key);
+    while (openEntries_.Step()) {
+        const int region = RegionNumberByCode(openEntries_.Text(0));
+        if (region == 0)
+            continue;
+        offer.open[region] = {true, openEntries_.Int(1), openEntries_.Int(2), openEntries_.Text(3)};
+    }
+    return !openEntries_.Failed();
+}
+
+bool PriceStore::RecordPrice(const QuotedPrice& price, RecordedOffer& offer, std::int64_t seen, std::int64_t rateSet,
                              std::unordered_map<std::string, std::int64_t>& names)
 {
     const std::string& region = RegionByIndex(price.region).regionCode;
-    // The usual case first: the same amount again moves the last entry's
-    // last-seen time on, in one statement.
-    extendEntry_.Reset();
-    if (!extendEntry_.Bind(1, offer).Bind(2, region).Bind(3, price.amount).Bind(4, seen).Run())
-        return false;
-    if (db_.Changes() > 0)
+    OpenEntry& open = offer.open[price.region];
+    if (open.exists && open.amount == price.amount) {
+        // The same amount again moves the open entry's last sighting on.
+        if (seen <= open.lastSeen)
+            return true;
+        extendEntry_.Reset();
+        if (!extendEntry_.Bind(1, offer.key).Bind(2, region).Bind(3, seen).Run())
+            return false;
+        open.lastSeen = seen;
         return true;
-    lastEntry_.Reset();
-    lastEntry_.Bind(1, offer).Bind(2, region);
-    if (lastEntry_.Step()) {
-        const std::int64_t lastSeen = lastEntry_.Int(1);
-        lastEntry_.Reset();
-        // A change never goes before the last sighting, so the history keeps
-        // its order when the clock was set back or two queries fell in one
-        // second: the new amount then counts from the second after it.
-        if (seen <= lastSeen)
-            seen = lastSeen + 1;
-    } else if (lastEntry_.Failed()) {
-        return false;
     }
-    const std::string nameKey = std::to_string(offer) + '\n' + price.name;
+    if (open.exists) {
+        // A new amount closes the open entry with its last sighting (its row
+        // already holds it when nothing extended it). The new entry never
+        // starts before that sighting, so the history keeps its order when
+        // the clock was set back or two queries fell in one second: the new
+        // amount then counts from the second after it.
+        if (open.lastSeen != open.firstSeen) {
+            closeEntry_.Reset();
+            if (!closeEntry_.Bind(1, offer.key).Bind(2, region).Bind(3, open.firstSeen).Bind(4, open.lastSeen).Run())
+                return false;
+        }
+        if (seen <= open.lastSeen)
+            seen = open.lastSeen + 1;
+    }
+    const std::string nameKey = std::to_string(offer.key) + '\n' + price.name;
     auto name = names.find(nameKey);
     if (name == names.end()) {
         std::int64_t key = 0;
-        if (!NameKey(offer, price.name, key))
+        if (!NameKey(offer.key, price.name, key))
             return false;
         name = names.emplace(nameKey, key).first;
     }
     insertEntry_.Reset();
-    return insertEntry_.Bind(1, offer)
-        .Bind(2, region)
-        .Bind(3, seen)
-        .Bind(4, price.amount)
-        .Bind(5, ReadDouble(price.amount))
-        .Bind(6, name->second)
-        .Bind(7, rateSet)
-        .Run();
+    if (!insertEntry_.Bind(1, offer.key)
+             .Bind(2, region)
+             .Bind(3, seen)
+             .Bind(4, price.amount)
+             .Bind(5, ReadDouble(price.amount))
+             .Bind(6, name->second)
+             .Bind(7, rateSet)
+             .Run())
+        return false;
+    openEntry_.Reset();
+    if (!openEntry_.Bind(1, offer.key).Bind(2, region).Bind(3, seen).Bind(4, price.amount).Run())
+        return false;
+    open = {true, seen, seen, price.amount};
+    return true;
 }
 
 bool PriceStore::History(std::string_view offerId, std::vector<PriceEntry>& entries, std::string& error)
@@ -316,11 +341,13 @@ bool PriceStore::History(std::string_view offerId, std::vector<PriceEntry>& entr
         error = "the price store is not open";
         return false;
     }
+    // Both reads see one state of the file, whatever another process writes.
+    SqliteTransaction snapshot(db_, SqliteTransaction::Kind::Read);
     SqliteStatement select = db_.Prepare(
         "SELECT q.region, q.amount, q.value, n.name, q.first_seen, q.last_seen, r.text, r.source, r.file_date "
         "FROM offer o JOIN quote q ON q.offer = o.id JOIN offer_name n ON n.id = q.name "
         "LEFT JOIN rate r ON r.rate_set = q.rate_set AND r.region = q.region "
-        "WHERE o.offer_id = ?1 ORDER BY q.region, q.first_seen");
+        "WHERE o.offer_id = ?1");
     select.Bind(1, offerId);
     while (select.Step()) {
         PriceEntry entry;
@@ -337,13 +364,42 @@ bool PriceStore::History(std::string_view offerId, std::vector<PriceEntry>& entr
         entry.rate.fileDate = select.Text(8);
         entries.push_back(std::move(entry));
     }
-    if (select.Failed()) {
+    if (!snapshot.IsActive() || select.Failed() || !ReadOpenSightings(offerId, entries)) {
         entries.clear();
         error = "cannot read the history: " + db_.LastError();
         return false;
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const PriceEntry& a, const PriceEntry& b) { return a.region < b.region; });
+    std::sort(entries.begin(), entries.end(), [](const PriceEntry& a, const PriceEntry& b) {
+        return std::tie(a.region, a.firstSeen) < std::tie(b.region, b.firstSeen);
+    });
+    return true;
+}
+
+bool PriceStore::ReadOpenSightings(std::string_view offerId, std::vector<PriceEntry>& entries)
+{
+    // A file of an earlier version, opened only for reading, keeps every
+    // sighting in its entries.
+    std::int64_t version = 0;
+    if (!db_.QueryInt("PRAGMA user_version", version))
+        return false;
+    if (version < storeschema::kOpenEntriesVersion)
+        return true;
+    // Open entries by region number: their first sighting and their last.
+    std::array<std::pair<std::int64_t, std::int64_t>, kRegionCount + 1> open{};
+    SqliteStatement select = db_.Prepare(
+        "SELECT oq.region, oq.first_seen, oq.last_seen FROM offer o JOIN open_quote oq ON oq.offer = o.id "
+        "WHERE o.offer_id = ?1");
+    select.Bind(1, offerId);
+    while (select.Step()) {
+        const int region = RegionNumberByCode(select.Text(0));
+        if (region != 0)
+            open[region] = {select.Int(1), select.Int(2)};
+    }
+    if (select.Failed())
+        return false;
+    for (PriceEntry& entry : entries)
+        if (entry.firstSeen == open[entry.region].first)
+            entry.lastSeen = std::max(entry.lastSeen, open[entry.region].second);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // database, another program's, one a newer version wrote, or a folder it may
 // not write to) is left exactly as it is, and Open says why.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,11 +49,28 @@ public:
     SqliteDatabase& Database() { return db_; }
 
 private:
+    // A region's open entry for one offer: the newest, which a repeat extends.
+    struct OpenEntry {
+        bool exists = false;
+        std::int64_t firstSeen = 0;
+        std::int64_t lastSeen = 0;
+        std::string amount;
+    };
+    // One offer of the query being recorded, with its open entries by region
+    // number, read once and kept up to date while its answers are recorded.
+    struct RecordedOffer {
+        std::int64_t key = 0;
+        std::array<OpenEntry, kRegionCount + 1> open;
+    };
+
     bool PrepareWriting(std::string& error);
     bool RecordRates(const QueryRecord& query, std::int64_t& rateSet);
     bool OfferKey(const std::string& offerId, std::int64_t& key);
+    bool ReadOpenEntries(RecordedOffer& offer);
+    // Gives the open entries among `entries` their last sighting.
+    bool ReadOpenSightings(std::string_view offerId, std::vector<PriceEntry>& entries);
     bool NameKey(std::int64_t offer, const std::string& name, std::int64_t& key);
-    bool RecordPrice(const QuotedPrice& price, std::int64_t offer, std::int64_t seen, std::int64_t rateSet,
+    bool RecordPrice(const QuotedPrice& price, RecordedOffer& offer, std::int64_t seen, std::int64_t rateSet,
                      std::unordered_map<std::string, std::int64_t>& names);
 
     SqliteDatabase db_;
@@ -60,7 +78,7 @@ private:
     // Statements of the recording, prepared at the first one.
     SqliteStatement findRateSet_, insertRateSet_, insertRate_, insertQuery_;
     SqliteStatement findOffer_, insertOffer_, findName_, insertName_;
-    SqliteStatement lastEntry_, extendEntry_, insertEntry_;
+    SqliteStatement openEntries_, extendEntry_, closeEntry_, insertEntry_, openEntry_;
 };
 
 }  // namespace pricorne

@@ -179,9 +179,9 @@ int SqliteDatabase::Changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 
 std::int64_t SqliteDatabase::LastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
-SqliteTransaction::SqliteTransaction(SqliteDatabase& database) : database_(database)
+SqliteTransaction::SqliteTransaction(SqliteDatabase& database, Kind kind) : database_(database)
 {
-    active_ = database_.Execute("BEGIN IMMEDIATE");
+    active_ = database_.Execute(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 SqliteTransaction::~SqliteTransaction()

@@ -96,12 +96,15 @@ private:
     std::string lastError_;
 };
 
-// A write transaction taken at once (BEGIN IMMEDIATE), so two writers queue
-// on the busy time-out instead of failing half-way. Rolled back when it goes
-// away uncommitted.
+// A transaction, rolled back when it goes away uncommitted. A write
+// transaction is taken at once (BEGIN IMMEDIATE), so two writers queue on the
+// busy time-out instead of failing half-way; a read transaction gives its
+// statements one snapshot of the file while writers go on.
 class SqliteTransaction {
 public:
-    explicit SqliteTransaction(SqliteDatabase& database);
+    enum class Kind { Write, Read };
+
+    explicit SqliteTransaction(SqliteDatabase& database, Kind kind = Kind::Write);
     ~SqliteTransaction();
     SqliteTransaction(const SqliteTransaction&) = delete;
     SqliteTransaction& operator=(const SqliteTransaction&) = delete;

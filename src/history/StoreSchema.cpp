@@ -69,6 +69,40 @@ CREATE TABLE watched_game(
 ) WITHOUT ROWID;
 )sql";
 
+// Version 3: entries clustered by offer and first sighting, so that the
+// entries one query opens for an offer sit side by side at the end of its
+// history instead of one at the end of each region's; and each offer and
+// region's open entry (its newest, the one a repeat of the same amount
+// extends) kept apart in a short table, so that a repeat rewrites one small
+// row. While an entry is open its last sighting lives there; the change that
+// closes it writes that time into its row of quote.
+constexpr const char* kVersion3 = R"sql(
+CREATE TABLE quote_by_time(
+  offer INTEGER NOT NULL REFERENCES offer(id),
+  region TEXT NOT NULL,
+  first_seen INTEGER NOT NULL,
+  last_seen INTEGER NOT NULL,
+  amount TEXT NOT NULL,
+  value REAL NOT NULL,
+  name INTEGER NOT NULL REFERENCES offer_name(id),
+  rate_set INTEGER NOT NULL REFERENCES rate_set(id),
+  PRIMARY KEY(offer, first_seen, region)
+) WITHOUT ROWID;
+INSERT INTO quote_by_time SELECT offer, region, first_seen, last_seen, amount, value, name, rate_set FROM quote;
+DROP TABLE quote;
+ALTER TABLE quote_by_time RENAME TO quote;
+CREATE TABLE open_quote(
+  offer INTEGER NOT NULL REFERENCES offer(id),
+  region TEXT NOT NULL,
+  first_seen INTEGER NOT NULL,
+  last_seen INTEGER NOT NULL,
+  amount TEXT NOT NULL,
+  PRIMARY KEY(offer, region)
+) WITHOUT ROWID;
+INSERT INTO open_quote(offer, region, first_seen, last_seen, amount)
+  SELECT offer, region, max(first_seen), last_seen, amount FROM quote GROUP BY offer, region;
+)sql";
+
 bool ReadInt(SqliteDatabase& db, const char* sql, std::int64_t& value, std::string& error)
 {
     if (db.QueryInt(sql, value))
@@ -84,6 +118,7 @@ const std::vector<Migration>& Migrations()
     static const std::vector<Migration> steps{
         {1, kVersion1},
         {2, kVersion2},
+        {3, kVersion3},
     };
     return steps;
 }

@@ -17,6 +17,9 @@ namespace storeschema {
 // "PRCN": the mark of a file the program created.
 constexpr std::int32_t kApplicationId = 0x5052434E;
 
+// The first version that keeps each offer and region's open entry apart.
+constexpr int kOpenEntriesVersion = 3;
+
 // One schema step: SQL of the program's own that takes version n-1 to n.
 struct Migration {
     int version;

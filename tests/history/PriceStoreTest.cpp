@@ -95,6 +95,13 @@ TEST_F(PriceStoreTest, ChangesOpenEntriesAndRepeatsExtendThem)
         {"other offers stay apart",
          {MakeQuery(100, {{"B", "n", 1, "5"}, {"A", "n", 1, "7"}, {"a", "n", 1, "9"}})},
          {{1, "7", 100, 100}}},
+        {"a change closes the entry at its last sighting",
+         {MakeQuery(100, {{"A", "n", 1, "5"}}), MakeQuery(200, {{"A", "n", 1, "5"}}),
+          MakeQuery(300, {{"A", "n", 1, "6"}}), MakeQuery(400, {{"A", "n", 1, "6"}})},
+         {{1, "5", 100, 200}, {1, "6", 300, 400}}},
+        {"two amounts for one region in one query both stay",
+         {MakeQuery(500, {{"A", "n", 1, "5"}, {"A", "n", 2, "7"}, {"A", "n", 1, "6"}, {"A", "n", 1, "6"}})},
+         {{1, "5", 500, 500}, {1, "6", 501, 501}, {2, "7", 500, 500}}},
         {"a clock set back does not reorder",
          {MakeQuery(500, {{"A", "n", 1, "5"}}), MakeQuery(300, {{"A", "n", 1, "5"}}), MakeQuery(400, {{"A", "n", 1, "6"}})},
          {{1, "5", 500, 500}, {1, "6", 501, 501}}},
@@ -187,6 +194,48 @@ TEST_F(PriceStoreTest, NewFileIsVersionedWalAndMarked)
     PriceStore again;  // a second opening finds its data and migrates nothing
     OpenForWriting(again);
     EXPECT_EQ(History(again, "A").size(), 1u);
+}
+
+// A file as the version before open entries were kept apart wrote it: offer
+// A priced 5 from 100 to 300, then 6 from 400 to 500, in region 1.
+void WriteVersion2File(const std::string& path)
+{
+    SqliteDatabase db;
+    ASSERT_TRUE(db.Open(path, SqliteDatabase::Mode::ReadWriteCreate, 1000));
+    for (const storeschema::Migration& step : storeschema::Migrations())
+        if (step.version <= 2)
+            ASSERT_TRUE(db.Execute(step.sql)) << db.LastError();
+    const std::string sql =
+        "INSERT INTO offer VALUES(1, 'A'); INSERT INTO offer_name VALUES(1, 1, 'n');"
+        "INSERT INTO rate_set VALUES(1, 'd');"
+        "INSERT INTO rate VALUES(1, 'TW', 'TWD', '0.22', 'fetched', '');"
+        "INSERT INTO quote VALUES(1, 'TW', 100, 300, '5', 5, 1, 1);"
+        "INSERT INTO quote VALUES(1, 'TW', 400, 500, '6', 6, 1, 1);"
+        "PRAGMA application_id = " + std::to_string(storeschema::kApplicationId) + "; PRAGMA user_version = 2";
+    ASSERT_TRUE(db.Execute(sql.c_str())) << db.LastError();
+}
+
+TEST_F(PriceStoreTest, EarlierVersionsFileReadsAsItIsAndRecordsOnOnceBroughtUpToDate)
+{
+    WriteVersion2File(File());
+    const std::vector<Expected> written{{1, "5", 100, 300}, {1, "6", 400, 500}};
+    {
+        PriceStore reader;
+        std::string error;
+        ASSERT_TRUE(reader.Open(Folder(), PriceStore::Access::ReadOnly, error)) << error;
+        ExpectEntries(History(reader, "A"), written);
+        std::int64_t version = 0;
+        ASSERT_TRUE(reader.Database().QueryInt("PRAGMA user_version", version));
+        EXPECT_EQ(version, 2);
+    }
+    PriceStore store;
+    OpenForWriting(store);
+    ExpectEntries(History(store, "A"), written);
+    Record(store, MakeQuery(600, {{"A", "n", 1, "6"}}));
+    ExpectEntries(History(store, "A"), {{1, "5", 100, 300}, {1, "6", 400, 600}});
+    Record(store, MakeQuery(700, {{"A", "n", 1, "5"}}));
+    Record(store, MakeQuery(800, {{"A", "n", 1, "5"}}));
+    ExpectEntries(History(store, "A"), {{1, "5", 100, 300}, {1, "6", 400, 600}, {1, "5", 700, 800}});
 }
 
 TEST_F(PriceStoreTest, ReadOnlyAccessNeitherCreatesNorWrites)

@@ -118,7 +118,12 @@ bool PriceStore::Open(const std::string& folder, Access access, std::string& err
         return false;
     }
     journal = SqliteStatement();
-    if (!db_.Execute("PRAGMA synchronous = NORMAL") || !storeschema::Migrate(db_, detail)) {
+    // A query of 300 rows touches a few hundred pages of a long history: a
+    // 16 MiB page cache keeps them between queries, and a log of up to 4000
+    // pages (16 MiB) before each checkpoint copies a page rewritten by many
+    // queries back into the file once.
+    if (!db_.Execute("PRAGMA synchronous = NORMAL; PRAGMA cache_size = -16384; PRAGMA wal_autocheckpoint = 4000") ||
+        !storeschema::Migrate(db_, detail)) {
         error = path + ": cannot prepare the price store: " + (detail.empty() ? db_.LastError() : detail);
         Close();
         return false;

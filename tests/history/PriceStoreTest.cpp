@@ -202,9 +202,11 @@ void WriteVersion2File(const std::string& path)
 {
     SqliteDatabase db;
     ASSERT_TRUE(db.Open(path, SqliteDatabase::Mode::ReadWriteCreate, 1000));
-    for (const storeschema::Migration& step : storeschema::Migrations())
-        if (step.version <= 2)
+    for (const storeschema::Migration& step : storeschema::Migrations()) {
+        if (step.version <= 2) {
             ASSERT_TRUE(db.Execute(step.sql)) << db.LastError();
+        }
+    }
     const std::string sql =
         "INSERT INTO offer VALUES(1, 'A'); INSERT INTO offer_name VALUES(1, 1, 'n');"
         "INSERT INTO rate_set VALUES(1, 'd');"

@@ -53,6 +53,13 @@ QueryRecord Query(std::int64_t q, int firstOffer, int rows, bool changing)
     return query;
 }
 
+// What the recorded queries hold beside the file's history.
+enum class QueryKind {
+    Repeats = 0,    // every price as the last query named it
+    Changes = 1,    // every price changed since the last query
+    NewOffers = 2,  // offers the file has never seen
+};
+
 void RecordQuery(benchmark::State& state)
 {
     const std::string folder = BenchFolder("record");
@@ -62,7 +69,7 @@ void RecordQuery(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    const bool changing = state.range(0) != 0;
+    const auto kind = static_cast<QueryKind>(state.range(0));
     std::int64_t q = 0;
     // A file with a history behind it: every answer of the rows has changed
     // kHistoryQueries times already.
@@ -71,10 +78,17 @@ void RecordQuery(benchmark::State& state)
         store.Record(Query(q, 0, kRows, true), error);
     // The queries are made before the clock runs: only the recording counts.
     std::vector<QueryRecord> queries;
-    for (int i = 0; i < 64; ++i)
-        queries.push_back(Query(q + i, 0, kRows, changing));
+    for (int i = 0; kind != QueryKind::NewOffers && i < 64; ++i)
+        queries.push_back(Query(q + i, 0, kRows, kind == QueryKind::Changes));
     std::size_t next = 0;
+    int firstNewOffer = kRows;
     for (auto _ : state) {
+        if (kind == QueryKind::NewOffers) {
+            state.PauseTiming();
+            queries.assign(1, Query(q, firstNewOffer, kRows, false));
+            firstNewOffer += kRows;
+            state.ResumeTiming();
+        }
         QueryRecord& query = queries[next++ % queries.size()];
         query.seen = 1'700'000'000 + (q++) * 3600;
         if (!store.Record(query, error))
@@ -85,7 +99,7 @@ void RecordQuery(benchmark::State& state)
     store.Close();
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(RecordQuery)->Arg(1)->Arg(0)->ArgName("changing")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RecordQuery)->DenseRange(0, 2)->ArgName("kind")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One file of about `entries` entries, built once: offers in groups of 300,
 // each group queried until every offer has its share of changes.

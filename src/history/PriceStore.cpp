@@ -72,7 +72,7 @@ void PriceStore::Close()
 {
     for (SqliteStatement* statement : {&findRateSet_, &insertRateSet_, &insertRate_, &insertQuery_, &findOffer_,
                                        &insertOffer_, &findName_, &insertName_, &openEntries_, &extendEntry_,
-                                       &closeEntry_, &insertEntry_, &openEntry_})
+                                       &closeEntry_, &insertEntry_, &openEntry_, &reopenEntry_})
         *statement = SqliteStatement();
     db_.Close();
 }
@@ -151,12 +151,12 @@ bool PriceStore::PrepareWriting(std::string& error)
         "INSERT OR REPLACE INTO quote(offer, region, first_seen, last_seen, amount, value, name, rate_set) "
         "VALUES(?1, ?2, ?3, ?3, ?4, ?5, ?6, ?7)");
     openEntry_ = db_.Prepare(
-        "INSERT INTO open_quote(offer, region, first_seen, last_seen, amount) VALUES(?1, ?2, ?3, ?3, ?4) "
-        "ON CONFLICT DO UPDATE SET first_seen = excluded.first_seen, last_seen = excluded.last_seen, "
-        "amount = excluded.amount");
+        "INSERT INTO open_quote(offer, region, first_seen, last_seen, amount) VALUES(?1, ?2, ?3, ?3, ?4)");
+    reopenEntry_ = db_.Prepare(
+        "UPDATE open_quote SET first_seen = ?3, last_seen = ?3, amount = ?4 WHERE offer = ?1 AND region = ?2");
     for (const SqliteStatement* statement :
          {&findRateSet_, &insertRateSet_, &insertRate_, &insertQuery_, &findOffer_, &insertOffer_, &findName_,
-          &insertName_, &openEntries_, &extendEntry_, &closeEntry_, &insertEntry_, &openEntry_}) {
+          &insertName_, &openEntries_, &extendEntry_, &closeEntry_, &insertEntry_, &openEntry_, &reopenEntry_}) {
         if (!statement->IsValid()) {
             error = "cannot prepare the recording: " + db_.LastError();
             return false;
@@ -332,8 +332,10 @@ bool PriceStore::RecordPrice(const QuotedPrice& price, RecordedOffer& offer, std
              .Bind(7, rateSet)
              .Run())
         return false;
-    openEntry_.Reset();
-    if (!openEntry_.Bind(1, offer.key).Bind(2, region).Bind(3, seen).Bind(4, price.amount).Run())
+    // The region's open entry is now the new one.
+    SqliteStatement& opening = open.exists ? reopenEntry_ : openEntry_;
+    opening.Reset();
+    if (!opening.Bind(1, offer.key).Bind(2, region).Bind(3, seen).Bind(4, price.amount).Run())
         return false;
     open = {true, seen, seen, price.amount};
     return true;

@@ -78,7 +78,7 @@ private:
     // Statements of the recording, prepared at the first one.
     SqliteStatement findRateSet_, insertRateSet_, insertRate_, insertQuery_;
     SqliteStatement findOffer_, insertOffer_, findName_, insertName_;
-    SqliteStatement openEntries_, extendEntry_, closeEntry_, insertEntry_, openEntry_;
+    SqliteStatement openEntries_, extendEntry_, closeEntry_, insertEntry_, openEntry_, reopenEntry_;
 };
 
 }  // namespace pricorne

@@ -196,6 +196,68 @@ TEST_F(PriceStoreTest, NewFileIsVersionedWalAndMarked)
     EXPECT_EQ(History(again, "A").size(), 1u);
 }
 
+TEST_F(PriceStoreTest, ConnectionsRecordingInTurnKeepOneHistory)
+{
+    PriceStore window, commandLine;
+    OpenForWriting(window);
+    OpenForWriting(commandLine);
+    Record(window, MakeQuery(100, {{"A", "n", 1, "5"}}));
+    Record(commandLine, MakeQuery(200, {{"A", "n", 1, "5"}}));
+    Record(window, MakeQuery(300, {{"A", "n", 1, "6"}}));
+    Record(commandLine, MakeQuery(400, {{"A", "n", 1, "6"}}));
+    Record(window, MakeQuery(500, {{"A", "n", 1, "6"}}));
+    ExpectEntries(History(commandLine, "A"), {{1, "5", 100, 200}, {1, "6", 300, 500}});
+}
+
+TEST_F(PriceStoreTest, ProcessesRecordingAtOnceAllLandInOrder)
+{
+    // Two writers at once, each query of one of them a change: they queue on
+    // the busy time-out and every query lands, entries in time order.
+    constexpr int kQueries = 40;
+    {
+        PriceStore creator;
+        OpenForWriting(creator);
+    }
+    pid_t children[2];
+    for (int writer = 0; writer < 2; ++writer) {
+        children[writer] = ::fork();
+        if (children[writer] == 0) {
+            PriceStore store;
+            std::string error;
+            if (!store.Open(Folder(), PriceStore::Access::ReadWrite, error))
+                ::_exit(3);
+            for (int q = 0; q < kQueries; ++q) {
+                const std::string amount = writer == 0 ? "5" : "6";
+                const QueryRecord query =
+                    MakeQuery(1000 + q * 10 + writer, {{"A", "n", 1, amount}, {"B", "n", 2, "7"}});
+                if (!store.Record(query, error))
+                    ::_exit(4);
+            }
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    PriceStore store;
+    OpenForWriting(store);
+    const std::vector<PriceEntry> a = History(store, "A");
+    ASSERT_FALSE(a.empty());
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        EXPECT_NE(a[i].amount, a[i - 1].amount) << i;
+        EXPECT_GT(a[i].firstSeen, a[i - 1].lastSeen) << i;
+    }
+    const std::vector<PriceEntry> b = History(store, "B");  // one entry, from whichever writer came first
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_LE(b[0].firstSeen, 1001);
+    EXPECT_EQ(b[0].lastSeen, 1000 + (kQueries - 1) * 10 + 1);
+    std::int64_t queries = 0;
+    ASSERT_TRUE(store.Database().QueryInt("SELECT count(*) FROM price_query", queries));
+    EXPECT_EQ(queries, 2 * kQueries);
+}
+
 // A file as the version before open entries were kept apart wrote it: offer
 // A priced 5 from 100 to 300, then 6 from 400 to 500, in region 1.
 void WriteVersion2File(const std::string& path)

@@ -121,19 +121,28 @@ Scan ReadSeparator(Cursor& c, char closing, bool& more)
     return Scan::Done;
 }
 
-// Reads an object from its "{" to its "}", calling member(key) at each
-// member's value; member reads the value.
-template <typename Member>
-Scan ReadObject(Cursor& c, Member member)
+// Steps over an opening bracket and the blanks after it; `empty` when the
+// closing one follows at once, which is stepped over too.
+Scan ReadOpening(Cursor& c, char closing, bool& empty)
 {
     ++c.p;
     c.SkipBlanks();
     if (c.AtEnd())
         return Scan::More;
-    if (*c.p == '}') {
+    empty = *c.p == closing;
+    if (empty)
         ++c.p;
-        return Scan::Done;
-    }
+    return Scan::Done;
+}
+
+// Reads an object from its "{" to its "}", calling member(key) at each
+// member's value; member reads the value.
+template <typename Member>
+Scan ReadObject(Cursor& c, Member member)
+{
+    bool empty = false;
+    if (const Scan s = ReadOpening(c, '}', empty); s != Scan::Done || empty)
+        return s;
     for (bool more = true; more;) {
         if (*c.p != '"')
             return Scan::Outside;
@@ -163,14 +172,9 @@ Scan ReadObject(Cursor& c, Member member)
 template <typename Element>
 Scan ReadArray(Cursor& c, Element element)
 {
-    ++c.p;
-    c.SkipBlanks();
-    if (c.AtEnd())
-        return Scan::More;
-    if (*c.p == ']') {
-        ++c.p;
-        return Scan::Done;
-    }
+    bool empty = false;
+    if (const Scan s = ReadOpening(c, ']', empty); s != Scan::Done || empty)
+        return s;
     bool more = true;
     for (std::size_t index = 0; more; ++index) {
         ++c.nodes;

@@ -2,6 +2,7 @@
 
 #include "CatalogueHarness.h"
 #include "DevStoreProcess.h"
+#include "MessageTitles.h"
 #include "catalogue/OfferParser.h"
 #include "platform/ControlNames.h"
 #include "prices/RegionTable.h"
@@ -219,10 +220,7 @@ TEST_F(CatalogueDownload, BrokenFeedsEndInAListOrAMessage)
         CatalogueLoader(harness.Interfaces(), endpoints, gzip_, harness.State(), harness.RecordingHooks(),
                         testkit::kTitleWithVersion)
             .LoadCatalogue();
-        std::vector<std::string> titles;
-        for (const ShownMessage& message : harness.Headless().Dialogs().Messages())
-            titles.push_back(message.title);
-        EXPECT_EQ(titles, c.titles) << c.name;
+        EXPECT_EQ(testkit::MessageTitles(harness.Headless().Dialogs()), c.titles) << c.name;
         EXPECT_EQ(harness.Calls(), c.calls) << c.name;
     }
 }
@@ -255,10 +253,7 @@ TEST_F(CatalogueDownload, OverASlowLinkTheFeedIsReadAsItArrives)
         CatalogueLoader(harness.Interfaces(), *endpoints_, gzip_, harness.State(), harness.RecordingHooks(),
                         testkit::kTitleWithVersion)
             .LoadCatalogue();
-        std::vector<std::string> titles;
-        for (const ShownMessage& message : harness.Headless().Dialogs().Messages())
-            titles.push_back(message.title);
-        EXPECT_EQ(titles, c.titles) << c.name;
+        EXPECT_EQ(testkit::MessageTitles(harness.Headless().Dialogs()), c.titles) << c.name;
         if (!c.listed) {
             EXPECT_EQ(harness.Calls(), (std::vector<std::string>{"loadRates", "endProgram (0)"})) << c.name;
             EXPECT_EQ(harness.Headless().List().RowCount(), 0) << c.name;

@@ -8,6 +8,7 @@
 #include "CatalogueGenerator.h"
 #include "DevStoreProcess.h"
 #include "FailureLogCapture.h"
+#include "MessageTitles.h"
 #include "ScopedEnvironment.h"
 #include "TestFolder.h"
 #include "platform/ControlNames.h"
@@ -34,14 +35,6 @@ using testing::AppRun;
 using testing::StoreEnvironment;
 using testkit::DevStoreProcess;
 
-std::vector<std::string> TitlesOf(const HeadlessDialogs& dialogs)
-{
-    std::vector<std::string> titles;
-    for (const ShownMessage& message : dialogs.Messages())
-        titles.push_back(message.title);
-    return titles;
-}
-
 TEST(Trust, AStoreWhoseCertificateIsNotTrustedCountsAsNoAnswer)
 {
     DevStoreProcess store({"--offers", "30"});
@@ -61,7 +54,7 @@ TEST(Trust, AStoreWhoseCertificateIsNotTrustedCountsAsNoAnswer)
     AppRun run;
     ASSERT_TRUE(run.StartAndLoad());
     // No announcement, no discounts, and the local catalogue after the notice.
-    EXPECT_EQ(TitlesOf(run.platform.Dialogs()), std::vector<std::string>{GBK("提示")});
+    EXPECT_EQ(testkit::MessageTitles(run.platform.Dialogs()), std::vector<std::string>{GBK("提示")});
     EXPECT_EQ(run.program.Globals()->catalogue.OnSalePaths, "");
     EXPECT_GT(run.platform.List().RowCount(), 0);
     EXPECT_LE(run.platform.List().RowCount(), local.offers);

@@ -1,38 +1,51 @@
 #pragma once
-// A worker thread owned by the object that starts it, for work that calls
-// back into its owner. Starting again waits for the previous routine's
-// thread to be gone, and so does the owner's end: the thread never outlives
-// the object whose members it uses, and whatever the thread held (libcurl's
-// and OpenSSL's per-thread state among it) is released before the owner is.
-// One exception: a routine still running when its owner goes is one that a
-// run ended around (its operations on the windows never return once the
-// run is over), and it is left to end with the process, as joining it would
-// wait forever.
+// Worker threads owned by the object that starts them, for work that calls
+// back into its owner. The owner's end waits for every routine it started to
+// return: a routine that has told its owner it is done may still be releasing
+// its connections, and libcurl's and OpenSSL's per-thread state with them, so
+// no thread outlives the object whose members it uses. Starting again never
+// waits: the owner starts again once the previous routine has given its
+// controls back, and that routine's last operations on the windows need the
+// GUI thread the start runs on; it finishes beside the new one. One
+// exception: a routine still running kParkedAfter after its owner's end is
+// one that a run ended around (its operations on the windows never return
+// once the run is over), and it is left to end with the process, as joining
+// it would wait forever.
 
-#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace pricorne {
 
 class WorkerThread {
 public:
+    // How long the owner's end waits for a routine to return.
+    static constexpr std::chrono::seconds kParkedAfter{2};
+
     WorkerThread() = default;
     ~WorkerThread();
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Runs `routine` on a thread of its own, once the previous one is gone.
+    // Runs `routine` on a thread of its own.
     void Start(std::function<void()> routine);
 
 private:
-    void Release();
+    struct End;
+    struct Run {
+        std::thread thread;
+        // Reached once the routine has returned; shared, as a thread left
+        // behind may still reach it after this object is gone.
+        std::shared_ptr<End> end;
+    };
 
-    std::thread thread_;
-    // Set by the thread once its routine has returned; shared, as a thread
-    // left behind may still set it after this object is gone.
-    std::shared_ptr<std::atomic<bool>> ended_;
+    // Joins the threads whose routines have returned.
+    void JoinEnded();
+
+    std::vector<Run> runs_;
 };
 
 }  // namespace pricorne

@@ -6,6 +6,7 @@
 // counts the rows, the selection and the search's matches.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -35,6 +36,9 @@ using namespace pricorne::guitest;
 namespace {
 
 constexpr int kBoundMs = 120'000;
+// The focus moves at once on an active window; a much longer wait only hides
+// a window that lost its activation.
+constexpr int kFocusBoundMs = 10'000;
 constexpr int kQueriedRows = 40;
 
 // One run of the program, its catalogue loaded.
@@ -72,14 +76,33 @@ struct Run {
         return GuiDriver::WaitFor([&] { return finished > before; }, kBoundMs);
     }
 
-    // Types `text` into the search box and presses Enter.
-    void Search(const QString& text)
+    // Types `text` into the search box and presses Enter. Empty when done,
+    // else why the box could not take the focus.
+    QString Search(const QString& text)
     {
-        auto* box = FindControl<QLineEdit>(platform.MainWindow(), mainwindow::kSearchBox);
+        QWidget& window = platform.MainWindow();
+        // A popup or message box that closed may have left no window active,
+        // and only an active window's box takes the focus.
+        if (!window.isActiveWindow()) {
+            window.activateWindow();
+            if (!QTest::qWaitForWindowActive(&window))
+                return QStringLiteral("the main window is not active; the active one is ") + ActiveWindowName();
+        }
+        auto* box = FindControl<QLineEdit>(window, mainwindow::kSearchBox);
         box->setFocus(Qt::MouseFocusReason);
-        GuiDriver::WaitFor([box] { return box->hasFocus(); }, kBoundMs);
+        if (!GuiDriver::WaitFor([box] { return box->hasFocus(); }, kFocusBoundMs))
+            return QStringLiteral("the search box did not take the focus; the active window is ") +
+                   ActiveWindowName();
         box->setText(text);
         QTest::keyClick(box, Qt::Key_Return);
+        return {};
+    }
+
+    static QString ActiveWindowName()
+    {
+        QWidget* active = QApplication::activeWindow();
+        return active ? QString::fromLatin1(active->metaObject()->className()) + " " + active->windowTitle()
+                      : QStringLiteral("none");
     }
 
     void ClickHeader(int column) { GuiDriver::ClickHeader(platform.List().View(), column); }
@@ -140,7 +163,8 @@ private slots:
                 ampersand = row;
         QVERIFY(ampersand >= 0);
         const std::string name = list.Cell(ampersand, kNameColumn);
-        run_->Search(ToQString(AsciiLower(name)));
+        const QString unsearched = run_->Search(ToQString(AsciiLower(name)));
+        QVERIFY2(unsearched.isEmpty(), qPrintable(unsearched));
         QVERIFY(!list.SelectedRows().empty());
         QCOMPARE(list.Cell(0, kNameColumn), name);
         list.SetCurrentRow(0);
@@ -217,7 +241,8 @@ private slots:
     {
         GameList& list = run_->List();
         const std::string rows = GBK("共 ") + std::to_string(list.RowCount()) + GBK(" 项");
-        run_->Search(QStringLiteral("battlefield"));
+        QString unsearched = run_->Search(QStringLiteral("battlefield"));
+        QVERIFY2(unsearched.isEmpty(), qPrintable(unsearched));
         const int matches = static_cast<int>(list.SelectedRows().size());
         QVERIFY(matches > 0);
         std::string status = run_->Window().Text(mainwindow::kStatusLabel);
@@ -226,7 +251,8 @@ private slots:
         QVERIFY(status.find(GBK("搜索到 ") + std::to_string(matches) + GBK(" 项")) != std::string::npos);
         QVERIFY(status.find(GBK("上次查询 ")) != std::string::npos);
 
-        run_->Search(QStringLiteral("no such game anywhere"));
+        unsearched = run_->Search(QStringLiteral("no such game anywhere"));
+        QVERIFY2(unsearched.isEmpty(), qPrintable(unsearched));
         status = run_->Window().Text(mainwindow::kStatusLabel);
         QVERIFY(status.find(GBK("已选中 0 项")) != std::string::npos);
         QVERIFY(status.find(GBK("未找到")) != std::string::npos);

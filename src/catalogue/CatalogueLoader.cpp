@@ -54,17 +54,20 @@ void CatalogueLoader::LoadCatalogue()
     }
     // On a slow link the content is read as it is inflated, so that little
     // is left to do after the last byte.
-    arrivedFeed_ = OfferFeedReader(&OfferParser::MayList);
-    feedArrived_ = false;
+    OfferFeedReader& arriving = arrivedFeed_.emplace(&OfferParser::MayList);
     GzipBodyInflater body(gzip_, GzipBodyInflater::kStreamAfter,
-                          [this](std::string_view content) { arrivedFeed_.Feed(content); });
+                          [&arriving](std::string_view content) { arriving.Feed(content); });
     request.SetBodyReceiver([&body](std::string_view piece) { body.Receive(piece); });
     request.Send();
+    if (request.Status() == 200)
+        state_.CatalogueText = body.Finish();
+    // The reader is kept only when the whole content reached it: otherwise
+    // none came, or part of a body that did not inflate whole.
+    if (!body.ContentInSink())
+        arrivedFeed_.reset();
 
     if (request.Status() == 200) {
-        state_.CatalogueText = body.Finish();
-        feedArrived_ = body.ContentInSink();
-        if (state_.CatalogueText.empty() && !feedArrived_) {
+        if (state_.CatalogueText.empty() && !arrivedFeed_) {
             LogFailure("catalogue feed", HttpRequest::HostOfAddress(address), FailureKind::BadGzip,
                        "the feed's " + std::to_string(body.Body().size()) + " bytes do not inflate");
         } else {
@@ -82,8 +85,6 @@ void CatalogueLoader::LoadCatalogue()
     } else if (!TakeLocalCatalogue()) {
         return;
     }
-    if (!feedArrived_)
-        arrivedFeed_ = OfferFeedReader(&OfferParser::MayList);   // none, or part of a body that did not inflate whole
 
     window.SetText(kWindow, GBK("当前正在加载数据...请稍候!"));
     window.SetEnabled(kWindow, false);
@@ -128,9 +129,8 @@ void CatalogueLoader::FillGameList()
     platform_.gui.Wait(kSettleMs);
     window.SetText(kWindow, GBK("当前解析大量数据...请稍候!"));
     OfferParser parser(platform_, state_, hooks_);
-    const bool listed = feedArrived_ ? parser.ListOffers(arrivedFeed_) : parser.ParseOffers();
-    feedArrived_ = false;
-    arrivedFeed_ = OfferFeedReader(&OfferParser::MayList);
+    const bool listed = arrivedFeed_ ? parser.ListOffers(*arrivedFeed_) : parser.ParseOffers();
+    arrivedFeed_.reset();
     if (!listed)
         return;
     KeepFreshFeed();

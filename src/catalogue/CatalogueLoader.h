@@ -57,9 +57,8 @@ private:
     std::string titleWithVersion_;
     // The feed downloaded by this load, to be kept once it has parsed.
     std::optional<CachedFeed> freshFeed_;
-    // The feed's content read as it arrived; feedArrived_ once it came whole.
-    OfferFeedReader arrivedFeed_{&OfferParser::MayList};
-    bool feedArrived_ = false;
+    // The feed's content read as it arrived, once it came whole.
+    std::optional<OfferFeedReader> arrivedFeed_;
 };
 
 }  // namespace pricorne

@@ -13,7 +13,7 @@
 #include "platform/ControlNames.h"
 #include "prices/PriceQuery.h"
 #include "prices/RatingAnswer.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "rates/RateFetch.h"
 #include "support/HttpRequest.h"
 #include "support/XmlDocument.h"

@@ -10,7 +10,7 @@
 
 #include "Catalogue.h"
 #include "history/PriceStore.h"
-#include "prices/PriceCache.h"
+#include "core/PriceCache.h"
 #include "prices/PriceQuery.h"
 #include "support/HttpBatch.h"
 #include "watch/Watchlist.h"

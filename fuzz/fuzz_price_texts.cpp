@@ -1,19 +1,20 @@
 // Fuzz target for the texts the price and rate routines read from outside:
-// a rating answer into the price cache, the cell texts made from what it
-// stored, the ranking of such cells, a pasted store address, a locale list
-// and a rate page. Checks that no yuan text shows "inf" or "nan", that a
-// ranking caption is never empty, that a store path starts with "/", and
+// a rating answer into the price cache, the cell texts and the ranking made
+// from what it stored, a pasted store address, a locale list and a rate
+// page. Checks that no yuan text shows "inf" or "nan", that a ranking is in
+// order and its caption never empty, that a store path starts with "/", and
 // that a rate read from a page, or rounded on its written digits, is sound.
 
 #include "FuzzCheck.h"
 #include "prices/LanguageNames.h"
-#include "prices/PriceCache.h"
+#include "core/PriceCache.h"
 #include "prices/PriceCellText.h"
 #include "prices/PriceRanking.h"
 #include "prices/RatingAnswer.h"
 #include "prices/StoreAddress.h"
 #include "rates/RateFetch.h"
-#include "support/RateText.h"
+#include "core/Ranking.h"
+#include "core/RateBook.h"
 #include "support/TextHelpers.h"
 #include "support/XmlDocument.h"
 
@@ -46,25 +47,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadRatingAnswer(input, 1 + static_cast<int>(size % kRegionCount), document, cache);
 
     // Cells of every mode for what the answer stored, with rates read from
-    // the input's lines, ranked like a row of the list.
+    // the input's lines, and its ranking.
     const std::vector<std::string> lines = SplitText(input, "\n");
+    RateBook rates;
+    for (std::size_t slot = 0; slot < kRegionCount; ++slot)
+        rates.SetRate(slot, ParseRate(lines[slot % lines.size()]));
     for (const PriceRecord& record : cache.Records()) {
-        std::array<std::string, kRegionCount> cells;
-        for (std::size_t slot = 0; slot < cells.size(); ++slot) {
-            const float rate = ReadFloat32(lines[slot % lines.size()]);
-            const std::string yuan = YuanText(record.prices[slot], rate);
-            Check(ShowsNoBadNumber(yuan));
-            cells[slot] = PriceCellText(static_cast<PriceDisplayMode>(slot % 3), record.prices[slot], rate);
+        for (std::size_t slot = 0; slot < kRegionCount; ++slot) {
+            const std::optional<Decimal> yuan = rates.ToYuan(slot, record.prices[slot].amount);
+            Check(ShowsNoBadNumber(YuanText(yuan)));
+            for (int mode = 0; mode < 3; ++mode)
+                PriceCellText(static_cast<PriceDisplayMode>(mode), record.prices[slot], yuan);
         }
-        Check(!RankingCaption(cells, PricedRegionsOf(&record)).empty());
+        const std::vector<RankedRegion> ranked = RankRegions(record, rates);
+        for (std::size_t i = 1; i < ranked.size(); ++i)
+            Check(!(ranked[i].yuan < ranked[i - 1].yuan));
+        Check(!RankingCaption(&record, rates, static_cast<PriceDisplayMode>(size % 3)).empty());
     }
-
-    std::array<std::string, kRegionCount> cells;
-    for (std::size_t slot = 0; slot < cells.size() && slot < lines.size(); ++slot)
-        cells[slot] = lines[slot];
-    PricedRegions priced;
-    priced.fill(true);
-    Check(!RankingCaption(cells, priced).empty());
 
     if (const auto path = StorePathOfAddress(input))
         Check(!path->empty() && path->front() == '/');
@@ -74,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string rate;
     std::string error;
     if (ReadRatePage(input, "USD", rate, error)) {
-        float value = 0;
-        Check(ReadRate(rate, value) && ShowsNoBadNumber(rate));
+        Check(ParseRate(rate) && ShowsNoBadNumber(rate));
         Check(RoundDecimalText(rate, kFetchedRatePlaces) == rate);
     } else {
         Check(!error.empty() && rate.empty());

@@ -13,7 +13,8 @@
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
 #include "prices/PriceColumnSort.h"
-#include "prices/RegionTable.h"
+#include "prices/RateBoxes.h"
+#include "core/RegionTable.h"
 #include "prices/SelectedGamePanel.h"
 #include "prices/StoreAddress.h"
 #include "rates/ExchangeRates.h"
@@ -248,8 +249,7 @@ void MainWindowHandlers::OnListHeaderClicked(int column, bool descending)
         if (region.priceColumn != column)
             continue;
         if (globals_)
-            SortByRegionPrice(list, globals_->prices, region,
-                              ReadFloat32(platform_.mainWindow.Text(region.rateBox)), descending);
+            SortByRegionPrice(list, globals_->prices, region, ReadRateBoxes(platform_.mainWindow), descending);
         return;
     }
     switch (column) {

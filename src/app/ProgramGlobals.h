@@ -7,7 +7,7 @@
 // here is locked.
 
 #include "catalogue/CatalogueState.h"
-#include "prices/PriceCache.h"
+#include "core/PriceCache.h"
 #include "support/GzipCodec.h"
 #include "support/KeyedTextStore.h"
 

@@ -4,7 +4,8 @@
 #include "history/PriceStore.h"
 #include "history/UtcTime.h"
 #include "platform/GameListColumns.h"
-#include "prices/PriceCache.h"
+#include "core/PriceCache.h"
+#include "prices/RateBoxes.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 #include "watch/TargetPrice.h"
@@ -40,12 +41,7 @@ std::optional<RegionYuan> WatchlistHandlers::CheapestNow(const std::string& offe
     const PriceRecord* record = prices_.Find(offerId);
     if (!record)
         return std::nullopt;
-    std::array<float, kRegionCount> rates{};
-    for (const Region& region : RegionTable()) {
-        const float rate = ReadFloat32(platform_.mainWindow.Text(region.rateBox));
-        rates[static_cast<std::size_t>(region.number - 1)] = std::isfinite(rate) && rate > 0 ? rate : 0.0f;
-    }
-    return CheapestRegion(*record, rates);
+    return CheapestRegion(*record, ReadRateBoxes(platform_.mainWindow));
 }
 
 std::optional<double> WatchlistHandlers::AskTarget(const std::string& gameName, const std::string& initial)

@@ -8,7 +8,7 @@
 #include "app/MainWindowHandlers.h"
 #include "listtools/GameListSearch.h"
 #include "platform/ControlNames.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "support/TextEncoding.h"
 
 namespace pricorne {

@@ -1,6 +1,6 @@
 #include "cli/CliArguments.h"
 
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 #include "watch/TargetPrice.h"

@@ -6,7 +6,7 @@
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 
 #include <set>
 

@@ -3,13 +3,11 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "rates/ExchangeRates.h"
 #include "rates/RateFetch.h"
-#include "support/TextHelpers.h"
-
-#include <cmath>
+#include "prices/RateBoxes.h"
 
 namespace pricorne {
 
-std::array<float, kRegionCount> ReadWatchRates(HeadlessPlatform& platform, const std::string& folder,
+RateBook ReadWatchRates(HeadlessPlatform& platform, const std::string& folder,
                                                const std::string& ratesHost, bool fetchFirst)
 {
     HeadlessGuiThread& gui = platform.Gui();
@@ -26,12 +24,7 @@ std::array<float, kRegionCount> ReadWatchRates(HeadlessPlatform& platform, const
         gui.RunStep([&] { fetch.OnUpdateRatesClicked(); });
         gui.RunUntil([&] { return fetched; });
     }
-    std::array<float, kRegionCount> values{};
-    for (const Region& region : RegionTable()) {
-        const float rate = ReadFloat32(platform.MainWindow().Text(region.rateBox));
-        values[static_cast<std::size_t>(region.number - 1)] = std::isfinite(rate) && rate > 0 ? rate : 0.0f;
-    }
-    return values;
+    return ReadRateBoxes(platform.MainWindow());
 }
 
 }  // namespace pricorne

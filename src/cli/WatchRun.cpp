@@ -102,9 +102,8 @@ int WatchRun::Run(HeadlessPlatform& platform)
 
 int WatchRun::Check(HeadlessPlatform& platform, const std::string& folder)
 {
-    const std::array<float, kRegionCount> rates =
-        ReadWatchRates(platform, folder, hosts_.rates, arguments_.fetchRates);
-    if (std::all_of(rates.begin(), rates.end(), [](float rate) { return rate == 0; }))
+    const RateBook rates = ReadWatchRates(platform, folder, hosts_.rates, arguments_.fetchRates);
+    if (!rates.HasAnyRate())
         return Fail(kNoRates, GBK("没有可用的汇率: 请先更新汇率 (pricorne-cli watch --fetch-rates)"));
 
     PriceStore store;

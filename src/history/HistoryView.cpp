@@ -23,8 +23,8 @@ std::optional<YuanPoint> LowOnLine(const std::optional<LowPoint>& low, const std
         return std::nullopt;
     for (const PriceEntry* entry : entries)
         if (entry->firstSeen == low->seen)
-            if (const std::optional<std::string> yuan = EntryYuanText(*entry))
-                return YuanPoint{low->seen, ReadDouble(*yuan)};
+            if (const std::optional<Decimal> yuan = EntryYuan(*entry))
+                return YuanPoint{low->seen, yuan->ToDouble()};
     return std::nullopt;
 }
 
@@ -50,17 +50,17 @@ PriceHistoryView BuildHistoryView(const std::string& name, const std::vector<Pri
         history.label = region.shortName;
         if (own.empty()) {
             history.latestText = GBK("无价格");
-        } else if (const std::optional<std::string> yuan = EntryYuanText(*own.back())) {
-            history.latestYuan = ReadDouble(*yuan);
-            history.latestText = *yuan;
+        } else if (const std::optional<Decimal> yuan = EntryYuan(*own.back())) {
+            history.latestYuan = yuan->ToDouble();
+            history.latestText = yuan->ToText();
         } else {
             history.latestText = GBK("无汇率");
         }
         for (std::size_t i = 0; i < own.size(); ++i) {
-            const std::optional<std::string> yuan = EntryYuanText(*own[i]);
+            const std::optional<Decimal> yuan = EntryYuan(*own[i]);
             if (!yuan)
                 continue;
-            const double value = ReadDouble(*yuan);
+            const double value = yuan->ToDouble();
             history.steps.push_back({own[i]->firstSeen, value});
             const std::int64_t end = i + 1 < own.size() ? own[i + 1]->firstSeen : own[i]->lastSeen;
             if (end > own[i]->firstSeen)

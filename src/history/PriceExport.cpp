@@ -20,7 +20,7 @@ std::vector<std::string> CsvFields(const ExportedPrice& price)
 {
     const Region& region = RegionByIndex(price.region);
     return {AnsiToUtf8(price.offerId), AnsiToUtf8(price.name), region.regionCode, region.currencyCode,
-            AnsiToUtf8(price.amount), price.yuan.value_or(""), AnsiToUtf8(price.rate), FormatUtcTime(price.seen)};
+            AnsiToUtf8(price.amount), price.yuan ? price.yuan->ToText() : std::string(), AnsiToUtf8(price.rate), FormatUtcTime(price.seen)};
 }
 
 const char* const kColumns[] = {"offerId", "name", "region", "currency", "amount", "yuan", "rate", "seen"};
@@ -84,7 +84,7 @@ std::vector<ExportedPrice> LatestPrices(const std::string& offerId, const std::v
         const PriceEntry& entry = entries[i];
         if (i + 1 < entries.size() && entries[i + 1].region == entry.region)
             continue;  // not the region's newest
-        prices.push_back({offerId, entry.name, entry.region, entry.amount, entry.value, EntryYuanText(entry),
+        prices.push_back({offerId, entry.name, entry.region, entry.amount, entry.value, EntryYuan(entry),
                           entry.rate.text, entry.lastSeen});
     }
     return prices;
@@ -116,7 +116,7 @@ std::string WriteExportJson(const std::vector<ExportedPrice>& prices)
                                       JsonString(fields[2]),
                                       JsonString(fields[3]),
                                       JsonNumber(price.value),
-                                      price.yuan ? JsonNumber(ReadDouble(*price.yuan)) : "null",
+                                      price.yuan ? price.yuan->ToText() : "null",
                                       JsonNumber(ReadDouble(price.rate)),
                                       JsonString(fields[7])};
         json += json.size() == 1 ? "\n  {" : ",\n  {";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Decimal.h"
 #include "history/PriceHistoryTypes.h"
 
 namespace pricorne {
@@ -21,7 +22,7 @@ struct ExportedPrice {
     int region = 1;        // 1 to 18
     std::string amount;    // as the store wrote it
     double value = 0;      // the amount as a number
-    std::optional<std::string> yuan;  // as the price cells show it; none without a usable rate
+    std::optional<Decimal> yuan;  // at the rate recorded; none without a usable rate
     std::string rate;      // the rate's text (GBK), units of the currency per yuan
     std::int64_t seen = 0; // when the amount was last seen
 

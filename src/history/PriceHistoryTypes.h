@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 
 namespace pricorne {
 

@@ -1,7 +1,6 @@
 #include "history/PriceLows.h"
 
-#include "prices/PriceCellText.h"
-#include "support/TextHelpers.h"
+#include "core/RateBook.h"
 
 namespace pricorne {
 
@@ -15,18 +14,15 @@ void KeepLower(std::optional<LowPoint>& low, const PriceEntry& entry)
 
 }  // namespace
 
-std::optional<std::string> EntryYuanText(const PriceEntry& entry)
+std::optional<Decimal> EntryYuan(const PriceEntry& entry)
 {
-    std::string yuan = YuanText(entry.amount, ReadFloat32(entry.rate.text));
-    if (yuan == UnknownYuanText())
-        return std::nullopt;
-    return yuan;
+    return ToYuan(Decimal::ParseLeading(entry.amount), ParseRate(entry.rate.text));
 }
 
 OfferLows FindLows(const std::vector<PriceEntry>& entries, std::int64_t now)
 {
     OfferLows lows;
-    double cheapestValue = 0;
+    std::optional<Decimal> cheapest;
     for (const PriceEntry& entry : entries) {
         if (entry.region < 1 || entry.region > kRegionCount)
             continue;
@@ -34,14 +30,12 @@ OfferLows FindLows(const std::vector<PriceEntry>& entries, std::int64_t now)
         KeepLower(lows.ever[slot], entry);
         if (entry.lastSeen >= now - kRecentLowSeconds)
             KeepLower(lows.recent[slot], entry);
-        if (const std::optional<std::string> yuan = EntryYuanText(entry)) {
-            const double value = ReadDouble(*yuan);
-            // A negative figure comes only from a negative rate: not a price.
-            if (value >= 0 && (!lows.cheapest || value < cheapestValue)) {
-                lows.cheapest = CheapestPoint{entry.region, *yuan, entry.firstSeen};
-                cheapestValue = value;
+        // A negative figure is no price.
+        if (const std::optional<Decimal> yuan = EntryYuan(entry); yuan && !yuan->IsNegative())
+            if (!cheapest || *yuan < *cheapest) {
+                cheapest = yuan;
+                lows.cheapest = CheapestPoint{entry.region, yuan->ToText(), entry.firstSeen};
             }
-        }
     }
     return lows;
 }

@@ -4,6 +4,8 @@
 // figure across all regions, each entry converted with the rate recorded
 // with it. Amounts compare by their number; of equal lows the earliest wins.
 
+#include "core/Decimal.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -43,9 +45,9 @@ struct OfferLows {
     std::optional<CheapestPoint> cheapest;
 };
 
-// The entry's amount in yuan as the price cells show it (two places), or
-// nothing when its rate cannot convert it.
-std::optional<std::string> EntryYuanText(const PriceEntry& entry);
+// The entry's amount in yuan at the rate recorded with it (two places), or
+// nothing when that rate cannot convert it.
+std::optional<Decimal> EntryYuan(const PriceEntry& entry);
 
 // The lows of `entries` (one offer's, regions in table order, oldest first);
 // the recent span ends at `now` and takes every entry last seen in it.

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstddef>
 
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 
 namespace pricorne {
 

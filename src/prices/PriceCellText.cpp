@@ -1,40 +1,32 @@
 #include "prices/PriceCellText.h"
 
 #include "support/TextEncoding.h"
-#include "support/TextHelpers.h"
-
-#include <cmath>
 
 namespace pricorne {
 
 const std::string& UnknownYuanText() { return GBK("无汇率"); }
 
-std::optional<double> YuanValue(std::string_view priceText, float rate)
-{
-    const float price = ReadFloat32(priceText);
-    if (price == 0)
-        return 0.0;
-    const double quotient = static_cast<double>(price) / static_cast<double>(rate);
-    if (!std::isfinite(quotient))
-        return std::nullopt;
-    return RoundHalfAway(quotient, 2);
-}
+const std::string& NoPriceText() { return GBK("无价格"); }
 
-std::string YuanText(std::string_view priceText, float rate)
-{
-    const std::optional<double> yuan = YuanValue(priceText, rate);
-    return yuan ? FormatG13(*yuan) : UnknownYuanText();
-}
+std::string YuanText(const std::optional<Decimal>& yuan) { return yuan ? yuan->ToText() : UnknownYuanText(); }
 
-std::string PriceCellText(PriceDisplayMode mode, const std::string& priceText, float rate)
+std::string PriceCellText(PriceDisplayMode mode, const RegionPrice& price, const std::optional<Decimal>& yuan)
 {
+    switch (price.state) {
+    case RegionPrice::State::NotAsked:
+        return {};
+    case RegionPrice::State::NoAmount:
+        return NoPriceText();
+    case RegionPrice::State::Amount:
+        break;
+    }
     switch (mode) {
     case PriceDisplayMode::SourceAndYuan:
-        return priceText + " (" + YuanText(priceText, rate) + ")";
+        return price.amountText + " (" + YuanText(yuan) + ")";
     case PriceDisplayMode::SourceOnly:
-        return priceText;
+        return price.amountText;
     case PriceDisplayMode::YuanOnly:
-        return YuanText(priceText, rate);
+        return YuanText(yuan);
     }
     return {};
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The text of a price cell of the game list: the store's amount, its value in
-// yuan, or both, as the display mode chosen in the window asks.
+// The text of a price cell of the game list and of a ranking entry: the
+// store's amount, its value in yuan, or both, as the display mode chosen in
+// the window asks. Made from the typed price and its yuan figure.
 
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "core/Decimal.h"
+#include "core/PriceCache.h"
 
 namespace pricorne {
 
@@ -14,24 +17,20 @@ enum class PriceDisplayMode {
     YuanOnly,       // "13.48"
 };
 
-// What stands in place of the yuan amount when the rate cannot convert the
-// price (a rate that reads as 0): the amount is unknown, not free.
+// What stands in place of the yuan amount when no rate can convert the
+// price: the amount is unknown, not free.
 const std::string& UnknownYuanText();
 
-// The amount in yuan as a number: the price text read as a 32-bit float,
-// divided in double precision by the rate (units of the currency per 1
-// yuan) and rounded to two places half away from zero; 0 for a price that
-// reads as 0 whatever the rate; nothing when the rate cannot convert it.
-std::optional<double> YuanValue(std::string_view priceText, float rate);
+// The cell of a region whose answer named the game without an amount, in
+// every display mode: the game has no price there.
+const std::string& NoPriceText();
 
-// The amount in yuan: the price text read as a 32-bit float, divided in
-// double precision by the rate (units of the currency per 1 yuan), rounded
-// to two places half away from zero and written as "%.13g". A price that
-// reads as 0 gives "0" whatever the rate; any other price that the rate
-// cannot convert gives UnknownYuanText().
-std::string YuanText(std::string_view priceText, float rate);
+// A yuan figure in its shortest form ("13.48", "95.5", "0"), or
+// UnknownYuanText() for none.
+std::string YuanText(const std::optional<Decimal>& yuan);
 
-// The cell text of `mode` for a price text and the rate of its region.
-std::string PriceCellText(PriceDisplayMode mode, const std::string& priceText, float rate);
+// The cell text of `mode` for what a region said of an offer and that
+// amount's yuan figure: empty while no answer of the region named it.
+std::string PriceCellText(PriceDisplayMode mode, const RegionPrice& price, const std::optional<Decimal>& yuan);
 
 }  // namespace pricorne

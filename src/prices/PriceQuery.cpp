@@ -3,7 +3,8 @@
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
 #include "prices/AwaitedRegions.h"
-#include "prices/PriceCache.h"
+#include "prices/DisplayModeButtons.h"
+#include "core/PriceCache.h"
 #include "prices/PriceCellText.h"
 #include "prices/RateBoxes.h"
 #include "prices/RatingAnswer.h"
@@ -13,27 +14,9 @@
 #include "support/TextHelpers.h"
 #include "support/XmlDocument.h"
 
-#include <optional>
 #include <utility>
 
 namespace pricorne {
-
-namespace {
-
-// The mode of the first checked radio button, in the order the window lists
-// them; nothing when none is checked.
-std::optional<PriceDisplayMode> CheckedDisplayMode(const Form& window)
-{
-    if (window.IsChecked(mainwindow::kSourceAndRmb))
-        return PriceDisplayMode::SourceAndYuan;
-    if (window.IsChecked(mainwindow::kSourceOnly))
-        return PriceDisplayMode::SourceOnly;
-    if (window.IsChecked(mainwindow::kRmbOnly))
-        return PriceDisplayMode::YuanOnly;
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::string RatingRequestUrl(const std::string& storeApiHost, const Region& region, const std::string& offerIds)
 {
@@ -148,22 +131,22 @@ void PriceQuery::WritePriceCells(const std::vector<int>& rows)
         const std::optional<PriceDisplayMode> mode = CheckedDisplayMode(platform_.mainWindow);
         if (!mode)
             return;
-        const std::array<float, kRegionCount> rates = ReadRates();
+        const RateBook rates = ReadRateBoxes(platform_.mainWindow);
         for (int row : rows)
             WriteRowCells(row, *mode, rates);
     });
 }
 
-std::array<float, kRegionCount> PriceQuery::ReadRates() const { return ReadRateBoxes(platform_.mainWindow); }
-
-void PriceQuery::WriteRowCells(int row, PriceDisplayMode mode, const std::array<float, kRegionCount>& rates)
+void PriceQuery::WriteRowCells(int row, PriceDisplayMode mode, const RateBook& rates)
 {
     const PriceRecord* record = cache_.Find(platform_.list.Cell(row, kOfferIdColumn));
     if (!record)
         return;
     for (const Region& region : RegionTable()) {
         const std::size_t slot = static_cast<std::size_t>(region.number - 1);
-        platform_.list.SetCell(row, region.priceColumn, PriceCellText(mode, record->prices[slot], rates[slot]));
+        const RegionPrice& price = record->prices[slot];
+        platform_.list.SetCell(row, region.priceColumn,
+                               PriceCellText(mode, price, rates.ToYuan(slot, price.amount)));
     }
 }
 

@@ -13,9 +13,10 @@
 
 #include "platform/Platform.h"
 #include "platform/WorkerThread.h"
+#include "core/RateBook.h"
 #include "prices/PriceCellText.h"
 #include "prices/RatingAnswer.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "support/HttpBatch.h"
 
 namespace pricorne {
@@ -80,8 +81,7 @@ public:
 
 private:
     void ShowAwaitedRegion(const Region& region);
-    std::array<float, kRegionCount> ReadRates() const;
-    void WriteRowCells(int row, PriceDisplayMode mode, const std::array<float, kRegionCount>& rates);
+    void WriteRowCells(int row, PriceDisplayMode mode, const RateBook& rates);
 
     Platform platform_;
     PriceCache& cache_;

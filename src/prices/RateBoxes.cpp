@@ -2,7 +2,6 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
-#include "support/RateText.h"
 #include "support/TextEncoding.h"
 
 #include <string>
@@ -15,8 +14,7 @@ bool CheckRateBoxes(Form& window, Dialogs& dialogs)
     std::string invalid;
     for (const Region& region : RegionTable()) {
         const std::string text = window.Text(region.rateBox);
-        float rate = 0;
-        const bool unusable = !text.empty() && !ReadRate(text, rate);
+        const bool unusable = !text.empty() && !ParseRate(text);
         window.SetMarkedInvalid(region.rateBox, unusable);
         anyEmpty = anyEmpty || text.empty();
         if (unusable)
@@ -29,11 +27,11 @@ bool CheckRateBoxes(Form& window, Dialogs& dialogs)
     return !anyEmpty && invalid.empty();
 }
 
-std::array<float, kRegionCount> ReadRateBoxes(const Form& window)
+RateBook ReadRateBoxes(const Form& window)
 {
-    std::array<float, kRegionCount> rates{};
+    RateBook rates;
     for (const Region& region : RegionTable())
-        ReadRate(window.Text(region.rateBox), rates[static_cast<std::size_t>(region.number - 1)]);
+        rates.SetRate(static_cast<std::size_t>(region.number - 1), ParseRate(window.Text(region.rateBox)));
     return rates;
 }
 

@@ -1,6 +1,6 @@
 #include "prices/RatingAnswer.h"
 
-#include "prices/PriceCache.h"
+#include "core/PriceCache.h"
 #include "support/XmlDocument.h"
 
 #include <string>

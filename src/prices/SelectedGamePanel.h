@@ -10,8 +10,9 @@ class GameList;
 class PriceCache;
 
 // Fills the ranking group's caption, the ranking label and the language label
-// of `window` from the cells of `list`'s current row (no row reads as empty
-// cells); `prices` tells which regions the store priced the row's offer in.
+// of `window` for `list`'s current row: the ranking from the row's record in
+// `prices`, converted with the rates of the boxes, in the display mode
+// checked (the source amount with the yuan figure when none is).
 // Safe on any thread, as the platform's calls are; `prices` must not change
 // meanwhile.
 void ShowSelectedGame(Form& window, const GameList& list, const PriceCache& prices);

@@ -3,7 +3,7 @@
 #include "platform/ControlNames.h"
 #include "platform/Form.h"
 #include "platform/ProfileFile.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "support/TextEncoding.h"
 
 #include <ctime>

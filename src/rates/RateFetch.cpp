@@ -1,11 +1,11 @@
 #include "rates/RateFetch.h"
 
+#include "core/RateBook.h"
 #include "platform/ControlNames.h"
 #include "prices/AwaitedRegions.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "support/HttpBatch.h"
 #include "support/HttpRequest.h"
-#include "support/RateText.h"
 #include "support/RegexMatcher.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -53,8 +53,7 @@ bool ReadRatePage(std::string_view pageText, const std::string& currencyCode, st
         number = ReplaceAll(number, piece, "");
     // Rounded first, so that what is checked is what the box will hold.
     const std::string rounded = RoundDecimalText(number, kFetchedRatePlaces);
-    float usable = 0;
-    if (!ReadRate(rounded, usable)) {
+    if (!ParseRate(rounded)) {
         constexpr std::size_t kShownLength = 40;
         error = "\"" + number.substr(0, std::min(number.find("<p>"), kShownLength)) +
                 "\" is not a finite number greater than zero";

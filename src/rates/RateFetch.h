@@ -37,7 +37,7 @@ std::string RateRowPattern();
 // and blanks after it ignored), rounded on its own decimal digits to
 // kFetchedRatePlaces places half away from zero and written in the shortest
 // form ("0.1389", "170"). False, with the reason in `error`, when the page
-// holds no such row or its number is not a usable rate (see ReadRate).
+// holds no such row or its number is not a usable rate (see ParseRate).
 bool ReadRatePage(std::string_view pageText, const std::string& currencyCode, std::string& rate,
                   std::string& error);
 

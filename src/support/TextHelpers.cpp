@@ -152,11 +152,6 @@ double RoundHalfAway(double value, int places)
     return value < 0 ? -rounded : rounded;
 }
 
-namespace {
-
-// The leading decimal number of `text` (after blanks): optional sign,
-// digits, optional point and digits, optional exponent; a plus sign is left
-// out. Empty when the text starts with no digits.
 std::string_view LeadingNumber(std::string_view text, bool allowFraction)
 {
     std::size_t i = 0;
@@ -194,7 +189,6 @@ std::string_view LeadingNumber(std::string_view text, bool allowFraction)
     return number;
 }
 
-}  // namespace
 
 float ReadFloat32(std::string_view text)
 {

@@ -49,6 +49,12 @@ std::string FormatG13(double value);
 // value is scaled, 1e-12 is added, and the sign is restored afterwards.
 double RoundHalfAway(double value, int places);
 
+// The leading decimal number of `text` (after blanks): optional sign,
+// digits, optional point and digits (when `allowFraction`), optional
+// exponent; a plus sign is left out. Empty when the text starts with no
+// digits.
+std::string_view LeadingNumber(std::string_view text, bool allowFraction);
+
 // The leading number of a text as a 32-bit float (blanks skipped, optional
 // sign, digits, point, exponent); 0 when the text starts with no number.
 float ReadFloat32(std::string_view text);

@@ -1,28 +1,15 @@
 #include "watch/CheapestRegion.h"
 
-#include "prices/PriceCellText.h"
-#include "prices/PriceRanking.h"
-#include "support/TextHelpers.h"
-
-#include <cmath>
+#include "core/Ranking.h"
 
 namespace pricorne {
 
-std::optional<RegionYuan> CheapestRegion(const PriceRecord& record, const std::array<float, kRegionCount>& rates)
+std::optional<RegionYuan> CheapestRegion(const PriceRecord& record, const RateBook& rates)
 {
-    std::optional<RegionYuan> cheapest;
-    for (const Region& region : RegionTable()) {
-        const std::size_t slot = static_cast<std::size_t>(region.number - 1);
-        if (!record.IsPriced(slot) || !(std::isfinite(rates[slot]) && rates[slot] > 0))
-            continue;
-        const std::string yuanText = YuanText(record.prices[slot], rates[slot]);
-        if (RankingEntry(yuanText, region.shortName).empty())
-            continue;
-        const double yuan = ReadDouble(yuanText);
-        if (!cheapest || yuan < cheapest->yuan)
-            cheapest = RegionYuan{region.number, yuan};
-    }
-    return cheapest;
+    const std::vector<RankedRegion> ranked = RankRegions(record, rates);
+    if (ranked.empty())
+        return std::nullopt;
+    return RegionYuan{static_cast<int>(ranked.front().slot) + 1, ranked.front().yuan.ToDouble()};
 }
 
 }  // namespace pricorne

@@ -1,16 +1,11 @@
 #pragma once
-// The cheapest region of one game in yuan, as the game list's cells would
-// show it: each region's amount converted with its rate and rounded to two
-// places. A region takes no part where the ranking leaves it out (no price,
-// an answer without an amount, no usable rate); an amount of zero that the
-// store wrote does.
+// The cheapest region of one game in yuan: the first of its ranking (see
+// RankRegions).
 
-#include <array>
 #include <optional>
-#include <string>
 
-#include "prices/PriceCache.h"
-#include "prices/RegionTable.h"
+#include "core/PriceCache.h"
+#include "core/RateBook.h"
 
 namespace pricorne {
 
@@ -19,9 +14,8 @@ struct RegionYuan {
     double yuan;  // rounded to two places
 };
 
-// `rates` holds the rates in region order, 0 for a region without a known
-// rate. Nothing when no region takes part; of equal amounts the first region
-// in table order.
-std::optional<RegionYuan> CheapestRegion(const PriceRecord& record, const std::array<float, kRegionCount>& rates);
+// Nothing when no region takes part; of equal amounts the first region in
+// table order.
+std::optional<RegionYuan> CheapestRegion(const PriceRecord& record, const RateBook& rates);
 
 }  // namespace pricorne

@@ -2,7 +2,7 @@
 
 #include "history/PriceStore.h"
 #include "history/UtcTime.h"
-#include "prices/PriceCache.h"
+#include "core/PriceCache.h"
 #include "prices/PriceQuery.h"
 #include "support/HttpBatch.h"
 #include "support/TextHelpers.h"
@@ -14,7 +14,7 @@
 namespace pricorne {
 
 WatchCheck::WatchCheck(PriceStore& store, std::string storeApiHost, const RatesInForce& ratesInForce,
-                       const std::array<float, kRegionCount>& rates)
+                       const RateBook& rates)
     : store_(store), watchlist_(store), storeApiHost_(std::move(storeApiHost)), ratesInForce_(ratesInForce),
       rates_(rates)
 {

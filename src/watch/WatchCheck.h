@@ -10,9 +10,10 @@
 #include <string>
 
 #include "history/PriceHistoryTypes.h"
-#include "prices/PriceCache.h"
+#include "core/PriceCache.h"
+#include "core/RateBook.h"
 #include "prices/PriceQuery.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "watch/Watchlist.h"
 
 namespace pricorne {
@@ -24,10 +25,10 @@ public:
     // The most offers one query names.
     static constexpr std::size_t kOffersPerQuery = 300;
 
-    // `rates` convert in region order (0: the region takes no part);
+    // `rates` convert the answers (a region without one takes no part);
     // `ratesInForce` is what the price store records with the answers.
     WatchCheck(PriceStore& store, std::string storeApiHost, const RatesInForce& ratesInForce,
-               const std::array<float, kRegionCount>& rates);
+               const RateBook& rates);
 
     // Checks every watched game; `onOutcome` hears each game once its
     // query's results are stored, in the order of the watchlist. False with
@@ -50,7 +51,7 @@ private:
     Watchlist watchlist_;
     std::string storeApiHost_;
     RatesInForce ratesInForce_;
-    std::array<float, kRegionCount> rates_;
+    RateBook rates_;
 };
 
 }  // namespace pricorne

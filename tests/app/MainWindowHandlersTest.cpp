@@ -4,7 +4,7 @@
 #include "app/RegionLanguageChooser.h"
 #include "app/UpdateNotice.h"
 #include "platform/ControlNames.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "support/TextEncoding.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 
 #include "platform/ControlNames.h"
 #include "prices/PriceCellText.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "support/FileBytes.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -84,7 +84,7 @@ TEST(PriceMemoryMenu, HistoryOfTheCurrentGameAndExportOfTheSelectedRows)
         // The cells show the last query's answers.
         EXPECT_EQ(list.Cell(row, region->priceColumn).substr(0, record.at("amount").size()), record.at("amount"));
         EXPECT_EQ(record.at("rate"), "2");
-        EXPECT_EQ(ReadDouble(record.at("yuan")), ReadDouble(YuanText(record.at("amount"), 2.0f)));
+        EXPECT_EQ(record.at("yuan"), YuanText(ToYuan(Decimal::ParseLeading(record.at("amount")), Decimal(2, 0))));
     }
 
     // A cancelled question writes nothing and says nothing.

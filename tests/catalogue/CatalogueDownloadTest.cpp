@@ -5,7 +5,7 @@
 #include "MessageTitles.h"
 #include "catalogue/OfferParser.h"
 #include "platform/ControlNames.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "support/FileBytes.h"
 #include "support/GzipCodec.h"
 #include "support/HttpRequest.h"

@@ -86,7 +86,7 @@ protected:
             std::optional<ShownGame> cheapest;
             for (int region = 0; region < 18; ++region) {
                 const std::string& cell = row.at(8 + static_cast<std::size_t>(region));
-                if (cell.empty() || cell == "0" || cell == "无汇率")
+                if (cell.empty() || cell == "0" || cell == "无汇率" || cell == "无价格")
                     continue;
                 if (!cheapest || ReadDouble(cell) < ReadDouble(cheapest->yuan))
                     cheapest = ShownGame{row.at(2), row.at(5), kShortNames[region], cell};

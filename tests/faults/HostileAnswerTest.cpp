@@ -16,7 +16,7 @@
 #include "platform/ControlNames.h"
 #include "prices/PriceQuery.h"
 #include "prices/RatingAnswer.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "support/GzipCodec.h"
 #include "support/HttpRequest.h"
 #include "support/JsonDocument.h"

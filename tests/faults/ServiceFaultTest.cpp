@@ -19,7 +19,7 @@
 #include "platform/ControlNames.h"
 #include "platform/ProfileFile.h"
 #include "prices/PriceQuery.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "rates/ExchangeRates.h"
 #include "rates/RateFetch.h"
 #include "support/FileBytes.h"
@@ -244,7 +244,8 @@ TEST_P(RatingFault, TheRegionIsSkippedAndTheQueryEnds)
                 EXPECT_EQ(cell, "") << id;
                 continue;
             }
-            EXPECT_EQ(cell, window.ModelPrice(id, region.number)) << id << " " << region.regionCode;
+            EXPECT_EQ(cell, window.ModelCell(id, region.number, PriceDisplayMode::SourceOnly))
+                << id << " " << region.regionCode;
             answered += cell.empty() ? 0 : 1;
         }
     }

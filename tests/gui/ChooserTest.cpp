@@ -14,7 +14,7 @@
 #include "platform/qt/FormWindow.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 
 using namespace pricorne;
 using namespace pricorne::guitest;

@@ -3,7 +3,7 @@
 // currency per yuan), for runs that query prices without fetching rates.
 
 #include "platform/Form.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 
 namespace pricorne::guitest {
 

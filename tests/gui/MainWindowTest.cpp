@@ -33,7 +33,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowSettings.h"
 #include "listtools/GameListSorts.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 
 using namespace pricorne;
 using namespace pricorne::guitest;

@@ -28,7 +28,7 @@
 #include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "support/ProgramSettings.h"
 #include "support/TextEncoding.h"
 

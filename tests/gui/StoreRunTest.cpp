@@ -27,6 +27,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "prices/PriceCellText.h"
 #include "prices/PriceRanking.h"
+#include "prices/RateBoxes.h"
 #include "support/ProgramSettings.h"
 #include "support/TextHelpers.h"
 
@@ -175,19 +176,20 @@ private slots:
     {
         GameList& list = run_->List();
         const Region& region = RegionByIndex(8);  // 美元区
-        const float rate = ReadFloat32(run_->Window().Text(region.rateBox));
+        const std::optional<Decimal> rate = ParseRate(run_->Window().Text(region.rateBox));
         const auto prices = [&] {
-            std::vector<std::optional<double>> yuan;
+            std::vector<std::optional<Decimal>> yuan;
             for (const std::string& id : list.ColumnTexts(kOfferIdColumn)) {
                 const PriceRecord* record = run_->Prices().Find(id);
                 const auto slot = static_cast<std::size_t>(region.number - 1);
-                yuan.push_back(record && record->IsPriced(slot) ? YuanValue(record->prices[slot], rate) : std::nullopt);
+                yuan.push_back(record && record->IsPriced(slot) ? ToYuan(record->prices[slot].amount, rate)
+                                                                : std::nullopt);
             }
             return yuan;
         };
         for (const bool descending : {false, true}) {
             run_->ClickHeader(region.priceColumn);
-            const std::vector<std::optional<double>> yuan = prices();
+            const std::vector<std::optional<Decimal>> yuan = prices();
             int priced = 0;
             for (std::size_t row = 0; row < yuan.size(); ++row) {
                 if (!yuan[row])
@@ -222,18 +224,17 @@ private slots:
                 if (!record)
                     continue;
                 ++rewritten;
-                for (const Region& region : RegionTable())
+                for (const Region& region : RegionTable()) {
+                    const RegionPrice& price = record->prices[static_cast<std::size_t>(region.number - 1)];
                     QCOMPARE(list.Cell(row, region.priceColumn),
-                             PriceCellText(mode, record->prices[static_cast<std::size_t>(region.number - 1)],
-                                           ReadFloat32(run_->Window().Text(region.rateBox))));
+                             PriceCellText(mode, price, ToYuan(price.amount, ParseRate(run_->Window().Text(region.rateBox)))));
+                }
             }
             QCOMPARE(rewritten, kQueriedRows);
             const int current = list.CurrentRow();
-            std::array<std::string, kRegionCount> cells;
-            for (const Region& region : RegionTable())
-                cells[static_cast<std::size_t>(region.number - 1)] = list.Cell(current, region.priceColumn);
             const PriceRecord* record = run_->Prices().Find(list.Cell(current, kOfferIdColumn));
-            QCOMPARE(run_->Window().Text(mainwindow::kPriceLabel), RankingCaption(cells, PricedRegionsOf(record)));
+            QCOMPARE(run_->Window().Text(mainwindow::kPriceLabel),
+                     RankingCaption(record, ReadRateBoxes(run_->Window()), mode));
         }
     }
 

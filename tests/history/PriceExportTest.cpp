@@ -16,7 +16,7 @@ const std::string kGame = "\xD3\xCE\xCF\xB7";  // GBK for 游戏
 std::vector<ExportedPrice> Sample()
 {
     return {
-        {"OFR.1", kGame + ", \"the\"\nsequel", 1, "59.99", 59.99, "13.48", "4.45", 1'797'143'587},
+        {"OFR.1", kGame + ", \"the\"\nsequel", 1, "59.99", 59.99, Decimal(1348, -2), "4.45", 1'797'143'587},
         {"OFR.1", kGame, 8, "9.99", 9.99, std::nullopt, "0", 1'797'143'587},
     };
 }

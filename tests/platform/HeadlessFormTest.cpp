@@ -8,7 +8,7 @@
 #include "app/WindowLayouts.h"
 #include "platform/ControlNames.h"
 #include "platform/headless/HeadlessGuiThread.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "support/TextEncoding.h"
 
 namespace pricorne {

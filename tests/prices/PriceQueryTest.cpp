@@ -1,13 +1,13 @@
 #include "PriceWindow.h"
 
 #include "platform/ControlNames.h"
+#include "core/RateBook.h"
 #include "prices/PriceCellText.h"
 #include "prices/PriceRanking.h"
 #include "prices/RatingAnswer.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "prices/SelectedGamePanel.h"
 #include "support/HttpRequest.h"
-#include "support/RateText.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 #include "support/XmlDocument.h"
@@ -46,7 +46,7 @@ std::pair<int, int> SpecialRows(PriceWindow& window)
 {
     auto hasEntryWithoutAmount = [&](const std::string& id) {
         for (int n = 1; n <= kRegionCount; ++n)
-            if (window.ModelPrice(id, n) == "0")
+            if (window.ModelPrice(id, n).state == RegionPrice::State::NoAmount)
                 return true;
         return false;
     };
@@ -54,7 +54,7 @@ std::pair<int, int> SpecialRows(PriceWindow& window)
         bool named = false;
         bool unnamed = false;
         for (int n = 1; n <= kRegionCount; ++n)
-            (window.ModelPrice(id, n).empty() ? unnamed : named) = true;
+            (window.ModelPrice(id, n).state == RegionPrice::State::NotAsked ? unnamed : named) = true;
         return named && unnamed;
     };
     return {FindRow(window, hasEntryWithoutAmount), FindRow(window, unnamedSomewhere)};
@@ -162,9 +162,9 @@ void AskOneAfterAnother(const std::string& storeApiHost, const std::string& offe
     }
 }
 
-std::vector<std::pair<std::string, std::array<std::string, kRegionCount>>> Contents(const PriceCache& cache)
+std::vector<std::pair<std::string, std::array<RegionPrice, kRegionCount>>> Contents(const PriceCache& cache)
 {
-    std::vector<std::pair<std::string, std::array<std::string, kRegionCount>>> contents;
+    std::vector<std::pair<std::string, std::array<RegionPrice, kRegionCount>>> contents;
     for (const PriceRecord& record : cache.Records())
         contents.emplace_back(record.offerId, record.prices);
     return contents;
@@ -254,8 +254,9 @@ TEST(PriceQuery, SameCacheCellsAndRankingAsAskingOneRegionAfterAnother)
             const bool fails = std::any_of(c.faults.begin(), c.faults.end(), [&](const std::string& fault) {
                 return fault.starts_with("/supercarp=") || fault.starts_with(rating + region.regionCode + "=");
             });
-            expectedPriced += !fails && !window.ModelPrice(firstId, region.number).empty();
-            priced += first && !first->prices[static_cast<std::size_t>(region.number - 1)].empty();
+            expectedPriced += !fails && window.ModelPrice(firstId, region.number).state != RegionPrice::State::NotAsked;
+            priced += first && first->prices[static_cast<std::size_t>(region.number - 1)].state !=
+                                   RegionPrice::State::NotAsked;
         }
         EXPECT_EQ(priced, expectedPriced);
     }
@@ -294,8 +295,7 @@ TEST(PriceQuery, CellsInEachDisplayMode)
             for (const Region& region : RegionTable()) {
                 const std::string expected =
                     row == unknown ? std::string()
-                                   : PriceCellText(mode, window.ModelPrice(id, region.number),
-                                                   ReadFloat32(form.Text(region.rateBox)));
+                                   : window.ModelCell(id, region.number, mode, ParseRate(form.Text(region.rateBox)));
                 EXPECT_EQ(list.Cell(row, region.priceColumn), expected) << *radio << " " << id << " " << region.regionCode;
             }
         }
@@ -304,7 +304,7 @@ TEST(PriceQuery, CellsInEachDisplayMode)
     EXPECT_EQ(window.Cache().Find("Unknown.Offer.1"), nullptr);
 }
 
-TEST(PriceQuery, EntryWithoutAmountAndOfferNamedBySomeRegionsOnly)
+TEST(PriceQuery, EntryWithoutAmountShowsNoPriceAndUnnamedRegionsStayEmpty)
 {
     PriceWindow window;
     PriceQuery query(window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost());
@@ -313,20 +313,20 @@ TEST(PriceQuery, EntryWithoutAmountAndOfferNamedBySomeRegionsOnly)
     window.Select({withoutAmount, partlyNamed});
     ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }));
 
-    int zeros = 0;
+    int withoutPrice = 0;
     int unnamed = 0;
     for (int n = 1; n <= kRegionCount; ++n) {
         const int column = 5 + n;
-        if (window.ModelPrice(list.Cell(withoutAmount, 0), n) == "0") {
-            EXPECT_EQ(list.Cell(withoutAmount, column), "0 (0)");
-            ++zeros;
+        if (window.ModelPrice(list.Cell(withoutAmount, 0), n).state == RegionPrice::State::NoAmount) {
+            EXPECT_EQ(list.Cell(withoutAmount, column), GBK("无价格"));
+            ++withoutPrice;
         }
-        if (window.ModelPrice(list.Cell(partlyNamed, 0), n).empty()) {
-            EXPECT_EQ(list.Cell(partlyNamed, column), " (0)");
+        if (window.ModelPrice(list.Cell(partlyNamed, 0), n).state == RegionPrice::State::NotAsked) {
+            EXPECT_EQ(list.Cell(partlyNamed, column), "");
             ++unnamed;
         }
     }
-    EXPECT_GT(zeros, 0);
+    EXPECT_GT(withoutPrice, 0);
     EXPECT_GT(unnamed, 0);
 }
 
@@ -353,9 +353,10 @@ TEST(PriceQuery, RegionsThatNameNothingKeepEarlierAmounts)
     for (int row : rows) {
         const std::string id = list.Cell(row, 0);
         for (int n = 1; n <= kRegionCount; ++n) {
-            const std::string model = window.ModelPrice(id, n);
-            const bool answered = n != 1 && n != 2 && n != 5 && !model.empty();
-            EXPECT_EQ(list.Cell(row, 5 + n), answered ? model : "12345") << id << " region " << n;
+            const bool answered = n != 1 && n != 2 && n != 5 &&
+                                  window.ModelPrice(id, n).state != RegionPrice::State::NotAsked;
+            EXPECT_EQ(list.Cell(row, 5 + n), answered ? window.ModelCell(id, n, PriceDisplayMode::SourceOnly) : "12345")
+                << id << " region " << n;
         }
     }
 }
@@ -393,7 +394,8 @@ TEST(PriceQuery, RowsSortedDuringTheQueryGetTheirOwnOffersPrices)
         ASSERT_EQ(list.Cell(row, 0), earlier[static_cast<std::size_t>(row)]);
         for (int n = 1; n <= kRegionCount; ++n)
             EXPECT_EQ(list.Cell(row, 5 + n),
-                      PriceCellText(PriceDisplayMode::SourceAndYuan, window.ModelPrice(earlier[static_cast<std::size_t>(row)], n), 1.0f));
+                      window.ModelCell(earlier[static_cast<std::size_t>(row)], n, PriceDisplayMode::SourceAndYuan,
+                                       Decimal(1, 0)));
     }
     // The offers the second query asked for now stand elsewhere and keep
     // their cells, although the cache has their prices.
@@ -501,10 +503,9 @@ TEST(PriceQuery, TypedRatesThatAreNoRatesAreMarkedAndTheQueryRefused)
 
         const bool ran = window.RunQuery(query, [&] { query.StartPriceQuery(); });
 
-        float rate = 0;
         for (const Region& region : RegionTable()) {
             const std::string text = form.Text(region.rateBox);
-            EXPECT_EQ(form.IsMarkedInvalid(region.rateBox), !text.empty() && !ReadRate(text, rate))
+            EXPECT_EQ(form.IsMarkedInvalid(region.rateBox), !text.empty() && !ParseRate(text))
                 << name << " " << region.currencyCode;
         }
         const std::vector<ShownMessage> messages = window.Window().Dialogs().Messages();
@@ -549,7 +550,9 @@ TEST(PriceQuery, NoCheckedModeLeavesCellsButRefreshesThePanel)
     ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }));
     EXPECT_NE(window.Cache().Find(list.Cell(3, 0)), nullptr);
     EXPECT_EQ(PriceCells(list, 3), (std::array<std::string, kRegionCount>{}));
-    EXPECT_EQ(form.Text(mainwindow::kPriceLabel), GBK("未查询/无价格/免费"));
+    // The panel ranks the row's prices all the same, as yuan figures.
+    EXPECT_NE(form.Text(mainwindow::kPriceLabel), GBK("未查询/无价格/免费"));
+    EXPECT_EQ(form.Text(mainwindow::kPriceLabel), window.ExpectedRanking(3));
     EXPECT_EQ(form.Text(mainwindow::kRankingGroup), GBK("当前选中游戏的价格排序 - ") + list.Cell(3, 3));
 }
 

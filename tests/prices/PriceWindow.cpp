@@ -2,8 +2,10 @@
 
 #include "StoreRegions.h"
 #include "platform/ControlNames.h"
+#include "prices/DisplayModeButtons.h"
 #include "prices/PriceRanking.h"
-#include "prices/RegionTable.h"
+#include "prices/RateBoxes.h"
+#include "core/RegionTable.h"
 #include "support/TextEncoding.h"
 
 #include <memory>
@@ -123,7 +125,7 @@ bool PriceWindow::RunQuery(PriceQuery& query, const std::function<void()>& actio
     return started && *finished;
 }
 
-std::string PriceWindow::ModelPrice(const std::string& offerId, int n) const
+RegionPrice PriceWindow::ModelPrice(const std::string& offerId, int n) const
 {
     const devstore::CatalogueOffer* offer = model_.FindOffer(offerId);
     if (!offer)
@@ -131,14 +133,25 @@ std::string PriceWindow::ModelPrice(const std::string& offerId, int n) const
     const devstore::StoreRegion& region = devstore::StoreRegions()[static_cast<std::size_t>(n - 1)];
     if (!devstore::Catalogue::RatedIn(*offer, region))
         return {};
-    return devstore::Catalogue::RatingHasAmount(*offer, region) ? devstore::Catalogue::FinalPrice(*offer, region)
-                                                                : "0";
+    if (!devstore::Catalogue::RatingHasAmount(*offer, region))
+        return RegionPrice{RegionPrice::State::NoAmount, {}, std::nullopt};
+    const std::string amount = devstore::Catalogue::FinalPrice(*offer, region);
+    return RegionPrice{RegionPrice::State::Amount, amount, Decimal::ParseLeading(amount)};
+}
+
+std::string PriceWindow::ModelCell(const std::string& offerId, int n, PriceDisplayMode mode,
+                                   const std::optional<Decimal>& rate) const
+{
+    const RegionPrice model = ModelPrice(offerId, n);
+    return PriceCellText(mode, model, ToYuan(model.amount, rate));
 }
 
 std::string PriceWindow::ExpectedRanking(int row)
 {
     GameList& list = platform_.List();
-    return RankingCaption(PriceCells(list, row), PricedRegionsOf(cache_.Find(list.Cell(row, 0))));
+    const Form& form = platform_.MainWindow();
+    return RankingCaption(cache_.Find(list.Cell(row, 0)), ReadRateBoxes(form),
+                          CheckedDisplayMode(form).value_or(PriceDisplayMode::SourceAndYuan));
 }
 
 std::array<std::string, kRegionCount> PriceCells(GameList& list, int row)

@@ -4,6 +4,7 @@
 // catalogue, for the tests that run those routines against the devstore.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,10 @@
 #include "DevStoreProcess.h"
 #include "ScopedEnvironment.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "prices/PriceCache.h"
+#include "core/PriceCache.h"
+#include "prices/PriceCellText.h"
 #include "prices/PriceQuery.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 
 namespace pricorne::testkit {
 
@@ -49,12 +51,15 @@ public:
     using CaptionHandler = std::function<void(const std::string& caption)>;
     bool RunQuery(PriceQuery& query, const std::function<void()>& action, const CaptionHandler& onCaption = {});
 
-    // The price slot the store's model gives an offer in region n on a first
-    // query: the amount, "0" for an entry without one, or empty text.
-    std::string ModelPrice(const std::string& offerId, int n) const;
+    // What the store's model says of an offer in region n on a first query:
+    // its amount, an entry without one, or no entry.
+    RegionPrice ModelPrice(const std::string& offerId, int n) const;
+    // The cell of that model price in `mode` at `rate`.
+    std::string ModelCell(const std::string& offerId, int n, PriceDisplayMode mode,
+                          const std::optional<Decimal>& rate = std::nullopt) const;
 
-    // The ranking caption the panel must show for `row` now: its price
-    // cells ranked over the regions the cache holds a price for.
+    // The ranking caption the panel must show for `row` now: the row's
+    // record ranked at the rates of the boxes, in the mode checked.
     std::string ExpectedRanking(int row);
 
     // Rating requests the store has logged so far.

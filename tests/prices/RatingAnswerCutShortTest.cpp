@@ -3,7 +3,7 @@
 
 #include "prices/RatingAnswer.h"
 
-#include "prices/PriceCache.h"
+#include "core/PriceCache.h"
 #include "support/XmlDocument.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,8 @@ TEST(RatingAnswerCutShort, AWholeAnswerIsReadWhateverFollowsItsRoot)
         XmlDocument document;
         EXPECT_EQ(ReadRatingAnswer(kAnswer + tail, 3, document, cache), 2) << tail;
         ASSERT_NE(cache.Find("Origin.OFR.50.0001000"), nullptr);
-        EXPECT_EQ(cache.Find("Origin.OFR.50.0001000")->prices[2], "1490");
-        EXPECT_EQ(cache.Find("Origin.OFR.50.0001001")->prices[2], "59.99");
+        EXPECT_EQ(cache.Find("Origin.OFR.50.0001000")->prices[2].amountText, "1490");
+        EXPECT_EQ(cache.Find("Origin.OFR.50.0001001")->prices[2].amountText, "59.99");
     }
 }
 

@@ -1,6 +1,6 @@
 #include "prices/RatingAnswer.h"
 
-#include "prices/PriceCache.h"
+#include "core/PriceCache.h"
 #include "support/XmlDocument.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +34,12 @@ TEST(RatingAnswer, StoresEachNamedOfferInTheRegionSlot)
     XmlDocument document;
     EXPECT_EQ(ReadRatingAnswer(Answer(Entry("A", "59.99") + Entry("B", "1490", "other")), 8, document, cache), 2);
     ASSERT_EQ(cache.Size(), 2u);
-    EXPECT_EQ(cache.Find("A")->prices[7], "59.99");
-    EXPECT_EQ(cache.Find("B")->prices[7], "1490");   // entries are read by position, not by name
-    EXPECT_EQ(cache.Find("A")->prices[0], "");
+    EXPECT_EQ(cache.Find("A")->prices[7].amountText, "59.99");
+    EXPECT_EQ(cache.Find("B")->prices[7].amountText, "1490");   // entries are read by position, not by name
+    EXPECT_EQ(cache.Find("A")->prices[0].amountText, "");
 }
 
-TEST(RatingAnswer, EntryWithoutAmountStoresZeroAndEntryWithoutIdIsSkipped)
+TEST(RatingAnswer, EntryWithoutAmountIsNoPriceAndEntryWithoutIdIsSkipped)
 {
     PriceCache cache;
     XmlDocument document;
@@ -47,16 +47,17 @@ TEST(RatingAnswer, EntryWithoutAmountStoresZeroAndEntryWithoutIdIsSkipped)
                                document, cache),
               3);
     ASSERT_EQ(cache.Size(), 3u);
-    EXPECT_EQ(cache.Find("A")->prices[1], "0");
-    EXPECT_TRUE(cache.Find("A")->amountless[1]);
-    EXPECT_EQ(cache.Find("C")->prices[1], "7");
-    EXPECT_FALSE(cache.Find("C")->amountless[1]);
+    using State = RegionPrice::State;
+    EXPECT_EQ(cache.Find("A")->prices[1].state, State::NoAmount);
+    EXPECT_FALSE(cache.Find("A")->IsPriced(1));
+    EXPECT_EQ(cache.Find("C")->prices[1].amountText, "7");
+    EXPECT_EQ(cache.Find("C")->prices[1].amount, Decimal(7, 0));
     // A zero the store wrote is an amount: a free offer.
-    EXPECT_EQ(cache.Find("D")->prices[1], "0");
-    EXPECT_FALSE(cache.Find("D")->amountless[1]);
-    // A later answer with an amount clears the mark.
+    EXPECT_EQ(cache.Find("D")->prices[1].amountText, "0");
+    EXPECT_TRUE(cache.Find("D")->IsPriced(1));
+    // A later answer with an amount replaces the answer without one.
     ReadRatingAnswer(Answer(Entry("A", "3")), 2, document, cache);
-    EXPECT_FALSE(cache.Find("A")->amountless[1]);
+    EXPECT_EQ(cache.Find("A")->prices[1].state, State::Amount);
 }
 
 TEST(RatingAnswer, ListsTheAmountsTheAnswerWrote)
@@ -71,7 +72,7 @@ TEST(RatingAnswer, ListsTheAmountsTheAnswerWrote)
     EXPECT_EQ(written[1].amount, "7");
     EXPECT_EQ(written[2].offerId, "D");
     EXPECT_EQ(written[2].amount, "0.00");
-    EXPECT_EQ(cache.Find("A")->prices[1], "0");  // the cache still keeps its "0"
+    EXPECT_EQ(cache.Find("A")->prices[1].state, RegionPrice::State::NoAmount);  // the cache still keeps it
 }
 
 TEST(RatingAnswer, LaterAnswerOverwritesOnlyTheOffersItNames)
@@ -81,10 +82,10 @@ TEST(RatingAnswer, LaterAnswerOverwritesOnlyTheOffersItNames)
     ReadRatingAnswer(Answer(Entry("A", "10") + Entry("B", "20")), 1, document, cache);
     ReadRatingAnswer(Answer(Entry("B", "25")), 1, document, cache);
     ReadRatingAnswer(Answer(Entry("A", "30")), 2, document, cache);
-    EXPECT_EQ(cache.Find("A")->prices[0], "10");
-    EXPECT_EQ(cache.Find("B")->prices[0], "25");
-    EXPECT_EQ(cache.Find("A")->prices[1], "30");
-    EXPECT_EQ(cache.Find("B")->prices[1], "");
+    EXPECT_EQ(cache.Find("A")->prices[0].amountText, "10");
+    EXPECT_EQ(cache.Find("B")->prices[0].amountText, "25");
+    EXPECT_EQ(cache.Find("A")->prices[1].amountText, "30");
+    EXPECT_EQ(cache.Find("B")->prices[1].amountText, "");
 }
 
 TEST(RatingAnswer, AnswersThatNameNoOffer)
@@ -122,7 +123,7 @@ TEST(RatingAnswer, OneDocumentServesSeveralAnswers)
     ReadRatingAnswer(Answer(Entry("A", "1") + Entry("B", "2")), 1, document, cache);
     // A failed load must not leave the previous answer's entries to be read again.
     EXPECT_EQ(ReadRatingAnswer("not xml", 2, document, cache), 0);
-    EXPECT_EQ(cache.Find("A")->prices[1], "");
+    EXPECT_EQ(cache.Find("A")->prices[1].amountText, "");
 }
 
 }  // namespace

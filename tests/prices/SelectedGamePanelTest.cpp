@@ -1,14 +1,14 @@
 #include "PriceWindow.h"
 
 #include "platform/ControlNames.h"
-#include "prices/PriceCache.h"
+#include "core/PriceCache.h"
 #include "prices/SelectedGamePanel.h"
 #include "support/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
-#include <tuple>
+#include <utility>
 
 namespace pricorne {
 namespace {
@@ -27,14 +27,17 @@ TEST(SelectedGamePanel, ShowsTheCurrentRow)
     HeadlessGameList& list = platform.List();
     HeadlessForm& form = platform.MainWindow();
     PriceCache cache;
+    // The panel ranks what the cache holds at the rates of the boxes.
+    const std::pair<int, const char*> rates[] = {{1, "4.45"}, {2, "7.604"}, {3, "1"}, {5, "198.68"}};
+    for (const auto& [n, rate] : rates)
+        form.SetText(RegionByIndex(n).rateBox, rate);
     // A price of "-" stands for an answer that named the offer without an amount.
     const auto addRow = [&](const char* id, const char* name, const char* locales,
-                            std::initializer_list<std::tuple<int, const char*, const char*>> prices) {
+                            std::initializer_list<std::pair<int, const char*>> prices) {
         const int row = list.InsertRow(id);
         list.SetCell(row, 3, Utf8ToAnsi(name));
         list.SetCell(row, 24, locales);
-        for (const auto& [n, price, cell] : prices) {
-            list.SetCell(row, 5 + n, cell);
+        for (const auto& [n, price] : prices) {
             if (std::string_view(price) == "-")
                 cache.SetNoAmount(id, n);
             else
@@ -42,10 +45,9 @@ TEST(SelectedGamePanel, ShowsTheCurrentRow)
         }
     };
     addRow("A", "Never Queried", "en_US,zh_TW", {});
-    addRow("B", "Priced Game", "de_DE,zh_HK",
-           {{1, "59.99", "59.99 (13.48)"}, {2, "99", "99 (13.02)"}, {5, "3000", "3000 (15.1)"}});
-    addRow("C", "Free Game", "", {{1, "0", "0"}, {2, "0", "0"}});
-    addRow("D", "Partly Priced", "", {{1, "-", "0 (0)"}, {2, "10", "10 (2.5)"}, {3, "-", "0 (0)"}});
+    addRow("B", "Priced Game", "de_DE,zh_HK", {{1, "59.99"}, {2, "99"}, {5, "3000"}});
+    addRow("C", "Free Game", "", {{1, "0"}, {2, "0"}});
+    addRow("D", "Partly Priced", "", {{1, "-"}, {2, "19.01"}, {3, "-"}});
 
     const PanelCase cases[] = {
         {"no row", {}, "未查询/无价格/免费", "当前选中游戏的价格排序 - ", ""},

@@ -6,7 +6,7 @@
 
 #include "PriceWindow.h"
 #include "TestFolder.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "rates/ExchangeRates.h"
 #include "support/FileBytes.h"
 #include "support/TextHelpers.h"

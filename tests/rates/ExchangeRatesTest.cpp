@@ -1,7 +1,7 @@
 #include "rates/ExchangeRates.h"
 
 #include "platform/Form.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "support/FileBytes.h"
 #include "support/TextEncoding.h"
 

@@ -6,7 +6,7 @@
 #include "TestFolder.h"
 #include "platform/ControlNames.h"
 #include "platform/ProfileFile.h"
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "rates/ExchangeRates.h"
 #include "support/TextEncoding.h"
 #include "support/FileBytes.h"

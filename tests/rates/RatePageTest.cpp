@@ -1,6 +1,6 @@
 #include "rates/RateFetch.h"
 
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 #include "support/TextEncoding.h"
 
 #include <gtest/gtest.h>

@@ -43,9 +43,10 @@ TEST(PriceDropRuleTest, AHitIsReportedOncePerDrop)
 
 TEST(CheapestRegionTest, LeavesOutWhatTheRankingLeavesOutAndRoundsAsTheCellsDo)
 {
-    using Rates = std::array<float, kRegionCount>;
+    using Rates = RateBook;
     Rates allRates;
-    allRates.fill(1.0f);
+    for (std::size_t slot = 0; slot < kRegionCount; ++slot)
+        allRates.SetRate(slot, Decimal(1, 0));
     struct Case {
         const char* name;
         PriceRecord record;
@@ -65,12 +66,12 @@ TEST(CheapestRegionTest, LeavesOutWhatTheRankingLeavesOutAndRoundsAsTheCellsDo)
         }
         return cache.Size() ? *cache.Find("id") : PriceRecord{};
     };
-    Rates usdOnly{};
-    usdOnly[7] = 0.14f;
+    Rates usdOnly;
+    usdOnly.SetRate(7, ParseRate("0.14"));
     Rates brokenRates = allRates;
-    brokenRates[0] = 0;
-    brokenRates[1] = NAN;
-    brokenRates[2] = -1;
+    const char* const broken[] = {"0", "nan", "-1"};
+    for (std::size_t slot = 0; slot < std::size(broken); ++slot)
+        brokenRates.SetRate(slot, ParseRate(broken[slot]));
     const Case cases[] = {
         {"nothing priced", PriceRecord{}, allRates, std::nullopt, 0},
         {"a zero the store wrote takes part", with({{1, "0"}, {2, "12"}}), allRates, 1, 0},

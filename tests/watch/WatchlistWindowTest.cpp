@@ -44,8 +44,9 @@ TEST_F(WatchlistWindowTest, WatchingAGameAsksForATargetPrefilledWithItsCheapestF
     window_.Select({0, 1, 2, 3, 4});
     ASSERT_TRUE(window_.RunQuery(query, [&] { query.StartPriceQuery(); }));
     HeadlessGameList& list = Window().List();
-    std::array<float, kRegionCount> rates;
-    rates.fill(0.5f);
+    RateBook rates;
+    for (std::size_t slot = 0; slot < kRegionCount; ++slot)
+        rates.SetRate(slot, Decimal(5, -1));
     int priced = -1;
     std::optional<RegionYuan> cheapest;
     for (int row = 0; row < 5 && !cheapest; ++row) {

@@ -1,4 +1,4 @@
-#include "prices/RegionTable.h"
+#include "core/RegionTable.h"
 
 #include "support/TextEncoding.h"
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   clang libclang-rt-14-dev
   libcurl4-openssl-dev libssl-dev zlib1g-dev libdeflate-dev libicu-dev libpcre2-dev
   libcpp-httplib-dev nghttp2-server

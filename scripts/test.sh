@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 jobs=$(nproc)
+# ccache keys objects on paths relative to the tree, so that another clone
+# of the same sources compiles from the cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRICORNE_BUILD_BENCH=ON
 cmake --build build -j"$jobs"

@@ -282,6 +282,11 @@ void MainWindowHandlers::OnDisplayModeChosen()
 
 void MainWindowHandlers::OnUpdateRatesClicked() { rateFetch_.OnUpdateRatesClicked(); }
 
+std::array<std::optional<RegionFailure>, kRegionCount> MainWindowHandlers::LastQueryFailures() const
+{
+    return priceQuery_ ? priceQuery_->LastFailures() : std::array<std::optional<RegionFailure>, kRegionCount>{};
+}
+
 void MainWindowHandlers::OnViewStorePage()
 {
     const GameList& list = platform_.list;

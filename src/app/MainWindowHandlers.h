@@ -19,7 +19,9 @@
 #include "rates/RateFetch.h"
 #include "support/ServiceDefaults.h"
 
+#include <array>
 #include <atomic>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +76,10 @@ public:
     // True once the catalogue worker has filled the list (set on the GUI
     // thread). A run that the load ended never gets here.
     bool CatalogueLoaded() const { return *catalogueLoaded_; }
+
+    // The regions that failed in the last price query that ended, with why;
+    // none before the first.
+    std::array<std::optional<RegionFailure>, kRegionCount> LastQueryFailures() const;
 
     // Runs on the worker at the very end of every price query and rate fetch
     // started from now on; for drivers that wait for them to finish.

@@ -63,14 +63,14 @@ void PriceRecorder::RecordQuery(const QueryAnswers& answers)
     platform_.gui.Invoke([&] {
         for (const Region& region : RegionTable())
             query.rates[static_cast<std::size_t>(region.number - 1)].text = platform_.mainWindow.Text(region.rateBox);
-        for (const std::vector<RatedPrice>& prices : answers)
+        for (const std::vector<RatedPrice>& prices : answers.prices)
             for (const RatedPrice& price : prices)
                 if (!names.count(price.offerId))
                     names.emplace(price.offerId,
                                   platform_.list.Cell(platform_.list.FindRowByColumn0(price.offerId), kNameColumn));
     });
     for (int n = 1; n <= kRegionCount; ++n)
-        for (const RatedPrice& price : answers[static_cast<std::size_t>(n - 1)])
+        for (const RatedPrice& price : answers.prices[static_cast<std::size_t>(n - 1)])
             query.prices.push_back({price.offerId, names[price.offerId], n, price.amount});
 
     std::string error;

@@ -7,6 +7,7 @@
 #include "platform/GameListColumns.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "core/RegionTable.h"
+#include "prices/PriceCellText.h"
 
 #include <set>
 
@@ -59,6 +60,7 @@ int CliRun::Run(HeadlessPlatform& platform)
         if (platform.RunEnded())
             return gui.ExitCode();
         WriteSnapshot(platform);
+        WriteFailedRegions(handlers.LastQueryFailures());
         return 0;
     });
 }
@@ -112,6 +114,13 @@ void CliRun::SelectRows(HeadlessPlatform& platform) const
     for (std::size_t row = 0; row < offerIds.size(); ++row)
         if (ids.count(offerIds[row]))
             list.SelectRow(static_cast<int>(row));
+}
+
+void CliRun::WriteFailedRegions(const std::array<std::optional<RegionFailure>, kRegionCount>& failures)
+{
+    for (const Region& region : RegionTable())
+        if (const std::optional<RegionFailure>& failure = failures[static_cast<std::size_t>(region.number - 1)])
+            out_.Append("failed", {region.regionCode, FailureText(*failure)});
 }
 
 void CliRun::WriteSnapshot(HeadlessPlatform& platform)

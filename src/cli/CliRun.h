@@ -5,8 +5,12 @@
 // command, and then a snapshot of what the window shows. Message boxes and
 // opened web pages are written as they happen.
 
+#include <array>
+#include <optional>
+
 #include "cli/CliArguments.h"
 #include "cli/CliRecordWriter.h"
+#include "core/PriceCache.h"
 #include "support/ServiceDefaults.h"
 
 namespace pricorne {
@@ -30,6 +34,8 @@ private:
     // Makes exactly the rows whose offer id is listed the selected rows.
     void SelectRows(HeadlessPlatform& platform) const;
     void WriteSnapshot(HeadlessPlatform& platform);
+    // One "failed" record per region whose answer to the price query failed.
+    void WriteFailedRegions(const std::array<std::optional<RegionFailure>, kRegionCount>& failures);
 
     const CliArguments& arguments_;
     const ServiceHosts hosts_;

@@ -11,13 +11,19 @@ const PriceRecord* PriceCache::Find(std::string_view offerId) const
 void PriceCache::SetPrice(const std::string& offerId, int region, const std::string& amount)
 {
     if (RegionPrice* slot = Slot(offerId, region))
-        *slot = RegionPrice{RegionPrice::State::Amount, amount, Decimal::ParseLeading(amount)};
+        *slot = RegionPrice{RegionPrice::State::Amount, amount, Decimal::ParseLeading(amount), {}};
 }
 
 void PriceCache::SetNoAmount(const std::string& offerId, int region)
 {
     if (RegionPrice* slot = Slot(offerId, region))
-        *slot = RegionPrice{RegionPrice::State::NoAmount, {}, std::nullopt};
+        *slot = RegionPrice{RegionPrice::State::NoAmount, {}, std::nullopt, {}};
+}
+
+void PriceCache::SetFailed(const std::string& offerId, int region, const RegionFailure& failure)
+{
+    if (RegionPrice* slot = Slot(offerId, region))
+        *slot = RegionPrice{RegionPrice::State::Failed, {}, std::nullopt, failure};
 }
 
 RegionPrice* PriceCache::Slot(const std::string& offerId, int region)

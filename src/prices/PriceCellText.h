@@ -25,6 +25,12 @@ const std::string& UnknownYuanText();
 // every display mode: the game has no price there.
 const std::string& NoPriceText();
 
+// The cell of a region whose answer to the last query failed.
+const std::string& FailedCellText();
+
+// Why a region's answer failed, in a few words ("连接中断", "HTTP 503").
+std::string FailureText(const RegionFailure& failure);
+
 // A yuan figure in its shortest form ("13.48", "95.5", "0"), or
 // UnknownYuanText() for none.
 std::string YuanText(const std::optional<Decimal>& yuan);

@@ -9,6 +9,7 @@
 #include "prices/RateBoxes.h"
 #include "prices/RatingAnswer.h"
 #include "prices/SelectedGamePanel.h"
+#include "support/FailureLog.h"
 #include "support/HttpRequest.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -55,9 +56,43 @@ QueryAnswers QueryRegionPrices(HttpBatch& batch, const std::string& storeApiHost
     XmlDocument answer;
     for (const Region& region : RegionTable()) {
         const std::size_t slot = static_cast<std::size_t>(region.number - 1);
-        ReadRatingAnswer(requests[slot].ResponseBody(), region.number, answer, cache, &answers[slot]);
+        const bool readable =
+            ReadRatingAnswer(requests[slot].ResponseBody(), region.number, answer, cache, &answers.prices[slot])
+                .has_value();
+        answers.failures[slot] = RatingFailureOf(requests[slot], readable);
     }
     return answers;
+}
+
+std::optional<RegionFailure> RatingFailureOf(const HttpRequest& request, bool readable)
+{
+    using Kind = RegionFailure::Kind;
+    if (readable)
+        return std::nullopt;
+    const std::optional<FailureKind> failed = request.LastFailureKind();
+    if (!failed)
+        return RegionFailure{Kind::Unreadable, 0};
+    switch (*failed) {
+    case FailureKind::NameLookup:
+    case FailureKind::ConnectionRefused:
+        return RegionFailure{Kind::Unreachable, 0};
+    case FailureKind::Tls:
+        return RegionFailure{Kind::Untrusted, 0};
+    case FailureKind::TimedOut:
+        return RegionFailure{Kind::TimedOut, 0};
+    case FailureKind::HttpStatus:
+        return RegionFailure{Kind::HttpStatus, request.Status()};
+    case FailureKind::BodyTooLarge:
+        return RegionFailure{Kind::TooLarge, 0};
+    case FailureKind::ConnectionLost:
+        return RegionFailure{Kind::ConnectionLost, 0};
+    case FailureKind::BadGzip:
+        return RegionFailure{Kind::Unreadable, 0};
+    case FailureKind::Aborted:
+    case FailureKind::Other:
+        break;
+    }
+    return RegionFailure{Kind::Other, 0};
 }
 
 PriceQuery::PriceQuery(const Platform& platform, PriceCache& cache, std::string storeApiHost)
@@ -106,6 +141,13 @@ void PriceQuery::PriceQueryWorker()
 
     const QueryAnswers answers = QueryRegionPrices(batch_, storeApiHost_, offerIds, cache_,
                                                    [this](const Region& region) { ShowAwaitedRegion(region); });
+    // What a failed region showed before is no longer current for the offers asked.
+    const std::vector<std::string> asked = offerIds.empty() ? std::vector<std::string>{} : SplitText(offerIds, ",");
+    for (const Region& region : RegionTable())
+        if (const std::optional<RegionFailure>& failure = answers.failures[static_cast<std::size_t>(region.number - 1)])
+            for (const std::string& id : asked)
+                cache_.SetFailed(id, region.number, *failure);
+    lastFailures_ = answers.failures;
     if (answered)
         answered(answers);
 

@@ -7,12 +7,14 @@
 // window.
 
 #include <array>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "platform/WorkerThread.h"
+#include "core/PriceCache.h"
 #include "core/RateBook.h"
 #include "prices/PriceCellText.h"
 #include "prices/RatingAnswer.h"
@@ -21,11 +23,20 @@
 
 namespace pricorne {
 
-class PriceCache;
 
-// The prices one query's answers wrote, slot n-1 for region n; an answer
-// entry without an amount is not among them.
-using QueryAnswers = std::array<std::vector<RatedPrice>, kRegionCount>;
+// What one query's answers gave, slot n-1 for region n.
+struct QueryAnswers {
+    // The prices each region's answer wrote; an entry without an amount is
+    // not among them.
+    std::array<std::vector<RatedPrice>, kRegionCount> prices;
+    // The regions whose request failed or whose answer was no rating answer.
+    std::array<std::optional<RegionFailure>, kRegionCount> failures;
+};
+
+// Why a region's answer was no rating answer: the request's failure, or an
+// answer that could not be read; nothing for a readable answer, whatever
+// its status.
+std::optional<RegionFailure> RatingFailureOf(const HttpRequest& request, bool readable);
 
 // The address of the rating request for one region and a comma-separated
 // offer id list, on the store API host (host or host:port); nothing is
@@ -35,7 +46,8 @@ std::string RatingRequestUrl(const std::string& storeApiHost, const Region& regi
 // Asks the store's rating service for the prices of `offerIds` (comma-
 // separated, at most PriceQuery::kMaxSelectedRows of them) in every region,
 // keeps every answer in `cache` and gives the prices each region's answer
-// wrote. The 18 requests go out together over `batch`, whose connections
+// wrote and the regions that failed (see PriceCache::SetFailed for what the
+// caller may note of them). The 18 requests go out together over `batch`, whose connections
 // stay open for its next run. `askingRegion`, when given, hears of each
 // region before it is asked. The window's query and the watch both ask
 // through it.
@@ -67,11 +79,15 @@ public:
     void StartPriceQuery();
 
     // The worker's body: 18 rating requests sent together, their answers
-    // read into the cache in region order once all have come, the cells of
-    // the selected rows, the ranking panel, the list enabled and focused
-    // again. While the answers arrive the ranking label names the first
+    // read into the cache in region order once all have come (a region that
+    // failed marked failed for every offer asked), the cells of the selected
+    // rows, the ranking panel, the list enabled and focused again. While the answers arrive the ranking label names the first
     // region still awaited ("正在查询 TW 区域的价格").
     void PriceQueryWorker();
+
+    // The regions that failed in the last query that ended; read it once the
+    // finished handler has run.
+    const std::array<std::optional<RegionFailure>, kRegionCount>& LastFailures() const { return lastFailures_; }
 
     // Writes the 18 price cells of each row (found again by its offer id when
     // written) from the price cache, converted with the rates the boxes hold
@@ -88,6 +104,7 @@ private:
     std::string storeApiHost_;
     std::function<void()> finished_;
     std::function<void(const QueryAnswers&)> answered_;
+    std::array<std::optional<RegionFailure>, kRegionCount> lastFailures_;
     // The connections to the store's API host, used by one query at a time
     // and kept for the next, which then makes no new handshakes.
     HttpBatch batch_;

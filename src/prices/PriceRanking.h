@@ -17,8 +17,10 @@ constexpr int kRankingLength = 10;
 // The (at most ten) cheapest regions of `record` in yuan, equal amounts in
 // region order, written as "台湾(13.48) < 香港(14.02) " with one trailing
 // blank: the yuan figure, or in the source-only mode the amount as the store
-// wrote it. "未查询/无价格/免费" without a record or when no region takes
-// part (see RankRegions).
+// wrote it. The regions whose answer to the last query failed follow, with
+// why: "未能查询: 台湾 (连接中断), 日本 (HTTP 503)". "未查询/无价格/免费"
+// without a record, or when no region takes part (see RankRegions) and none
+// failed.
 std::string RankingCaption(const PriceRecord* record, const RateBook& rates, PriceDisplayMode mode);
 
 }  // namespace pricorne

@@ -11,8 +11,8 @@ namespace {
 constexpr std::string_view kRootEndTag = "</offerRatingResults>";
 }  // namespace
 
-int ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, PriceCache& cache,
-                     std::vector<RatedPrice>* written)
+std::optional<int> ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, PriceCache& cache,
+                                    std::vector<RatedPrice>* written)
 {
     // The answer is read as text, so it ends at its first zero byte.
     const std::size_t end = body.find('\0');
@@ -21,11 +21,11 @@ int ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, P
     // An answer cut short would still load, its last amount or id cut
     // too ("14" of "1490"): without the root's end tag it names no offer.
     if (body.find(kRootEndTag) == std::string_view::npos || !document.LoadBytes(body))
-        return 0;
+        return std::nullopt;
 
     int count = 0;
     if (!document.GetChildCount("offerRatingResults", count))
-        return 0;
+        return std::nullopt;
     int stored = 0;
     for (int j = 1; j <= count; ++j) {
         const std::string entry = "offerRatingResults/@" + std::to_string(j);

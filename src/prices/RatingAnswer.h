@@ -2,6 +2,7 @@
 // Reads the store's rating answer for one region into the price cache.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +26,13 @@ struct RatedPrice {
 // Loads `body` (cut at its first zero byte) into `document` and stores, for
 // every child of the root "offerRatingResults" in order, the amount of its
 // "rating/finalTotalAmount" in slot `region` of the record named by its
-// "offerId"; a child without an amount stores "0" marked amountless.
-// Children without an "offerId" are skipped. An answer that is not XML, has
-// another root or lacks the root's end tag (one cut short) stores nothing.
-// Returns the number of prices stored. When `written` is given, every child
-// that has both an id and an amount is also appended to it, in answer order.
-int ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, PriceCache& cache,
-                     std::vector<RatedPrice>* written = nullptr);
+// "offerId"; a child without an amount is stored as having none. Children
+// without an "offerId" are skipped. Returns the number of prices stored;
+// nothing, storing nothing, for a body that is no rating answer (not XML,
+// another root, or without the root's end tag: one cut short). When
+// `written` is given, every child that has both an id and an amount is also
+// appended to it, in answer order.
+std::optional<int> ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, PriceCache& cache,
+                                    std::vector<RatedPrice>* written = nullptr);
 
 }  // namespace pricorne

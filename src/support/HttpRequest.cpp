@@ -207,6 +207,8 @@ struct HttpRequest::Transfer {
     CURL* handle = nullptr;
     std::atomic<bool> aborted{false};
     std::string lastError;
+    // The kind of the last failure logged since Open, if any.
+    std::optional<FailureKind> lastFailure;
 
     // Settings of the object, kept across Open.
     std::string userAgent;
@@ -382,12 +384,15 @@ void HttpRequest::SetServiceName(std::string_view name) { serviceName_ = std::st
 // The host the request really went to, as far as the address tells.
 void HttpRequest::LogFailureOf(FailureKind kind, std::string_view detail) const
 {
+    transfer_->lastFailure = kind;
     LogFailure(serviceName_, cookieHost_.empty() ? host_ : cookieHost_, kind, detail);
 }
 
 void HttpRequest::SetCookieHandling(int flag) { cookieHandling_ = flag; }
 
 std::string HttpRequest::LastError() const { return transfer_->lastError; }
+
+std::optional<FailureKind> HttpRequest::LastFailureKind() const { return transfer_->lastFailure; }
 
 bool HttpRequest::IsCreated() const { return transfer_->handle != nullptr; }
 
@@ -490,6 +495,7 @@ std::string HttpRequest::Open(std::string_view method, std::string_view address,
 
     t.ClearAnswer();
     t.lastError.clear();
+    t.lastFailure.reset();
     t.aborted = false;
     t.headers.clear();
     t.serverCredentials.reset();

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -79,6 +80,9 @@ public:
     // Why the last failed operation since the last Open failed, or empty
     // text when none has.
     std::string LastError() const;
+    // The kind of the last failure since the last Open (an error status
+    // among them), as the failure log wrote it; nothing when none failed.
+    std::optional<FailureKind> LastFailureKind() const;
     // True when the libcurl handle exists.
     bool IsCreated() const;
     bool IsEmpty() const;

@@ -65,7 +65,7 @@ bool WatchCheck::StoreBatch(const std::vector<WatchedGame>& games, const BatchAn
     record.seen = UtcSecondsNow();
     record.rates = ratesInForce_;
     for (const Region& region : RegionTable())
-        for (const RatedPrice& price : answers[static_cast<std::size_t>(region.number - 1)])
+        for (const RatedPrice& price : answers.prices[static_cast<std::size_t>(region.number - 1)])
             record.prices.push_back({price.offerId, names[price.offerId], region.number, price.amount});
     if (!store_.Record(record, error))
         return false;

@@ -25,6 +25,22 @@ TEST(PriceCache, OneRecordPerOfferInOrderOfFirstMention)
     EXPECT_EQ(cache.Find("A")->prices[2].amountText, "20");
 }
 
+TEST(PriceCache, AFailureReplacesAnEarlierAmountUntilTheNextAnswer)
+{
+    PriceCache cache;
+    cache.SetPrice("A", 4, "9.99");
+    cache.SetFailed("A", 4, {RegionFailure::Kind::HttpStatus, 503});
+    cache.SetFailed("B", 4, {RegionFailure::Kind::TimedOut, 0});
+    const RegionPrice& failed = cache.Find("A")->prices[3];
+    EXPECT_EQ(failed.state, RegionPrice::State::Failed);
+    EXPECT_FALSE(failed.IsPriced());
+    EXPECT_EQ(failed.failure, (RegionFailure{RegionFailure::Kind::HttpStatus, 503}));
+    EXPECT_EQ(cache.Find("B")->prices[3].state, RegionPrice::State::Failed);
+    cache.SetPrice("A", 4, "8.99");
+    EXPECT_EQ(cache.Find("A")->prices[3].amountText, "8.99");
+    EXPECT_TRUE(cache.Find("A")->IsPriced(3));
+}
+
 TEST(PriceCache, AmountsAreHeldExactlyAsWritten)
 {
     struct Case {

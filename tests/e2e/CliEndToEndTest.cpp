@@ -337,6 +337,7 @@ TEST_F(CliEndToEndTest, PricesQueriesExactlyTheListedRowsInTheChosenMode)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(selected, expected);
     EXPECT_GT(pricedCells, 0) << "amounts are shown with their yuan value";
+    EXPECT_TRUE(RecordsNamed(result.out, "failed").empty()) << result.out;
     const std::string ranking = RecordsNamed(result.out, "price").at(0).at(1);
     EXPECT_NE(ranking.find(") <"), std::string::npos) << result.out;
     // Cheapest first by the whole amount, not by its integer part.
@@ -345,6 +346,32 @@ TEST_F(CliEndToEndTest, PricesQueriesExactlyTheListedRowsInTheChosenMode)
         const double value = ReadDouble(entry.substr(entry.find('(') + 1));
         EXPECT_GE(value, previous) << ranking;
         previous = value;
+    }
+}
+
+TEST_F(CliEndToEndTest, PricesNamesEveryFailedRegionWithWhyAndItsCellsSaySo)
+{
+    const std::string rating = "/supercarp/rating/offers/anonymous?country=";
+    DevStoreProcess store({"--offers", "40", "--fault", rating + "HK=503", "--fault", rating + "JP=drop"});
+    ASSERT_TRUE(store.IsRunning());
+    const auto listed = RecordsNamed(RunCli(&store, {"list"}).out, "row");
+    ASSERT_GE(listed.size(), 2u);
+
+    std::vector<std::string> args = AllRatesTyped();
+    for (const std::string& word : {std::string("prices"), std::string("--select"), listed[1][2]})
+        args.push_back(word);
+    const CliResult result = RunCli(&store, args);
+    const std::vector<std::vector<std::string>> failed = RecordsNamed(result.out, "failed");
+    const std::vector<std::vector<std::string>> expected = {{"failed", "HK", "HTTP 503"}, {"failed", "JP", "连接中断"}};
+    EXPECT_EQ(failed, expected) << result.out;
+    const std::string ranking = RecordsNamed(result.out, "price").at(0).at(1);
+    EXPECT_NE(ranking.find("未能查询: 香港 (HTTP 503), 日本 (连接中断)"), std::string::npos) << ranking;
+    for (const auto& row : RecordsNamed(result.out, "row")) {
+        if (row[1] != "1")
+            continue;
+        EXPECT_EQ(row.at(2 + 5 + 2), "查询失败");  // 香港, the second region's column
+        EXPECT_EQ(row.at(2 + 5 + 5), "查询失败");  // 日本
+        EXPECT_NE(row.at(2 + 5 + 1), "查询失败");  // 台湾 answered
     }
 }
 

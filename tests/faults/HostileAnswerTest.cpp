@@ -14,6 +14,7 @@
 #include "catalogue/CatalogueState.h"
 #include "catalogue/OnSaleScanner.h"
 #include "platform/ControlNames.h"
+#include "prices/PriceCellText.h"
 #include "prices/PriceQuery.h"
 #include "prices/RatingAnswer.h"
 #include "core/RegionTable.h"
@@ -117,7 +118,8 @@ ChildResult RunProgram(const DevStoreProcess& store)
         kHangBoundMs);
 }
 
-// A price query of three rows, in a child; reports the regions left empty.
+// A price query of three rows, in a child; reports the regions whose cells
+// say they failed.
 ChildResult RunQuery(testkit::PriceWindow& window)
 {
     return RunInChild(
@@ -129,12 +131,12 @@ ChildResult RunQuery(testkit::PriceWindow& window)
             window.Select(rows);
             if (!window.RunQuery(query, [&] { query.StartPriceQuery(); }))
                 return std::string("no query");
-            std::string report = "empty:";
+            std::string report = "failed:";
             for (const Region& region : RegionTable()) {
-                bool priced = false;
+                bool failed = true;
                 for (int row : rows)
-                    priced = priced || !window.Window().List().Cell(row, 5 + region.number).empty();
-                if (!priced)
+                    failed = failed && window.Window().List().Cell(row, 5 + region.number) == FailedCellText();
+                if (failed)
                     report += " " + region.regionCode;
             }
             return report;
@@ -212,9 +214,9 @@ const HostileCase kCases[] = {
     {"AnnouncementDrip", Service::Announcement, "drip", kAnnouncementMaxBytes, "loaded" + OnSalePaths(kOnSaleProducts)},
     {"AnnouncementSilence", Service::Announcement, "silence", kAnnouncementMaxBytes,
      "loaded" + OnSalePaths(kOnSaleProducts)},
-    {"RatingXmlBomb", Service::Rating, "xml-bomb", kRatingAnswerMaxBytes, "empty: US"},
-    {"RatingDrip", Service::Rating, "drip", kRatingAnswerMaxBytes, "empty: US"},
-    {"RatingSilence", Service::Rating, "silence", kRatingAnswerMaxBytes, "empty: US"},
+    {"RatingXmlBomb", Service::Rating, "xml-bomb", kRatingAnswerMaxBytes, "failed: US"},
+    {"RatingDrip", Service::Rating, "drip", kRatingAnswerMaxBytes, "failed: US"},
+    {"RatingSilence", Service::Rating, "silence", kRatingAnswerMaxBytes, "failed: US"},
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }

@@ -234,14 +234,16 @@ TEST_P(RatingFault, TheRegionIsSkippedAndTheQueryEnds)
             EXPECT_EQ(asked, 1) << region.regionCode;
     }
     EXPECT_TRUE(list.IsEnabled());
-    EXPECT_FALSE(form.Text(mainwindow::kPriceLabel).starts_with(GBK("正在查询")));
+    // The panel names the failed region, and its cells say it failed.
+    EXPECT_NE(form.Text(mainwindow::kPriceLabel).find(GBK("未能查询: 美元区 (")), std::string::npos)
+        << form.Text(mainwindow::kPriceLabel);
     int answered = 0;
     for (int row : rows) {
         const std::string id = list.Cell(row, 0);
         for (const Region& region : RegionTable()) {
             const std::string cell = list.Cell(row, 5 + region.number);
             if (region.regionCode == "US") {
-                EXPECT_EQ(cell, "") << id;
+                EXPECT_EQ(cell, FailedCellText()) << id;
                 continue;
             }
             EXPECT_EQ(cell, window.ModelCell(id, region.number, PriceDisplayMode::SourceOnly))

@@ -147,19 +147,26 @@ TEST(PriceQuery, ASecondQueryGoesOverTheFirstQuerysConnections)
 
 // The query as it ran before its requests went out together: one request
 // object asks the 18 regions one after another, each answer read into the
-// cache as it comes.
+// cache as it comes; then the regions that failed are marked so for every
+// offer asked.
 void AskOneAfterAnother(const std::string& storeApiHost, const std::string& offerIds, PriceCache& cache)
 {
     HttpRequest request;
     XmlDocument answer;
+    std::array<std::optional<RegionFailure>, kRegionCount> failures;
     for (const Region& region : RegionTable()) {
         request.Open("GET", RatingRequestUrl(storeApiHost, region, offerIds));
         request.SetRequestHeader("Host", storeApiHost);
         request.SetRequestHeader("User-Agent", kUserAgent);
         request.SetRequestHeader("X-Origin-Platform", "PCWIN");
         request.Send();
-        ReadRatingAnswer(request.ResponseBody(), region.number, answer, cache);
+        const bool readable = ReadRatingAnswer(request.ResponseBody(), region.number, answer, cache).has_value();
+        failures[static_cast<std::size_t>(region.number - 1)] = RatingFailureOf(request, readable);
     }
+    for (const Region& region : RegionTable())
+        if (const std::optional<RegionFailure>& failure = failures[static_cast<std::size_t>(region.number - 1)])
+            for (const std::string& id : SplitText(offerIds, ","))
+                cache.SetFailed(id, region.number, *failure);
 }
 
 std::vector<std::pair<std::string, std::array<RegionPrice, kRegionCount>>> Contents(const PriceCache& cache)
@@ -255,8 +262,10 @@ TEST(PriceQuery, SameCacheCellsAndRankingAsAskingOneRegionAfterAnother)
                 return fault.starts_with("/supercarp=") || fault.starts_with(rating + region.regionCode + "=");
             });
             expectedPriced += !fails && window.ModelPrice(firstId, region.number).state != RegionPrice::State::NotAsked;
-            priced += first && first->prices[static_cast<std::size_t>(region.number - 1)].state !=
-                                   RegionPrice::State::NotAsked;
+            const RegionPrice::State state =
+                first ? first->prices[static_cast<std::size_t>(region.number - 1)].state : RegionPrice::State::NotAsked;
+            priced += state == RegionPrice::State::Amount || state == RegionPrice::State::NoAmount;
+            EXPECT_EQ(state == RegionPrice::State::Failed, fails) << region.regionCode;
         }
         EXPECT_EQ(priced, expectedPriced);
     }
@@ -330,7 +339,7 @@ TEST(PriceQuery, EntryWithoutAmountShowsNoPriceAndUnnamedRegionsStayEmpty)
     EXPECT_GT(unnamed, 0);
 }
 
-TEST(PriceQuery, RegionsThatNameNothingKeepEarlierAmounts)
+TEST(PriceQuery, FailedRegionsAreShownFailedNeverAsTheirEarlierAmounts)
 {
     // Region 1 drops the connection, region 2 answers junk, region 5 an
     // error status; the other regions answer as usual.
@@ -353,12 +362,23 @@ TEST(PriceQuery, RegionsThatNameNothingKeepEarlierAmounts)
     for (int row : rows) {
         const std::string id = list.Cell(row, 0);
         for (int n = 1; n <= kRegionCount; ++n) {
-            const bool answered = n != 1 && n != 2 && n != 5 &&
-                                  window.ModelPrice(id, n).state != RegionPrice::State::NotAsked;
-            EXPECT_EQ(list.Cell(row, 5 + n), answered ? window.ModelCell(id, n, PriceDisplayMode::SourceOnly) : "12345")
-                << id << " region " << n;
+            const bool failed = n == 1 || n == 2 || n == 5;
+            const bool answered = !failed && window.ModelPrice(id, n).state != RegionPrice::State::NotAsked;
+            // A region whose answer did not name the offer keeps what it had.
+            const std::string expected = failed     ? FailedCellText()
+                                         : answered ? window.ModelCell(id, n, PriceDisplayMode::SourceOnly)
+                                                    : "12345";
+            EXPECT_EQ(list.Cell(row, 5 + n), expected) << id << " region " << n;
         }
     }
+    // The panel names each failed region with why, after the ranking.
+    const std::string label = form.Text(mainwindow::kPriceLabel);
+    EXPECT_NE(label.find(GBK("未能查询: 台湾 (连接中断), 香港 (应答无法读取), 日本 (HTTP 503)")), std::string::npos)
+        << AnsiToUtf8(label);
+    EXPECT_EQ(label, window.ExpectedRanking(list.CurrentRow()));
+    // The query says which regions failed, and the history hears of no answer from them.
+    for (int n = 1; n <= kRegionCount; ++n)
+        EXPECT_EQ(query.LastFailures()[static_cast<std::size_t>(n - 1)].has_value(), n == 1 || n == 2 || n == 5) << n;
 }
 
 TEST(PriceQuery, RowsSortedDuringTheQueryGetTheirOwnOffersPrices)

@@ -66,6 +66,18 @@ TEST(PriceRanking, CaptionInEveryDisplayMode)
     }
 }
 
+TEST(PriceRanking, FailedRegionsAreNamedAfterTheRanking)
+{
+    Game game({{1, "59.99", "4.45"}, {2, "99", "7.06"}, {5, "3000", "198.68"}});
+    game.cache.SetFailed("A", 2, {RegionFailure::Kind::ConnectionLost, 0});
+    game.cache.SetFailed("A", 8, {RegionFailure::Kind::HttpStatus, 503});
+    EXPECT_EQ(game.Caption(PriceDisplayMode::SourceAndYuan), "台湾(13.48) < 日本(15.1) 未能查询: 香港 (连接中断), 美元区 (HTTP 503)");
+    // With every region failed, the caption says so rather than that nothing is priced.
+    Game failed({});
+    failed.cache.SetFailed("A", 1, {RegionFailure::Kind::TimedOut, 0});
+    EXPECT_EQ(failed.Caption(PriceDisplayMode::YuanOnly), "未能查询: 台湾 (超时)");
+}
+
 TEST(PriceRanking, NoRecordIsUnpriced)
 {
     EXPECT_EQ(AnsiToUtf8(RankingCaption(nullptr, RateBook(), PriceDisplayMode::SourceAndYuan)), "未查询/无价格/免费");

@@ -134,9 +134,9 @@ RegionPrice PriceWindow::ModelPrice(const std::string& offerId, int n) const
     if (!devstore::Catalogue::RatedIn(*offer, region))
         return {};
     if (!devstore::Catalogue::RatingHasAmount(*offer, region))
-        return RegionPrice{RegionPrice::State::NoAmount, {}, std::nullopt};
+        return RegionPrice{RegionPrice::State::NoAmount, {}, std::nullopt, {}};
     const std::string amount = devstore::Catalogue::FinalPrice(*offer, region);
-    return RegionPrice{RegionPrice::State::Amount, amount, Decimal::ParseLeading(amount)};
+    return RegionPrice{RegionPrice::State::Amount, amount, Decimal::ParseLeading(amount), {}};
 }
 
 std::string PriceWindow::ModelCell(const std::string& offerId, int n, PriceDisplayMode mode,

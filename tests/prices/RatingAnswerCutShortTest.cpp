@@ -24,7 +24,7 @@ TEST(RatingAnswerCutShort, EveryCutOfAnAnswerNamesNoOffer)
     XmlDocument document;
     for (std::size_t length = 0; length < kAnswer.size(); ++length) {
         PriceCache cache;
-        EXPECT_EQ(ReadRatingAnswer(kAnswer.substr(0, length), 3, document, cache), 0) << length;
+        EXPECT_EQ(ReadRatingAnswer(kAnswer.substr(0, length), 3, document, cache), std::nullopt) << length;
         EXPECT_EQ(cache.Size(), 0u) << length;
     }
 }

@@ -88,22 +88,25 @@ TEST(RatingAnswer, LaterAnswerOverwritesOnlyTheOffersItNames)
     EXPECT_EQ(cache.Find("B")->prices[1].amountText, "");
 }
 
-TEST(RatingAnswer, AnswersThatNameNoOffer)
+TEST(RatingAnswer, BodiesThatAreNoRatingAnswerNameNoOffer)
 {
     const std::string cases[] = {
         "",
         "Service Unavailable",
         "<html><body><offerRatingResults>x</offerRatingResults></body></html>",
         "<error><offer><offerId>A</offerId></offer></error>",
-        Answer(""),
         std::string("\0", 1) + Answer(Entry("A", "1")),
     };
     for (const std::string& body : cases) {
         PriceCache cache;
         XmlDocument document;
-        EXPECT_EQ(ReadRatingAnswer(body, 1, document, cache), 0) << body;
+        EXPECT_EQ(ReadRatingAnswer(body, 1, document, cache), std::nullopt) << body;
         EXPECT_EQ(cache.Size(), 0u) << body;
     }
+    // An answer that names no offer is an answer all the same.
+    PriceCache cache;
+    XmlDocument document;
+    EXPECT_EQ(ReadRatingAnswer(Answer(""), 1, document, cache), 0);
 }
 
 TEST(RatingAnswer, BodyEndsAtItsFirstZeroByte)
@@ -122,7 +125,7 @@ TEST(RatingAnswer, OneDocumentServesSeveralAnswers)
     XmlDocument document;
     ReadRatingAnswer(Answer(Entry("A", "1") + Entry("B", "2")), 1, document, cache);
     // A failed load must not leave the previous answer's entries to be read again.
-    EXPECT_EQ(ReadRatingAnswer("not xml", 2, document, cache), 0);
+    EXPECT_EQ(ReadRatingAnswer("not xml", 2, document, cache), std::nullopt);
     EXPECT_EQ(cache.Find("A")->prices[1].amountText, "");
 }
 

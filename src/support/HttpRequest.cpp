@@ -241,6 +241,8 @@ struct HttpRequest::Transfer {
     curl_slist* headerList = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
     bool cookieJarInUse = false;
+    // True while the request goes out again on a new connection.
+    bool onNewConnection = false;
 
     // The answer.
     int status = 0;
@@ -248,6 +250,7 @@ struct HttpRequest::Transfer {
     std::string responseHeaders;   // header lines, each ended by CR LF
     std::string body;
     std::size_t bodySize = 0;      // bytes of the body received, whoever took them
+    std::size_t answerBytes = 0;   // bytes of every answer received, header lines included
     int arrivingStatus = 0;        // the status line of the answer arriving
     std::string effectiveUrl;
     bool overLimit = false;
@@ -260,6 +263,7 @@ struct HttpRequest::Transfer {
         responseHeaders.clear();
         body.clear();
         bodySize = 0;
+        answerBytes = 0;
         arrivingStatus = 0;
         effectiveUrl.clear();
         overLimit = false;
@@ -272,6 +276,7 @@ struct HttpRequest::Transfer {
     {
         auto* t = static_cast<Transfer*>(self);
         const size_t n = size * count;
+        t->answerBytes += n;
         if (t->bodySize + n > t->maxBodySize) {
             t->overLimit = true;
             return 0;
@@ -298,6 +303,7 @@ struct HttpRequest::Transfer {
     {
         auto* t = static_cast<Transfer*>(self);
         const size_t n = size * count;
+        t->answerBytes += n;
         std::string_view line(data, n);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.remove_suffix(1);
@@ -609,14 +615,44 @@ std::string HttpRequest::HostOfAddress(std::string_view address)
 
 void HttpRequest::Perform(const std::string* body)
 {
-    if (BeginTransfer(body))
-        FinishTransfer(curl_easy_perform(transfer_->handle));
+    if (!BeginTransfer(body))
+        return;
+    CURLcode result = curl_easy_perform(transfer_->handle);
+    if (MetClosedConnection(result)) {
+        if (!BeginOnNewConnection(body))
+            return;
+        result = curl_easy_perform(transfer_->handle);
+    }
+    FinishTransfer(result);
+}
+
+bool HttpRequest::MetClosedConnection(int curlResult) const
+{
+    const Transfer& t = *transfer_;
+    const auto result = static_cast<CURLcode>(curlResult);
+    const bool connectionGone = result == CURLE_SEND_ERROR || result == CURLE_RECV_ERROR || result == CURLE_GOT_NOTHING;
+    if (!connectionGone || t.onNewConnection || t.method != "GET" || t.answerBytes > 0 || t.aborted)
+        return false;
+    // No connection opened for the transfer: it went out on a kept one.
+    long connectionsOpened = -1;
+    return curl_easy_getinfo(t.handle, CURLINFO_NUM_CONNECTS, &connectionsOpened) == CURLE_OK &&
+           connectionsOpened == 0;
+}
+
+bool HttpRequest::BeginOnNewConnection(const std::string* body)
+{
+    if (!BeginTransfer(body))
+        return false;
+    transfer_->onNewConnection = true;
+    curl_easy_setopt(transfer_->handle, CURLOPT_FRESH_CONNECT, 1L);
+    return true;
 }
 
 bool HttpRequest::BeginTransfer(const std::string* body)
 {
     Transfer& t = *transfer_;
     t.ClearAnswer();
+    t.onNewConnection = false;
     curl_slist_free_all(t.headerList);
     t.headerList = nullptr;
     if (!t.handle) {

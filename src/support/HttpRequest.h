@@ -138,7 +138,10 @@ public:
 
     // Performs the opened request and returns when the answer is complete or
     // the request has failed. Send takes a body of GBK text and sends it as
-    // UTF-8; SendBytes sends its bytes unchanged.
+    // UTF-8; SendBytes sends its bytes unchanged. A GET that fails on a
+    // kept-alive connection before any byte of the answer came (the server
+    // had closed it: a broken pipe, a reset, an empty reply) is sent once
+    // more, on a new connection; no other failure is sent again.
     void Send();
     void Send(std::string_view body);
     void SendBytes(std::string_view body);
@@ -217,6 +220,15 @@ private:
     void Perform(const std::string* body);
     bool BeginTransfer(const std::string* body);
     void FinishTransfer(int curlResult);
+    // True when the transfer that ended with `curlResult` is a GET that met
+    // a kept-alive connection the server had closed: it failed on a reused
+    // connection, before any byte of the answer came, by a failure to send,
+    // to receive or an empty reply, and it has not been sent again yet. It
+    // is then to go out once more through BeginOnNewConnection instead of
+    // being finished.
+    bool MetClosedConnection(int curlResult) const;
+    // BeginTransfer for a request that is to go out on a new connection.
+    bool BeginOnNewConnection(const std::string* body);
     // The libcurl easy handle (CURL*), null when it could not be created.
     void* Handle() const;
     // True when the opened request's address is an HTTPS one.

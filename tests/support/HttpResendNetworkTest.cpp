@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pricorne {
@@ -56,6 +57,18 @@ public:
 private:
     Way way_;
     HttpBatch batch_;
+};
+
+// A stand-in store started with `args` and trusted, and a sender of the
+// chosen way.
+struct StoreAndSender {
+    StoreAndSender(std::vector<std::string> args, Way way)
+        : store(std::move(args)), caFile("PRICORNE_CA_FILE", store.CaFile()), sender(way)
+    {
+    }
+    DevStoreProcess store;
+    ScopedEnvironment caFile;
+    Sender sender;
 };
 
 // `count` requests for the store's announcement, each told apart by its
@@ -115,10 +128,10 @@ class HttpResend : public ::testing::TestWithParam<Way> {};
 // answers all the same, over new connections.
 TEST_P(HttpResend, RequestsAfterTheIdleCloseAreAnswered)
 {
-    DevStoreProcess store({"--idle-close-seconds", "1"});
-    ASSERT_TRUE(store.IsRunning());
-    ScopedEnvironment caFile("PRICORNE_CA_FILE", store.CaFile());
-    Sender sender(GetParam());
+    StoreAndSender run({"--idle-close-seconds", "1"}, GetParam());
+    ASSERT_TRUE(run.store.IsRunning());
+    DevStoreProcess& store = run.store;
+    Sender& sender = run.sender;
     NoticeRequests requests(store, 18);
 
     sender.Send(requests.Open(1));
@@ -137,10 +150,10 @@ TEST_P(HttpResend, RequestsAfterTheIdleCloseAreAnswered)
 // out on a connection that answered nothing before.
 TEST_P(HttpResend, ARequestDroppedOnAKeptConnectionIsAnsweredOnANewOne)
 {
-    DevStoreProcess store({"--drop-on-reuse", "on"});
-    ASSERT_TRUE(store.IsRunning());
-    ScopedEnvironment caFile("PRICORNE_CA_FILE", store.CaFile());
-    Sender sender(GetParam());
+    StoreAndSender run({"--drop-on-reuse", "on"}, GetParam());
+    ASSERT_TRUE(run.store.IsRunning());
+    DevStoreProcess& store = run.store;
+    Sender& sender = run.sender;
     // Several connections kept, then one request to meet them dropped,
     // then a full round again.
     NoticeRequests requests(store, 18);
@@ -187,10 +200,10 @@ class HttpNoResend : public ::testing::TestWithParam<std::tuple<SingleFailure, W
 TEST_P(HttpNoResend, TheRequestGoesOutOnce)
 {
     const auto& [failure, way] = GetParam();
-    DevStoreProcess store(failure.storeArgs);
-    ASSERT_TRUE(store.IsRunning());
-    ScopedEnvironment caFile("PRICORNE_CA_FILE", store.CaFile());
-    Sender sender(way);
+    StoreAndSender run(failure.storeArgs, way);
+    ASSERT_TRUE(run.store.IsRunning());
+    DevStoreProcess& store = run.store;
+    Sender& sender = run.sender;
     HttpRequest request;
     if (failure.afterAnotherRequest) {
         request.Open("GET", "https://" + store.HttpsHost() + kNotice);

@@ -46,6 +46,15 @@ ParseOutcome ParseDevStoreOptions(int argc, const char* const* argv, DevStoreOpt
             error = "bad value for " + std::string(name) + ": " + std::string(value);
             return false;
         };
+        // Reads "on" or "off" into `flag`.
+        const auto onOrOff = [&](bool& flag) {
+            if (value != "on" && value != "off") {
+                error = "bad value for " + std::string(name) + " (on or off): " + std::string(value);
+                return false;
+            }
+            flag = value == "on";
+            return true;
+        };
         if (name == "--seed") {
             if (!numeric(0, 4294967295LL)) return ParseOutcome::Error;
             options.seed = static_cast<std::uint32_t>(number);
@@ -65,11 +74,7 @@ ParseOutcome ParseDevStoreOptions(int argc, const char* const* argv, DevStoreOpt
             if (!numeric(0, 600000)) return ParseOutcome::Error;
             options.latencyMs = static_cast<int>(number);
         } else if (name == "--conditional") {
-            if (value != "on" && value != "off") {
-                error = "bad value for --conditional (on or off): " + std::string(value);
-                return ParseOutcome::Error;
-            }
-            options.conditional = value == "on";
+            if (!onOrOff(options.conditional)) return ParseOutcome::Error;
         } else if (name == "--price-level") {
             if (!numeric(1, 1000)) return ParseOutcome::Error;
             options.pricePercent = static_cast<int>(number);
@@ -80,11 +85,7 @@ ParseOutcome ParseDevStoreOptions(int argc, const char* const* argv, DevStoreOpt
             if (!numeric(1, 3600)) return ParseOutcome::Error;
             options.idleCloseSeconds = static_cast<int>(number);
         } else if (name == "--drop-on-reuse") {
-            if (value != "on" && value != "off") {
-                error = "bad value for --drop-on-reuse (on or off): " + std::string(value);
-                return ParseOutcome::Error;
-            }
-            options.dropOnReuse = value == "on";
+            if (!onOrOff(options.dropOnReuse)) return ParseOutcome::Error;
         } else if (name == "--cert-dir") {
             options.certDir = std::string(value);
         } else if (name == "--log") {

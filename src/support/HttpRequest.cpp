@@ -3,6 +3,7 @@
 #include "support/CookieJar.h"
 #include "support/FailureLog.h"
 #include "support/KeyedTextStore.h"
+#include "support/SystemCaStore.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 #include "support/TrustedCa.h"
@@ -12,7 +13,6 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -102,16 +102,15 @@ int VerifyWithExtraCa(X509_STORE_CTX* check, void*)
     return verified;
 }
 
-// Whether the CA bundle libcurl reads by default is there to read; asked
-// once, through any handle.
-bool SystemCaBundleFound(CURL* handle)
+// The process's one store of the system's CAs, from the places libcurl
+// would read them (the handle's options being the defaults).
+X509_STORE* ProcessCaStore(CURL* handle)
 {
-    static const bool found = [handle] {
-        char* bundle = nullptr;
-        return curl_easy_getinfo(handle, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle &&
-               ::access(bundle, R_OK) == 0;
-    }();
-    return found;
+    char* bundle = nullptr;
+    char* folder = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_CAINFO, &bundle);
+    curl_easy_getinfo(handle, CURLINFO_CAPATH, &folder);
+    return SystemCaStore::Get(bundle ? bundle : "", folder ? folder : "");
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
@@ -234,8 +233,9 @@ struct HttpRequest::Transfer {
     std::optional<std::pair<std::string, std::string>> serverCredentials;
     std::optional<std::pair<std::string, std::string>> proxyCredentials;
     std::string caFile;
-    // True when libcurl keeps the CA store it builds for later connections.
-    bool caStoreKept = false;
+    // The system's CAs every connection verifies with; null when libcurl
+    // reads its own.
+    X509_STORE* systemCas = nullptr;
     std::function<void(std::string_view)> bodyReceiver;
     // What libcurl holds on to while the request runs.
     curl_slist* headerList = nullptr;
@@ -334,23 +334,19 @@ struct HttpRequest::Transfer {
         return static_cast<Transfer*>(self)->aborted.load() ? 1 : 0;
     }
 
-    // Trusts the extra CA file in addition to the store libcurl fills from
-    // the system. A store libcurl keeps for the connections to come
-    // (caStoreKept) is never changed: the CA's certificates stay with this
+    // Has the connection verify with the process's store of the system's
+    // CAs (systemCas), and trusts the extra CA file besides. The store is
+    // shared and never changed: the CA's certificates stay with this
     // connection's context, and its certificate check takes them besides
-    // the store's (VerifyWithExtraCa).
-    static CURLcode AddExtraCa(CURL*, void* sslContext, void* self)
+    // the store's (VerifyWithExtraCa). An unreadable file adds nothing.
+    static CURLcode PrepareTls(CURL*, void* sslContext, void* self)
     {
         const Transfer& transfer = *static_cast<Transfer*>(self);
         auto* context = static_cast<SSL_CTX*>(sslContext);
+        if (transfer.systemCas)
+            SSL_CTX_set1_cert_store(context, transfer.systemCas);
         if (transfer.caFile.empty())
             return CURLE_OK;
-        if (!transfer.caStoreKept) {
-            X509_STORE* store = SSL_CTX_get_cert_store(context);
-            if (store && X509_STORE_load_file(store, transfer.caFile.c_str()) != 1)
-                ERR_clear_error();   // an unreadable file just adds nothing to trust
-            return CURLE_OK;
-        }
         STACK_OF(X509)* certificates = ReadCertificates(transfer.caFile);
         if (!certificates || SSL_CTX_set_ex_data(context, ExtraCaIndex(), certificates) != 1) {
             sk_X509_pop_free(certificates, X509_free);
@@ -714,17 +710,18 @@ bool HttpRequest::BeginTransfer(const std::string* body)
     if (deadlineMs > 0)
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs));
 
-    // The system's CA bundle alone, when libcurl has one: it then keeps the
-    // store it builds from the bundle for the connections that follow (it
-    // cannot with a CA folder besides), instead of reading some 150
-    // certificates again for every handshake. The folder that it would
-    // also search holds the same CAs as the bundle.
-    t.caStoreKept = SystemCaBundleFound(h);
-    if (t.caStoreKept)
+    // One store of the system's CAs serves every connection of the
+    // process, instead of each handle reading the CA bundle anew: libcurl
+    // is given no CA file or folder of its own, and the connection's
+    // context is handed the store (PrepareTls).
+    t.systemCas = ProcessCaStore(h);
+    if (t.systemCas) {
+        curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
         curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+    }
     t.caFile = ExtraCaFile();
-    if (!t.caFile.empty()) {
-        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &Transfer::AddExtraCa);
+    if (t.systemCas || !t.caFile.empty()) {
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &Transfer::PrepareTls);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &t);
     }
     if (!t.clientCertificate.empty())

@@ -8,8 +8,9 @@
 // status 0, no headers and an empty body, and LastError says why. Every
 // failed request, and every answer with an error status (400 and up), is
 // also written to the failure log (FailureLog) under the object's service
-// name and the host. HTTPS certificates are verified against the system's CA
-// store plus the extra CA file that ExtraCaFile names, if any.
+// name and the host. HTTPS certificates are verified against the system's
+// CAs, read once per process into one store that every connection shares
+// (SystemCaStore), plus the extra CA file that ExtraCaFile names, if any.
 //
 // HttpBatch sends several request objects at once; each then holds its own
 // answer as if it had been sent alone.

@@ -243,6 +243,8 @@ struct HttpRequest::Transfer {
     bool cookieJarInUse = false;
     // True while the request goes out again on a new connection.
     bool onNewConnection = false;
+    // The deadline of the request under way (ms), 0 for none.
+    int deadlineInForceMs = 0;
 
     // The answer.
     int status = 0;
@@ -637,10 +639,18 @@ bool HttpRequest::MetClosedConnection(int curlResult) const
 
 bool HttpRequest::BeginOnNewConnection(const std::string* body)
 {
+    Transfer& t = *transfer_;
+    // The time the failed try took counts against the request's deadline.
+    curl_off_t spentUs = 0;
+    curl_easy_getinfo(t.handle, CURLINFO_TOTAL_TIME_T, &spentUs);
     if (!BeginTransfer(body))
         return false;
-    transfer_->onNewConnection = true;
-    curl_easy_setopt(transfer_->handle, CURLOPT_FRESH_CONNECT, 1L);
+    t.onNewConnection = true;
+    curl_easy_setopt(t.handle, CURLOPT_FRESH_CONNECT, 1L);
+    if (t.deadlineInForceMs > 0) {
+        const long leftMs = t.deadlineInForceMs - static_cast<long>(spentUs / 1000);
+        curl_easy_setopt(t.handle, CURLOPT_TIMEOUT_MS, std::max(leftMs, 1L));
+    }
     return true;
 }
 
@@ -707,6 +717,7 @@ bool HttpRequest::BeginTransfer(const std::string* body)
     int deadlineMs = t.deadlineMs > 0 ? t.deadlineMs : 0;
     if (const int longest = longestDeadlineMs; longest > 0)
         deadlineMs = deadlineMs > 0 ? std::min(deadlineMs, longest) : longest;
+    t.deadlineInForceMs = deadlineMs;
     if (deadlineMs > 0)
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs));
 

@@ -228,7 +228,8 @@ private:
     // is then to go out once more through BeginOnNewConnection instead of
     // being finished.
     bool MetClosedConnection(int curlResult) const;
-    // BeginTransfer for a request that is to go out on a new connection.
+    // BeginTransfer for a request that is to go out on a new connection,
+    // within what the failed try left of its deadline.
     bool BeginOnNewConnection(const std::string* body);
     // The libcurl easy handle (CURL*), null when it could not be created.
     void* Handle() const;

@@ -122,25 +122,34 @@ std::set<int> ConnectionsOf(const std::vector<LoggedRequest>& logged)
 
 std::string RoundPrefix(int round) { return std::string(kNotice) + "?round=" + std::to_string(round) + "&"; }
 
-class HttpResend : public ::testing::TestWithParam<Way> {};
+class HttpResend : public ::testing::TestWithParam<Way> {
+protected:
+    // Starts a store with `args`, then sends it a first round of 18
+    // requests, which must all be answered; their connections stay open.
+    void StartWithAFirstRound(std::vector<std::string> args)
+    {
+        run_ = std::make_unique<StoreAndSender>(std::move(args), GetParam());
+        ASSERT_TRUE(run_->store.IsRunning());
+        requests_ = std::make_unique<NoticeRequests>(run_->store, 18);
+        run_->sender.Send(requests_->Open(1));
+        ASSERT_TRUE(requests_->AllAnswered());
+    }
+
+    std::unique_ptr<StoreAndSender> run_;
+    std::unique_ptr<NoticeRequests> requests_;
+};
 
 // The store closes the connections left idle; the next requests get their
 // answers all the same, over new connections.
 TEST_P(HttpResend, RequestsAfterTheIdleCloseAreAnswered)
 {
-    StoreAndSender run({"--idle-close-seconds", "1"}, GetParam());
-    ASSERT_TRUE(run.store.IsRunning());
-    DevStoreProcess& store = run.store;
-    Sender& sender = run.sender;
-    NoticeRequests requests(store, 18);
-
-    sender.Send(requests.Open(1));
-    ASSERT_TRUE(requests.AllAnswered());
+    ASSERT_NO_FATAL_FAILURE(StartWithAFirstRound({"--idle-close-seconds", "1"}));
+    const DevStoreProcess& store = run_->store;
     const std::set<int> first = ConnectionsOf(store.ReadLog(RoundPrefix(1)));
     ASSERT_TRUE(store.AwaitIdleClosed(static_cast<int>(first.size())));
 
-    sender.Send(requests.Open(2));
-    EXPECT_TRUE(requests.AllAnswered());
+    run_->sender.Send(requests_->Open(2));
+    EXPECT_TRUE(requests_->AllAnswered());
     for (int connection : ConnectionsOf(store.ReadLog(RoundPrefix(2))))
         EXPECT_EQ(first.count(connection), 0u) << connection;
 }
@@ -150,19 +159,14 @@ TEST_P(HttpResend, RequestsAfterTheIdleCloseAreAnswered)
 // out on a connection that answered nothing before.
 TEST_P(HttpResend, ARequestDroppedOnAKeptConnectionIsAnsweredOnANewOne)
 {
-    StoreAndSender run({"--drop-on-reuse", "on"}, GetParam());
-    ASSERT_TRUE(run.store.IsRunning());
-    DevStoreProcess& store = run.store;
-    Sender& sender = run.sender;
     // Several connections kept, then one request to meet them dropped,
     // then a full round again.
-    NoticeRequests requests(store, 18);
-    sender.Send(requests.Open(1));
-    ASSERT_TRUE(requests.AllAnswered());
-    sender.Send(requests.Open(2, 1));
-    EXPECT_TRUE(requests.AllAnswered());
-    sender.Send(requests.Open(3));
-    EXPECT_TRUE(requests.AllAnswered());
+    ASSERT_NO_FATAL_FAILURE(StartWithAFirstRound({"--drop-on-reuse", "on"}));
+    const DevStoreProcess& store = run_->store;
+    run_->sender.Send(requests_->Open(2, 1));
+    EXPECT_TRUE(requests_->AllAnswered());
+    run_->sender.Send(requests_->Open(3));
+    EXPECT_TRUE(requests_->AllAnswered());
 
     // Every connection answers one request at most, so the request of
     // round 2 was answered on the connection it arrived on last, which had

@@ -4,8 +4,10 @@
 // is known to speak HTTP/1.1 only, one for the further connections opened
 // together; measured in the same run), and beside the same requests sent one
 // after another as the program once sent them. A later query of the same
-// window, over the connections the first left open, beside 4 x 200 ms. Also the time spent writing
-// the 300 rows' price cells.
+// window, over the connections the first left open, beside 4 x 200 ms. A
+// query after the store closed the connections left idle, beside the first
+// query (it must hear from all 18 regions, at most one round trip later).
+// Also the time spent writing the 300 rows' price cells.
 
 #include "PriceWindow.h"
 #include "StoreBench.h"
@@ -35,20 +37,21 @@ namespace {
 
 using benchkit::Clock;
 using benchkit::MillisecondsSince;
+using testkit::LoggedRequest;
 constexpr int kLatencyMs = benchkit::kStoreLatencyMs;
 // Answers are 200 ms away: at most six connections take 18 requests in
 // three rounds, one more round is the margin the bound allows.
 constexpr int kBoundRounds = 4;
 constexpr int kRows = PriceQuery::kMaxSelectedRows;
 
-// The store, a window of at least 300 listed rows with the first 300
-// selected, and the query.
+// The store (with `storeArgs` besides its latency), a window of at least
+// 300 listed rows with the first 300 selected, and the query.
 struct Setup {
-    testkit::PriceWindow window{{"--latency-ms", std::to_string(kLatencyMs)}};
+    testkit::PriceWindow window;
     PriceQuery query{window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost()};
     std::vector<int> rows;
 
-    Setup()
+    explicit Setup(std::vector<std::string> storeArgs = {}) : window(WithLatency(std::move(storeArgs)))
     {
         GameList& list = window.Window().List();
         while (list.RowCount() < kRows)
@@ -76,6 +79,12 @@ struct Setup {
             best = std::min(best, first - MillisecondsSince(start));
         }
         return std::max(best, 0.0);
+    }
+
+    static std::vector<std::string> WithLatency(std::vector<std::string> storeArgs)
+    {
+        storeArgs.insert(storeArgs.begin(), {"--latency-ms", std::to_string(kLatencyMs)});
+        return storeArgs;
     }
 };
 
@@ -162,6 +171,54 @@ void BM_PriceQuery300RowsAgain(benchmark::State& state)
     state.counters["bound_ms"] = BoundMs(0);
 }
 BENCHMARK(BM_PriceQuery300RowsAgain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The window's query once the store has closed, for being idle a second,
+// the connections the window's earlier query left open: every region
+// answers, over new connections, and beside the first query (whose
+// connections are new too) the resend of what met a closed connection
+// costs at most one round trip more. Each iteration takes a new window
+// query, whose earlier query opens the connections the store then closes.
+std::unique_ptr<Setup> idleCloseShared;
+
+void BM_PriceQuery300RowsAfterIdleClose(benchmark::State& state)
+{
+    if (!idleCloseShared)
+        idleCloseShared = std::make_unique<Setup>(std::vector<std::string>{"--idle-close-seconds", "1"});
+    Setup& setup = *idleCloseShared;
+    std::size_t regionsAnswered = 0;
+    bool allAnswered = true;
+    int idleClosed = 0;
+    double total = 0;
+    int count = 0;
+    for (auto _ : state) {
+        PriceQuery query(setup.window.Window().Interfaces(), setup.window.Cache(), setup.window.Store().HttpsHost());
+        query.SetAnswersHandler([&](const QueryAnswers& answers) {
+            regionsAnswered = static_cast<std::size_t>(
+                std::count_if(answers.begin(), answers.end(), [](const auto& prices) { return !prices.empty(); }));
+        });
+        const std::size_t before = setup.window.RatingRequests().size();
+        allAnswered &= setup.window.RunQuery(query, [&] { query.StartPriceQuery(); });
+        const std::vector<LoggedRequest> earlier = setup.window.RatingRequests();
+        std::set<int> connections;
+        for (std::size_t i = before; i < earlier.size(); ++i)
+            connections.insert(earlier[i].connection);
+        idleClosed += static_cast<int>(connections.size());
+        allAnswered &= setup.window.Store().AwaitIdleClosed(idleClosed);
+
+        const Clock::time_point start = Clock::now();
+        allAnswered &= setup.window.RunQuery(query, [&] { query.StartPriceQuery(); });
+        const double ms = MillisecondsSince(start);
+        state.SetIterationTime(ms / 1000.0);
+        allAnswered &= regionsAnswered == static_cast<std::size_t>(kRegionCount);
+        total += ms;
+        ++count;
+    }
+    if (!allAnswered)
+        state.SkipWithError("a query after the idle close did not hear from every region");
+    meanMs["query after idle close"] = count ? total / count : 0;
+    state.counters["regions_answered"] = static_cast<double>(regionsAnswered);
+}
+BENCHMARK(BM_PriceQuery300RowsAfterIdleClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The reference: the 18 rating requests of the same 300 offers one after
 // another over one request object, each answer read as it comes.
@@ -286,6 +343,11 @@ int main(int argc, char** argv)
                 std::printf("\n");
             }
         }
+        if (meanMs.contains("query after idle close") && meanMs.contains("query"))
+            std::printf("query after idle close: %.0f ms = the first query's %.0f ms %+.0f ms (one round trip: %d ms)\n",
+                        meanMs["query after idle close"], meanMs["query"],
+                        meanMs["query after idle close"] - meanMs["query"], pricorne::kLatencyMs);
         pricorne::shared.reset();
+        pricorne::idleCloseShared.reset();
     });
 }

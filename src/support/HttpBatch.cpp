@@ -47,11 +47,13 @@ void HttpBatch::SendAll(std::span<HttpRequest* const> requests, const AnswerHand
     };
     // Index of each request under way, found again by its handle.
     std::vector<std::pair<CURL*, std::size_t>> running;
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-        HttpRequest& request = *requests[i];
-        if (!request.BeginTransfer(nullptr)) {
-            answered(i);
-            continue;
+    // Puts request `index` under way, on a new connection when `again`; a
+    // request that cannot go out is answered at once.
+    auto start = [&](std::size_t index, bool again) {
+        HttpRequest& request = *requests[index];
+        if (!(again ? request.BeginOnNewConnection(nullptr) : request.BeginTransfer(nullptr))) {
+            answered(index);
+            return;
         }
         auto* handle = static_cast<CURL*>(request.Handle());
         // HTTP/2 where TLS and the server agree on it, HTTP/1.1 otherwise;
@@ -64,11 +66,13 @@ void HttpBatch::SendAll(std::span<HttpRequest* const> requests, const AnswerHand
             curl_easy_setopt(handle, CURLOPT_PIPEWAIT, 1L);
         if (!multi || curl_multi_add_handle(multi, handle) != CURLM_OK) {
             request.FinishTransfer(CURLE_FAILED_INIT);
-            answered(i);
-            continue;
+            answered(index);
+            return;
         }
-        running.emplace_back(handle, i);
-    }
+        running.emplace_back(handle, index);
+    };
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        start(i, false);
 
     while (!running.empty()) {
         int stillRunning = 0;
@@ -85,8 +89,13 @@ void HttpBatch::SendAll(std::span<HttpRequest* const> requests, const AnswerHand
                     continue;
                 const std::size_t index = it->second;
                 running.erase(it);
-                requests[index]->FinishTransfer(result);
-                answered(index);
+                // A kept connection the server had closed: once more on a new one.
+                if (requests[index]->MetClosedConnection(result)) {
+                    start(index, true);
+                } else {
+                    requests[index]->FinishTransfer(result);
+                    answered(index);
+                }
                 break;
             }
         }

@@ -9,7 +9,9 @@
 // Send; once SendAll returns, each object holds its own answer (status,
 // headers, body) or its failure (LastError, the failure log), exactly as a
 // Send of its own would have left it: the same headers on the wire, TLS
-// verified the same way, the same time-outs, redirects and size limit.
+// verified the same way, the same time-outs, redirects and size limit, and
+// the same one resend on a new connection of a GET that met a kept-alive
+// connection the server had closed.
 //
 // No thread is started: the transfers run inside SendAll, which returns when
 // every request has its answer or has failed.

@@ -3,6 +3,7 @@
 #include "support/CookieJar.h"
 #include "support/FailureLog.h"
 #include "support/KeyedTextStore.h"
+#include "support/SystemCaStore.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 #include "support/TrustedCa.h"
@@ -12,7 +13,6 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -102,16 +102,15 @@ int VerifyWithExtraCa(X509_STORE_CTX* check, void*)
     return verified;
 }
 
-// Whether the CA bundle libcurl reads by default is there to read; asked
-// once, through any handle.
-bool SystemCaBundleFound(CURL* handle)
+// The process's one store of the system's CAs, from the places libcurl
+// would read them (the handle's options being the defaults).
+X509_STORE* ProcessCaStore(CURL* handle)
 {
-    static const bool found = [handle] {
-        char* bundle = nullptr;
-        return curl_easy_getinfo(handle, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle &&
-               ::access(bundle, R_OK) == 0;
-    }();
-    return found;
+    char* bundle = nullptr;
+    char* folder = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_CAINFO, &bundle);
+    curl_easy_getinfo(handle, CURLINFO_CAPATH, &folder);
+    return SystemCaStore::Get(bundle ? bundle : "", folder ? folder : "");
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
@@ -236,13 +235,18 @@ struct HttpRequest::Transfer {
     std::optional<std::pair<std::string, std::string>> serverCredentials;
     std::optional<std::pair<std::string, std::string>> proxyCredentials;
     std::string caFile;
-    // True when libcurl keeps the CA store it builds for later connections.
-    bool caStoreKept = false;
+    // The system's CAs every connection verifies with; null when libcurl
+    // reads its own.
+    X509_STORE* systemCas = nullptr;
     std::function<void(std::string_view)> bodyReceiver;
     // What libcurl holds on to while the request runs.
     curl_slist* headerList = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
     bool cookieJarInUse = false;
+    // True while the request goes out again on a new connection.
+    bool onNewConnection = false;
+    // The deadline of the request under way (ms), 0 for none.
+    int deadlineInForceMs = 0;
 
     // The answer.
     int status = 0;
@@ -250,6 +254,7 @@ struct HttpRequest::Transfer {
     std::string responseHeaders;   // header lines, each ended by CR LF
     std::string body;
     std::size_t bodySize = 0;      // bytes of the body received, whoever took them
+    std::size_t answerBytes = 0;   // bytes of every answer received, header lines included
     int arrivingStatus = 0;        // the status line of the answer arriving
     std::string effectiveUrl;
     bool overLimit = false;
@@ -262,6 +267,7 @@ struct HttpRequest::Transfer {
         responseHeaders.clear();
         body.clear();
         bodySize = 0;
+        answerBytes = 0;
         arrivingStatus = 0;
         effectiveUrl.clear();
         overLimit = false;
@@ -274,6 +280,7 @@ struct HttpRequest::Transfer {
     {
         auto* t = static_cast<Transfer*>(self);
         const size_t n = size * count;
+        t->answerBytes += n;
         if (t->bodySize + n > t->maxBodySize) {
             t->overLimit = true;
             return 0;
@@ -300,6 +307,7 @@ struct HttpRequest::Transfer {
     {
         auto* t = static_cast<Transfer*>(self);
         const size_t n = size * count;
+        t->answerBytes += n;
         std::string_view line(data, n);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.remove_suffix(1);
@@ -330,23 +338,19 @@ struct HttpRequest::Transfer {
         return static_cast<Transfer*>(self)->aborted.load() ? 1 : 0;
     }
 
-    // Trusts the extra CA file in addition to the store libcurl fills from
-    // the system. A store libcurl keeps for the connections to come
-    // (caStoreKept) is never changed: the CA's certificates stay with this
+    // Has the connection verify with the process's store of the system's
+    // CAs (systemCas), and trusts the extra CA file besides. The store is
+    // shared and never changed: the CA's certificates stay with this
     // connection's context, and its certificate check takes them besides
-    // the store's (VerifyWithExtraCa).
-    static CURLcode AddExtraCa(CURL*, void* sslContext, void* self)
+    // the store's (VerifyWithExtraCa). An unreadable file adds nothing.
+    static CURLcode PrepareTls(CURL*, void* sslContext, void* self)
     {
         const Transfer& transfer = *static_cast<Transfer*>(self);
         auto* context = static_cast<SSL_CTX*>(sslContext);
+        if (transfer.systemCas)
+            SSL_CTX_set1_cert_store(context, transfer.systemCas);
         if (transfer.caFile.empty())
             return CURLE_OK;
-        if (!transfer.caStoreKept) {
-            X509_STORE* store = SSL_CTX_get_cert_store(context);
-            if (store && X509_STORE_load_file(store, transfer.caFile.c_str()) != 1)
-                ERR_clear_error();   // an unreadable file just adds nothing to trust
-            return CURLE_OK;
-        }
         STACK_OF(X509)* certificates = ReadCertificates(transfer.caFile);
         if (!certificates || SSL_CTX_set_ex_data(context, ExtraCaIndex(), certificates) != 1) {
             sk_X509_pop_free(certificates, X509_free);
@@ -615,14 +619,52 @@ std::string HttpRequest::HostOfAddress(std::string_view address)
 
 void HttpRequest::Perform(const std::string* body)
 {
-    if (BeginTransfer(body))
-        FinishTransfer(curl_easy_perform(transfer_->handle));
+    if (!BeginTransfer(body))
+        return;
+    CURLcode result = curl_easy_perform(transfer_->handle);
+    if (MetClosedConnection(result)) {
+        if (!BeginOnNewConnection(body))
+            return;
+        result = curl_easy_perform(transfer_->handle);
+    }
+    FinishTransfer(result);
+}
+
+bool HttpRequest::MetClosedConnection(int curlResult) const
+{
+    const Transfer& t = *transfer_;
+    const auto result = static_cast<CURLcode>(curlResult);
+    const bool connectionGone = result == CURLE_SEND_ERROR || result == CURLE_RECV_ERROR || result == CURLE_GOT_NOTHING;
+    if (!connectionGone || t.onNewConnection || t.method != "GET" || t.answerBytes > 0 || t.aborted)
+        return false;
+    // No connection opened for the transfer: it went out on a kept one.
+    long connectionsOpened = -1;
+    return curl_easy_getinfo(t.handle, CURLINFO_NUM_CONNECTS, &connectionsOpened) == CURLE_OK &&
+           connectionsOpened == 0;
+}
+
+bool HttpRequest::BeginOnNewConnection(const std::string* body)
+{
+    Transfer& t = *transfer_;
+    // The time the failed try took counts against the request's deadline.
+    curl_off_t spentUs = 0;
+    curl_easy_getinfo(t.handle, CURLINFO_TOTAL_TIME_T, &spentUs);
+    if (!BeginTransfer(body))
+        return false;
+    t.onNewConnection = true;
+    curl_easy_setopt(t.handle, CURLOPT_FRESH_CONNECT, 1L);
+    if (t.deadlineInForceMs > 0) {
+        const long leftMs = t.deadlineInForceMs - static_cast<long>(spentUs / 1000);
+        curl_easy_setopt(t.handle, CURLOPT_TIMEOUT_MS, std::max(leftMs, 1L));
+    }
+    return true;
 }
 
 bool HttpRequest::BeginTransfer(const std::string* body)
 {
     Transfer& t = *transfer_;
     t.ClearAnswer();
+    t.onNewConnection = false;
     curl_slist_free_all(t.headerList);
     t.headerList = nullptr;
     if (!t.handle) {
@@ -681,20 +723,22 @@ bool HttpRequest::BeginTransfer(const std::string* body)
     int deadlineMs = t.deadlineMs > 0 ? t.deadlineMs : 0;
     if (const int longest = longestDeadlineMs; longest > 0)
         deadlineMs = deadlineMs > 0 ? std::min(deadlineMs, longest) : longest;
+    t.deadlineInForceMs = deadlineMs;
     if (deadlineMs > 0)
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs));
 
-    // The system's CA bundle alone, when libcurl has one: it then keeps the
-    // store it builds from the bundle for the connections that follow (it
-    // cannot with a CA folder besides), instead of reading some 150
-    // certificates again for every handshake. The folder that it would
-    // also search holds the same CAs as the bundle.
-    t.caStoreKept = SystemCaBundleFound(h);
-    if (t.caStoreKept)
+    // One store of the system's CAs serves every connection of the
+    // process, instead of each handle reading the CA bundle anew: libcurl
+    // is given no CA file or folder of its own, and the connection's
+    // context is handed the store (PrepareTls).
+    t.systemCas = ProcessCaStore(h);
+    if (t.systemCas) {
+        curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
         curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+    }
     t.caFile = ExtraCaFile();
-    if (!t.caFile.empty()) {
-        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &Transfer::AddExtraCa);
+    if (t.systemCas || !t.caFile.empty()) {
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &Transfer::PrepareTls);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &t);
     }
     if (!t.clientCertificate.empty())

@@ -8,8 +8,9 @@
 // status 0, no headers and an empty body, and LastError says why. Every
 // failed request, and every answer with an error status (400 and up), is
 // also written to the failure log (FailureLog) under the object's service
-// name and the host. HTTPS certificates are verified against the system's CA
-// store plus the extra CA file that ExtraCaFile names, if any.
+// name and the host. HTTPS certificates are verified against the system's
+// CAs, read once per process into one store that every connection shares
+// (SystemCaStore), plus the extra CA file that ExtraCaFile names, if any.
 //
 // HttpBatch sends several request objects at once; each then holds its own
 // answer as if it had been sent alone.
@@ -142,7 +143,10 @@ public:
 
     // Performs the opened request and returns when the answer is complete or
     // the request has failed. Send takes a body of GBK text and sends it as
-    // UTF-8; SendBytes sends its bytes unchanged.
+    // UTF-8; SendBytes sends its bytes unchanged. A GET that fails on a
+    // kept-alive connection before any byte of the answer came (the server
+    // had closed it: a broken pipe, a reset, an empty reply) is sent once
+    // more, on a new connection; no other failure is sent again.
     void Send();
     void Send(std::string_view body);
     void SendBytes(std::string_view body);
@@ -221,6 +225,16 @@ private:
     void Perform(const std::string* body);
     bool BeginTransfer(const std::string* body);
     void FinishTransfer(int curlResult);
+    // True when the transfer that ended with `curlResult` is a GET that met
+    // a kept-alive connection the server had closed: it failed on a reused
+    // connection, before any byte of the answer came, by a failure to send,
+    // to receive or an empty reply, and it has not been sent again yet. It
+    // is then to go out once more through BeginOnNewConnection instead of
+    // being finished.
+    bool MetClosedConnection(int curlResult) const;
+    // BeginTransfer for a request that is to go out on a new connection,
+    // within what the failed try left of its deadline.
+    bool BeginOnNewConnection(const std::string* body);
     // The libcurl easy handle (CURL*), null when it could not be created.
     void* Handle() const;
     // True when the opened request's address is an HTTPS one.

@@ -193,4 +193,21 @@ bool DevStoreProcess::SetPriceLevel(int percent, const std::string& offerId) con
     return request.Status() == 200;
 }
 
+bool DevStoreProcess::AwaitIdleClosed(int count) const
+{
+    constexpr auto kLongest = std::chrono::seconds(60);
+    constexpr auto kPollInterval = std::chrono::milliseconds(50);
+    const auto deadline = std::chrono::steady_clock::now() + kLongest;
+    for (;;) {
+        HttpRequest request;
+        request.Open("GET", "http://" + httpHost_ + "/devstore/idle-closed");
+        request.Send();
+        if (request.Status() == 200 && std::atoi(request.ResponseBody().c_str()) >= count)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
 }  // namespace pricorne::testkit

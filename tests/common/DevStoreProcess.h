@@ -39,6 +39,10 @@ public:
     // Sets the store's price level to `percent` of its generated prices, for
     // one offer or (with an empty id) for all; true once the store agreed.
     bool SetPriceLevel(int percent, const std::string& offerId = {}) const;
+    // Waits until the store has closed at least `count` kept-alive
+    // connections for being idle (see --idle-close-seconds); false when it
+    // has not within a minute.
+    bool AwaitIdleClosed(int count) const;
 
 private:
     void Stop();

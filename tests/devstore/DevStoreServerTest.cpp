@@ -437,6 +437,47 @@ TEST_F(DevStoreServer, LogKeepsHeaderOrderAndNumbersConnections)
     EXPECT_EQ(log[2].target, "/hl.asp?from=CNY&to=TWD&q=1");
 }
 
+// Kept connections idle past the limit are closed and counted, on both
+// ports; a connection the client closed itself is not counted.
+TEST_F(DevStoreServer, IdleKeptConnectionsAreClosedAndCounted)
+{
+    const DevStoreProcess store({"--idle-close-seconds", "1"});
+    ASSERT_TRUE(store.IsRunning());
+    Client kept(store);
+    ASSERT_EQ(kept.Https("/").status, 200);
+    ASSERT_EQ(kept.Http("/hl.asp?from=CNY&to=TWD&q=1").status, 200);
+    {
+        Client closedByItself(store);
+        ASSERT_EQ(closedByItself.Https("/").status, 200);
+    }
+    ASSERT_TRUE(store.AwaitIdleClosed(2));
+    EXPECT_EQ(kept.Https("/?again").status, 200);
+    EXPECT_EQ(Client(store).Http("/devstore/idle-closed").body, "2\n");
+    // The store's own count requests aside.
+    auto log = store.ReadLog();
+    std::erase_if(log, [](const testkit::LoggedRequest& request) { return request.target.starts_with("/devstore/"); });
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[3].target, "/?again");
+    EXPECT_NE(log[3].connection, log[0].connection);
+}
+
+// With drop on reuse, the second request on a connection gets no answer
+// and closes it; the client's next try, on a new connection, is answered.
+TEST_F(DevStoreServer, DropOnReuseClosesAConnectionAtItsSecondRequest)
+{
+    const DevStoreProcess store({"--drop-on-reuse", "on"});
+    ASSERT_TRUE(store.IsRunning());
+    Client client(store);
+    ASSERT_EQ(client.Https("/").status, 200);
+    EXPECT_EQ(client.Https("/?second").status, 200);
+    const auto log = store.ReadLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1].target, "/?second");
+    EXPECT_EQ(log[1].connection, log[0].connection);
+    EXPECT_EQ(log[2].target, "/?second");
+    EXPECT_NE(log[2].connection, log[0].connection);
+}
+
 TEST_F(DevStoreServer, ValidCertificatesAreReusedAndBrokenOnesReplaced)
 {
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / ("devstore-certs-" + std::to_string(::getpid()));

@@ -258,7 +258,8 @@ TEST(DevStoreCommandLine, ReadsEveryOptionAndRefusesBadValues)
     const std::vector<const char*> args = {"--seed", "42", "--offers", "2000", "--on-sale", "65", "--https-port", "0",
                                            "--http-port", "8080", "--cert-dir", "certs", "--latency-ms", "25",
                                            "--fault", "/x=503", "--announcement", "none", "--log", "log.txt",
-                                           "--price-level", "80", "--rate-limit", "2048"};
+                                           "--price-level", "80", "--rate-limit", "2048",
+                                           "--idle-close-seconds", "3", "--drop-on-reuse", "on"};
     DevStoreOptions options;
     std::string error;
     ASSERT_EQ(ParseDevStoreOptions(static_cast<int>(args.size()), args.data(), options, error), ParseOutcome::Run) << error;
@@ -275,11 +276,16 @@ TEST(DevStoreCommandLine, ReadsEveryOptionAndRefusesBadValues)
     EXPECT_EQ(options.pricePercent, 80);
     EXPECT_EQ(options.rateLimitKbps, 2048);
     EXPECT_EQ(DevStoreOptions().rateLimitKbps, 0);
+    EXPECT_EQ(options.idleCloseSeconds, 3);
+    EXPECT_EQ(DevStoreOptions().idleCloseSeconds, 15);
+    EXPECT_TRUE(options.dropOnReuse);
+    EXPECT_FALSE(DevStoreOptions().dropOnReuse);
 
     const std::vector<std::vector<const char*>> bad = {
         {"--offers", "0"}, {"--offers", "50001"}, {"--offers", "12x"}, {"--https-port", "65536"}, {"--seed", "-1"},
         {"--latency-ms"}, {"--fault", "/x=boom"}, {"--colour", "red"}, {"--price-level", "0"}, {"--price-level", "1001"},
         {"--rate-limit", "0"}, {"--rate-limit", "-5"}, {"--rate-limit", "fast"},
+        {"--idle-close-seconds", "0"}, {"--idle-close-seconds", "3601"}, {"--drop-on-reuse", "yes"},
     };
     for (const auto& line : bad) {
         DevStoreOptions ignored;
@@ -295,7 +301,8 @@ TEST(DevStoreCommandLine, HelpDocumentsEveryOption)
 {
     const std::string help = DevStoreHelpText();
     for (const char* option : {"--seed", "--offers", "--on-sale", "--https-port", "--http-port", "--cert-dir", "--latency-ms",
-                               "--rate-limit", "--fault", "--announcement", "--log", "--price-level", "/devstore/price-level", "--help", "garbage", "truncated", "drop", "stall", "huge"}) {
+                               "--rate-limit", "--fault", "--announcement", "--log", "--price-level", "/devstore/price-level", "--idle-close-seconds", "/devstore/idle-closed",
+                               "--drop-on-reuse", "--help", "garbage", "truncated", "drop", "stall", "huge"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

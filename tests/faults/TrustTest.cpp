@@ -103,9 +103,10 @@ TEST(Trust, ACaPlantedWhereTheStandInStoreKeepsItsOwnIsNotTrusted)
 }
 
 // The extra CA counts for the connections made while PRICORNE_CA_FILE names
-// it, and no longer: the system CAs that libcurl keeps from one connection to
-// the next never take it in. Two stores share one CA; the second is reached
-// on a connection of its own after the name is withdrawn.
+// it, and no longer: the one store of the system's CAs that every connection
+// of the process verifies with never takes it in. Two stores share one CA;
+// the second is reached on a connection of its own after the name is
+// withdrawn, by the objects that trusted it and by new ones.
 TEST(Trust, AnExtraCaIsNotKeptForLaterConnectionsOnceNoLongerNamed)
 {
     testkit::TestFolder certificates("pricorne-shared-ca");
@@ -145,6 +146,11 @@ TEST(Trust, AnExtraCaIsNotKeptForLaterConnectionsOnceNoLongerNamed)
         request.Open("GET", address(second));
         EXPECT_EQ(sender.send(request, batch), 0) << sender.name;
         EXPECT_TRUE(second.ReadLog().empty()) << sender.name;
+        HttpRequest newRequest;
+        HttpBatch newBatch;
+        newRequest.Open("GET", address(second));
+        EXPECT_EQ(sender.send(newRequest, newBatch), 0) << sender.name << ", new objects";
+        EXPECT_TRUE(second.ReadLog().empty()) << sender.name << ", new objects";
     }
 }
 

@@ -145,6 +145,59 @@ TEST(PriceQuery, ASecondQueryGoesOverTheFirstQuerysConnections)
     EXPECT_LE(all.size(), 6u);
 }
 
+// A store that closes the connections a query left open: after the idle
+// time, or as the next request arrives on one. The next query of the
+// window still hears from every region.
+struct ClosedConnections {
+    const char* name;
+    std::vector<std::string> storeArgs;
+    bool awaitIdleClose;  // the next query waits until the store closed the idle connections
+};
+
+class PriceQueryAfterClose : public ::testing::TestWithParam<ClosedConnections> {};
+
+TEST_P(PriceQueryAfterClose, TheNextQueryHearsFromEveryRegion)
+{
+    PriceWindow window(GetParam().storeArgs);
+    PriceQuery query(window.Window().Interfaces(), window.Cache(), window.Store().HttpsHost());
+    QueryAnswers answers;
+    query.SetAnswersHandler([&](const QueryAnswers& heard) { answers = heard; });
+    window.SetAllRates("1");
+    // An offer every region prices with an amount.
+    const int row = FindRow(window, [&](const std::string& id) {
+        for (int n = 1; n <= kRegionCount; ++n) {
+            const std::string price = window.ModelPrice(id, n);
+            if (price.empty() || price == "0")
+                return false;
+        }
+        return true;
+    });
+    ASSERT_GE(row, 0);
+    const std::string offerId = window.Window().List().Cell(row, 0);
+    window.Select({row});
+
+    for (int round = 1; round <= 2; ++round) {
+        answers = {};
+        ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }));
+        for (const Region& region : RegionTable()) {
+            const auto& heard = answers[static_cast<std::size_t>(region.number - 1)];
+            EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [&](const RatedPrice& price) { return price.offerId == offerId; }))
+                << "query " << round << ", " << region.regionCode;
+        }
+        if (round == 1 && GetParam().awaitIdleClose) {
+            std::set<int> connections;
+            for (const LoggedRequest& request : window.RatingRequests())
+                connections.insert(request.connection);
+            ASSERT_TRUE(window.Store().AwaitIdleClosed(static_cast<int>(connections.size())));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PriceQueryAfterClose,
+                         ::testing::Values(ClosedConnections{"IdleClose", {"--idle-close-seconds", "1"}, true},
+                                           ClosedConnections{"DropOnReuse", {"--drop-on-reuse", "on"}, false}),
+                         [](const ::testing::TestParamInfo<ClosedConnections>& info) { return info.param.name; });
+
 // The query as it ran before its requests went out together: one request
 // object asks the 18 regions one after another, each answer read into the
 // cache as it comes; then the regions that failed are marked so for every

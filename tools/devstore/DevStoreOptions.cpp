@@ -46,6 +46,15 @@ ParseOutcome ParseDevStoreOptions(int argc, const char* const* argv, DevStoreOpt
             error = "bad value for " + std::string(name) + ": " + std::string(value);
             return false;
         };
+        // Reads "on" or "off" into `flag`.
+        const auto onOrOff = [&](bool& flag) {
+            if (value != "on" && value != "off") {
+                error = "bad value for " + std::string(name) + " (on or off): " + std::string(value);
+                return false;
+            }
+            flag = value == "on";
+            return true;
+        };
         if (name == "--seed") {
             if (!numeric(0, 4294967295LL)) return ParseOutcome::Error;
             options.seed = static_cast<std::uint32_t>(number);
@@ -65,17 +74,18 @@ ParseOutcome ParseDevStoreOptions(int argc, const char* const* argv, DevStoreOpt
             if (!numeric(0, 600000)) return ParseOutcome::Error;
             options.latencyMs = static_cast<int>(number);
         } else if (name == "--conditional") {
-            if (value != "on" && value != "off") {
-                error = "bad value for --conditional (on or off): " + std::string(value);
-                return ParseOutcome::Error;
-            }
-            options.conditional = value == "on";
+            if (!onOrOff(options.conditional)) return ParseOutcome::Error;
         } else if (name == "--price-level") {
             if (!numeric(1, 1000)) return ParseOutcome::Error;
             options.pricePercent = static_cast<int>(number);
         } else if (name == "--rate-limit") {
             if (!numeric(1, 10000000)) return ParseOutcome::Error;
             options.rateLimitKbps = static_cast<int>(number);
+        } else if (name == "--idle-close-seconds") {
+            if (!numeric(1, 3600)) return ParseOutcome::Error;
+            options.idleCloseSeconds = static_cast<int>(number);
+        } else if (name == "--drop-on-reuse") {
+            if (!onOrOff(options.dropOnReuse)) return ParseOutcome::Error;
         } else if (name == "--cert-dir") {
             options.certDir = std::string(value);
         } else if (name == "--log") {
@@ -135,6 +145,16 @@ std::string DevStoreHelpText()
            "                       it answers \"ok\", or 400 for a bad P\n"
            "  --rate-limit KBPS    send at most KBPS KiB (1024 bytes) per second on each\n"
            "                       connection, as over a slow link (default: no limit)\n"
+           "  --idle-close-seconds N\n"
+           "                       close a kept-alive connection when no further request\n"
+           "                       comes within N seconds, 1 to 3600 (default 15); a GET\n"
+           "                       of /devstore/idle-closed on either port answers how\n"
+           "                       many connections were closed so, over both ports\n"
+           "  --drop-on-reuse on|off\n"
+           "                       on: the first request that comes on a reused (kept-\n"
+           "                       alive) connection gets no answer, the connection is\n"
+           "                       closed, as by a server that closed it a moment before;\n"
+           "                       every connection then answers one request (default off)\n"
            "  --fault PREFIX=KIND  requests whose path and query start with PREFIX get the\n"
            "                       fault KIND; repeatable, the longest matching prefix wins.\n"
            "                       KIND: an HTTP status (e.g. 503), garbage (junk bytes),\n"

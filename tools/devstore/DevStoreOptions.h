@@ -18,6 +18,8 @@ struct DevStoreOptions {
     int latencyMs = 0;
     int pricePercent = 100;      // price level at start, in percent of the generated prices
     int rateLimitKbps = 0;       // KiB per second each connection may send; 0: no limit
+    int idleCloseSeconds = 15;   // a kept-alive connection idle this long is closed
+    bool dropOnReuse = false;    // the first request on a reused connection is dropped
     FaultPlan faults;
     bool hasAnnouncement = true;
     std::string announcement;    // UTF-8, as typed

@@ -13,7 +13,8 @@ namespace pricorne::devstore {
 namespace {
 
 constexpr int kMaxRequestsPerConnection = 1000;
-constexpr int kIdleSeconds = 15;
+// How long a new connection may take to send its first request.
+constexpr int kFirstRequestSeconds = 15;
 constexpr int kWorkerThreads = 64;  // stalled answers hold a thread each
 
 thread_local ConnectionStream* tCurrentConnection = nullptr;
@@ -31,10 +32,19 @@ void ConfigureClientSocket(int fd, int seconds)
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(SSL_CTX* tls, RequestLog& log, std::atomic<int>& connectionCounter, long long bytesPerSecond)
-    : tls_(tls), log_(log), connectionCounter_(connectionCounter), bytesPerSecond_(bytesPerSecond)
+LoopbackServer::LoopbackServer(SSL_CTX* tls, RequestLog& log, ConnectionCounts& counts, const Rules& rules)
+    : tls_(tls), log_(log), counts_(counts), rules_(rules)
 {
     new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    // A request whose connection is already dropped reaches no handler: it
+    // gets no answer, at once.
+    set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        return tCurrentConnection && tCurrentConnection->Dropped() ? HandlerResponse::Handled
+                                                                   : HandlerResponse::Unhandled;
+    });
+    Get("/devstore/idle-closed", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::to_string(counts_.IdleClosed()) + "\n", "text/plain");
+    });
 }
 
 void LoopbackServer::DropCurrentConnection()
@@ -73,7 +83,7 @@ bool LoopbackServer::process_and_close_socket(socket_t sock)
             return false;
         }
     }
-    ConnectionStream stream(sock, tls, bytesPerSecond_);
+    ConnectionStream stream(sock, tls, rules_.bytesPerSecond);
     tCurrentConnection = &stream;
     ServeConnection(stream);
     tCurrentConnection = nullptr;
@@ -96,12 +106,17 @@ void LoopbackServer::ServeConnection(ConnectionStream& stream)
 {
     int number = 0;
     for (int served = 0; served < kMaxRequestsPerConnection && serving_; ++served) {
-        if (!stream.WaitForRequest(kIdleSeconds, serving_)) return;
+        const bool kept = served > 0;
+        if (!stream.WaitForRequest(kept ? rules_.idleCloseSeconds : kFirstRequestSeconds, serving_)) {
+            if (kept && serving_) counts_.CountIdleClose();
+            return;
+        }
         stream.TakeReceived();  // whatever body the previous request carried
         bool closed = false;
         const bool ok = process_request(stream, served + 1 == kMaxRequestsPerConnection, closed, [&](httplib::Request& request) {
-            if (number == 0) number = ++connectionCounter_;
+            if (number == 0) number = counts_.NumberNext();
             log_.Record(number, request.method, request.target, stream.TakeReceived());
+            if (rules_.dropOnReuse && kept) stream.Drop();
         });
         if (!ok || closed || stream.Dropped()) return;
     }

@@ -2,8 +2,12 @@
 // A cpp-httplib server that owns its connections: it speaks TLS itself when
 // given a context, numbers the connections it serves, logs each request's
 // header lines in the order they arrived, and lets a handler drop the
-// connection it is answering.
+// connection it is answering. It closes a kept-alive connection that stays
+// idle too long, and can drop the first request that comes on a reused
+// connection, as a server does that closed it a moment before. GET
+// /devstore/idle-closed answers how many connections were closed as idle.
 
+#include "ConnectionCounts.h"
 #include "ConnectionStream.h"
 
 #include <httplib.h>
@@ -12,6 +16,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace pricorne::devstore {
 
@@ -19,10 +24,16 @@ class RequestLog;
 
 class LoopbackServer final : public httplib::Server {
 public:
-    // tls: nullptr for plain HTTP. The counter numbers connections across
-    // every server that shares it. bytesPerSecond limits what each
-    // connection sends; 0 for no limit.
-    LoopbackServer(SSL_CTX* tls, RequestLog& log, std::atomic<int>& connectionCounter, long long bytesPerSecond = 0);
+    // How the server treats its connections.
+    struct Rules {
+        long long bytesPerSecond = 0;   // the most each connection sends per second; 0: no limit
+        int idleCloseSeconds = 15;      // a kept-alive connection idle this long is closed
+        bool dropOnReuse = false;       // a second request on a connection closes it unanswered
+    };
+
+    // tls: nullptr for plain HTTP. The counts are shared by every server
+    // that is given them.
+    LoopbackServer(SSL_CTX* tls, RequestLog& log, ConnectionCounts& counts, const Rules& rules);
 
     // Makes the connection the calling handler answers close without
     // sending anything more. Only valid inside a handler.
@@ -39,8 +50,8 @@ private:
 
     SSL_CTX* tls_;
     RequestLog& log_;
-    std::atomic<int>& connectionCounter_;
-    long long bytesPerSecond_;
+    ConnectionCounts& counts_;
+    Rules rules_;
     std::atomic<bool> serving_{true};
     std::mutex openMutex_;
     std::set<socket_t> open_;  // sockets of the connections being served

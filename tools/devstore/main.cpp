@@ -84,10 +84,13 @@ int main(int argc, char** argv)
     }
 
     DevStoreService service(options);
-    std::atomic<int> connections{0};
-    const long long bytesPerSecond = 1024LL * options.rateLimitKbps;
-    LoopbackServer https(tls.get(), log, connections, bytesPerSecond);
-    LoopbackServer http(nullptr, log, connections, bytesPerSecond);
+    ConnectionCounts connections;
+    LoopbackServer::Rules rules;
+    rules.bytesPerSecond = 1024LL * options.rateLimitKbps;
+    rules.idleCloseSeconds = options.idleCloseSeconds;
+    rules.dropOnReuse = options.dropOnReuse;
+    LoopbackServer https(tls.get(), log, connections, rules);
+    LoopbackServer http(nullptr, log, connections, rules);
     service.InstallHttps(https);
     service.InstallHttp(http);
     const int httpsPort = Bind(https, options.httpsPort);

@@ -194,7 +194,7 @@ void BM_PriceQuery300RowsAfterIdleClose(benchmark::State& state)
         PriceQuery query(setup.window.Window().Interfaces(), setup.window.Cache(), setup.window.Store().HttpsHost());
         query.SetAnswersHandler([&](const QueryAnswers& answers) {
             regionsAnswered = static_cast<std::size_t>(
-                std::count_if(answers.begin(), answers.end(), [](const auto& prices) { return !prices.empty(); }));
+                std::count_if(answers.prices.begin(), answers.prices.end(), [](const auto& prices) { return !prices.empty(); }));
         });
         const std::size_t before = setup.window.RatingRequests().size();
         allAnswered &= setup.window.RunQuery(query, [&] { query.StartPriceQuery(); });

@@ -165,11 +165,9 @@ TEST_P(PriceQueryAfterClose, TheNextQueryHearsFromEveryRegion)
     window.SetAllRates("1");
     // An offer every region prices with an amount.
     const int row = FindRow(window, [&](const std::string& id) {
-        for (int n = 1; n <= kRegionCount; ++n) {
-            const std::string price = window.ModelPrice(id, n);
-            if (price.empty() || price == "0")
+        for (int n = 1; n <= kRegionCount; ++n)
+            if (window.ModelPrice(id, n).state != RegionPrice::State::Amount)
                 return false;
-        }
         return true;
     });
     ASSERT_GE(row, 0);
@@ -180,9 +178,10 @@ TEST_P(PriceQueryAfterClose, TheNextQueryHearsFromEveryRegion)
         answers = {};
         ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }));
         for (const Region& region : RegionTable()) {
-            const auto& heard = answers[static_cast<std::size_t>(region.number - 1)];
+            const auto& heard = answers.prices[static_cast<std::size_t>(region.number - 1)];
             EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [&](const RatedPrice& price) { return price.offerId == offerId; }))
                 << "query " << round << ", " << region.regionCode;
+            EXPECT_FALSE(answers.failures[static_cast<std::size_t>(region.number - 1)]) << region.regionCode;
         }
         if (round == 1 && GetParam().awaitIdleClose) {
             std::set<int> connections;

@@ -51,12 +51,14 @@ TEST(PriceRanking, CaptionInEveryDisplayMode)
         // Equal figures keep region order.
         {{{1, "5", "2"}, {2, "7", "2.8"}, {3, "1", "0.4"}}, "台湾(2.5) < 香港(2.5) < 韩国(2.5) ",
          "台湾(5) < 香港(7) < 韩国(1) "},
-        // An answer without an amount takes no part, while a zero the store wrote does.
-        {{{1, "59.99", "4.45"}, {2, nullptr, "1"}, {14, "0", "1"}}, "挪威(0) < 台湾(13.48) ", "挪威(0) < 台湾(59.99) "},
+        // An answer without an amount takes no part and is named after the ranking,
+        // while a zero the store wrote takes part.
+        {{{1, "59.99", "4.45"}, {2, nullptr, "1"}, {14, "0", "1"}, {5, nullptr, "1"}},
+         "挪威(0) < 台湾(13.48) 无价格: 香港, 日本", "挪威(0) < 台湾(59.99) 无价格: 香港, 日本"},
         // An amount no rate converts is left out rather than taken for the cheapest.
         {{{1, "59.99", ""}, {2, "10", "4"}}, "香港(2.5) ", "香港(10) "},
         {{{1, "59.99", "abc"}}, "未查询/无价格/免费", "未查询/无价格/免费"},
-        {{{1, nullptr, "1"}, {2, nullptr, "1"}}, "未查询/无价格/免费", "未查询/无价格/免费"},
+        {{{1, nullptr, "1"}, {2, nullptr, "1"}}, "无价格: 台湾, 香港", "无价格: 台湾, 香港"},
     };
     for (const Case& c : cases) {
         const Game game(c.quotes);
@@ -71,7 +73,9 @@ TEST(PriceRanking, FailedRegionsAreNamedAfterTheRanking)
     Game game({{1, "59.99", "4.45"}, {2, "99", "7.06"}, {5, "3000", "198.68"}});
     game.cache.SetFailed("A", 2, {RegionFailure::Kind::ConnectionLost, 0});
     game.cache.SetFailed("A", 8, {RegionFailure::Kind::HttpStatus, 503});
-    EXPECT_EQ(game.Caption(PriceDisplayMode::SourceAndYuan), "台湾(13.48) < 日本(15.1) 未能查询: 香港 (连接中断), 美元区 (HTTP 503)");
+    game.cache.SetNoAmount("A", 3);
+    EXPECT_EQ(game.Caption(PriceDisplayMode::SourceAndYuan),
+              "台湾(13.48) < 日本(15.1) 无价格: 韩国 未能查询: 香港 (连接中断), 美元区 (HTTP 503)");
     // With every region failed, the caption says so rather than that nothing is priced.
     Game failed({});
     failed.cache.SetFailed("A", 1, {RegionFailure::Kind::TimedOut, 0});

@@ -57,7 +57,7 @@ TEST(SelectedGamePanel, ShowsTheCurrentRow)
         {"lowest selected row", {2, 1}, "香港(13.02) < 台湾(13.48) < 日本(15.1) ",
          "当前选中游戏的价格排序 - Priced Game", "德文,zh_hk"},
         {"free", {2}, "台湾(0) < 香港(0) ", "当前选中游戏的价格排序 - Free Game", ""},
-        {"no amount", {3}, "香港(2.5) ", "当前选中游戏的价格排序 - Partly Priced", ""},
+        {"no amount", {3}, "香港(2.5) 无价格: 台湾, 韩国", "当前选中游戏的价格排序 - Partly Priced", ""},
     };
     for (const PanelCase& c : cases) {
         list.ClearSelection();

@@ -94,10 +94,10 @@ private:
     std::size_t prefixSize_ = 0;
 };
 
-// The display name as the list shows it: its JSON escapes decoded, in GBK,
-// without any "?" (those the conversion made included) and without the
-// "amp;" of escaped ampersands.
-std::string CleanDisplayName(std::string_view writtenName)
+// A name as the list shows it (the display name and the English name alike):
+// its JSON escapes decoded, in GBK, without any "?" (those the conversion
+// made included) and without the "amp;" of escaped ampersands.
+std::string CleanName(std::string_view writtenName)
 {
     return ReplaceAll(RemoveAll(Utf8ToAnsi(DecodeJsonEscapes(writtenName)), '?'), "amp;", "");
 }
@@ -193,7 +193,7 @@ void OfferParser::AddOffer(OfferFeedReader::Offer& offer, int k, int n, const On
     if (!MayList(offer))
         return;
     OfferRow row;
-    row.itemName = std::move(offer.itemName);
+    row.itemName = CleanName(offer.itemName);
     row.free = offer.subType == "On the House";
 
     // An offer type outside the table gets no word, only its flags.
@@ -212,7 +212,7 @@ void OfferParser::AddOffer(OfferFeedReader::Offer& offer, int k, int n, const On
         row.typeText.append("(").append(flags).append(")");
 
     row.offerId = std::move(offer.offerId);
-    row.displayName = CleanDisplayName(offer.displayName);
+    row.displayName = CleanName(offer.displayName);
     row.releaseDate = DatePart(offer.releaseDate);
     row.locales = std::move(offer.locales);
     row.caption = ProgressCaption(k, n);

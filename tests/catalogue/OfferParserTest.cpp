@@ -230,7 +230,7 @@ TEST(OfferParser, RowCellsAsTheOfferGivesThem)
 {
     CatalogueHarness harness;
     OfferFixture offer = Offer("Origin.OFR.50.0002247");
-    offer.itemName = "Need for Speed\xE2\x84\xA2 Heat";  // item names stay UTF-8
+    offer.itemName = "Need for Speed Heat Standard";
     offer.offerPath = "/need-for-speed/need-for-speed-heat/standard-edition";
     offer.displayName = "Need for Speed Heat";
     offer.releaseDate = "2019-11-08T00:00:00";
@@ -251,7 +251,7 @@ TEST(OfferParser, RowCellsAsTheOfferGivesThem)
     EXPECT_TRUE(harness.State().CatalogueText.empty());
 }
 
-TEST(OfferParser, OnlyTheDisplayNameIsDecoded)
+TEST(OfferParser, BothNamesAreDecodedButNotTheIdOrPath)
 {
     CatalogueHarness harness;
     OfferFixture offer = Offer(R"(Origin.OFR.\u0041)");
@@ -262,7 +262,7 @@ TEST(OfferParser, OnlyTheDisplayNameIsDecoded)
     const HeadlessGameList& list = harness.Headless().List();
     ASSERT_EQ(list.RowCount(), 1);
     EXPECT_EQ(list.Cell(0, 0), offer.offerId);
-    EXPECT_EQ(list.Cell(0, kEnglishNameColumn), offer.itemName);
+    EXPECT_EQ(list.Cell(0, kEnglishNameColumn), "Tom & Jerry");
     EXPECT_EQ(list.Cell(0, kOfferPathColumn), offer.offerPath);
     EXPECT_EQ(list.Cell(0, kNameColumn), "Tom & Jerry");
 }

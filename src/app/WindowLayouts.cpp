@@ -30,12 +30,6 @@ ControlLayout Control(const std::string& name, ControlKind kind, const std::stri
     return control;
 }
 
-ControlLayout Hidden(ControlLayout control)
-{
-    control.visible = false;
-    return control;
-}
-
 ControlLayout Anchored(ControlLayout control, unsigned anchors)
 {
     control.anchors = anchors;
@@ -146,8 +140,6 @@ FormLayout BuildMainWindow()
                  kBottomWide),
         Anchored(Control(kLanguageLabel, ControlKind::Label, kLanguageGroup, 8, 24, 456, 63, GBK("该游戏支持的语言")),
                  kTopWide),
-        Hidden(Control(kBrowser, ControlKind::WebBrowser, kWindow, 8, 8, 0, 0)),
-        Hidden(Control(kHiddenButton, ControlKind::Button, kWindow, 1080, 696, 128, 96)),
     };
     AddRateBoxes(layout);
     AddListColumns(layout);

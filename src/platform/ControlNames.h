@@ -32,8 +32,6 @@ inline const std::string kRateGroup = Utf8ToAnsi("分组框2");
 inline const std::string kUpdateRatesButton = Utf8ToAnsi("按钮2");
 inline const std::string kLanguageGroup = Utf8ToAnsi("分组框3");
 inline const std::string kLanguageLabel = Utf8ToAnsi("语言");
-inline const std::string kBrowser = Utf8ToAnsi("超文本浏览框1");
-inline const std::string kHiddenButton = Utf8ToAnsi("按钮4");
 // The status line under the list: rows, selection, search, last query.
 inline const std::string kStatusLabel = Utf8ToAnsi("状态栏");
 // The list's popup menu.

@@ -12,7 +12,7 @@
 
 namespace pricorne {
 
-enum class ControlKind { List, Edit, GroupBox, DropDown, Radio, Button, Label, WebBrowser };
+enum class ControlKind { List, Edit, GroupBox, DropDown, Radio, Button, Label };
 
 // The edges of its parent a control keeps its distance to when the parent
 // changes size: anchored left and right it grows with the parent's width,
@@ -39,7 +39,6 @@ struct ControlLayout {
     std::vector<std::string> items;  // drop-down list items (GBK)
     int currentItem = -1;            // drop-down list: -1 for none
     bool checked = false;            // radio buttons; one of a group is on
-    bool visible = true;
     unsigned anchors = kAnchorTopLeft;
     Rgb textColour = MakeRgb(0, 0, 0);
     Rgb backgroundColour = MakeRgb(255, 255, 255);

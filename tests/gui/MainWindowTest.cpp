@@ -115,13 +115,12 @@ private slots:
         QWidget* widget = window.platform.MainWindow().Control(expected.name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), QRect(expected.left, expected.top, expected.width, expected.height));
-        QCOMPARE(widget->isVisibleTo(&window.platform.MainWindow()), expected.visible);
+        QVERIFY(widget->isVisibleTo(&window.platform.MainWindow()));
         QCOMPARE(widget->objectName(), QString::fromStdString(AnsiToUtf8(expected.name)));
         QWidget* parent = expected.parent.empty() ? &window.platform.MainWindow()
                                                   : window.platform.MainWindow().Control(expected.parent);
         QCOMPARE(widget->parentWidget(), parent);
-        if (expected.kind != ControlKind::DropDown && expected.kind != ControlKind::List &&
-            expected.kind != ControlKind::WebBrowser)
+        if (expected.kind != ControlKind::DropDown && expected.kind != ControlKind::List)
             QCOMPARE(window.platform.MainForm().Text(expected.name), expected.text);
     }
 

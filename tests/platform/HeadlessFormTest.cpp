@@ -50,8 +50,6 @@ TEST_F(HeadlessFormTest, ControlsStartWithTheirDesignTimeTexts)
     EXPECT_EQ(window_.TextColour(kPriceLabel), MakeRgb(0, 0, 0));
     EXPECT_EQ(window_.CurrentItem(kSortBox), 3);
     EXPECT_EQ(window_.ItemText(kSortBox, 0), GBK("按发行日期排序"));
-    EXPECT_FALSE(window_.IsVisible(kHiddenButton));
-    EXPECT_TRUE(window_.IsVisible(kSearchBox));
 }
 
 TEST_F(HeadlessFormTest, AControlKeepsItsInvalidMarkUntilItIsTakenAway)
@@ -114,7 +112,7 @@ TEST_F(HeadlessFormTest, AControlTakesInputOnlyWhenItsWindowAndGroupAreEnabled)
     EXPECT_FALSE(window_.TakesInput(kExitButton));
     EXPECT_FALSE(window_.TakesInput(kUpdateRatesButton));
     window_.SetEnabled(kWindow, true);
-    EXPECT_FALSE(window_.TakesInput(kHiddenButton));
+    EXPECT_TRUE(window_.TakesInput(kUpdateRatesButton));
 }
 
 TEST_F(HeadlessFormTest, CloseRunsTheDestroyingHandlerOnceWhileControlsStayReadable)

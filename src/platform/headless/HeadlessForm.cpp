@@ -181,14 +181,6 @@ bool HeadlessForm::HasControl(const std::string& control) const
     return ReadOnGui(gui_, [&] { return controls_.count(control) != 0; });
 }
 
-bool HeadlessForm::IsVisible(const std::string& control) const
-{
-    return ReadOnGui(gui_, [&] {
-        const Control* c = Find(control);
-        return c && c->layout->visible;
-    });
-}
-
 std::vector<std::string> HeadlessForm::Items(const std::string& control) const
 {
     return ReadOnGui(gui_, [&] {
@@ -212,7 +204,7 @@ bool HeadlessForm::TakesInput(const std::string& control) const
 {
     return ReadOnGui(gui_, [&] {
         const Control* c = Find(control);
-        if (!c || closed_ || !enabled_ || !c->enabled || !c->layout->visible)
+        if (!c || closed_ || !enabled_ || !c->enabled)
             return false;
         const auto parent = controls_.find(c->layout->parent);
         return parent == controls_.end() || parent->second.enabled;

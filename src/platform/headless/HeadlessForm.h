@@ -48,12 +48,11 @@ public:
 
     // What a test or the command-line driver looks at.
     bool HasControl(const std::string& control) const;
-    bool IsVisible(const std::string& control) const;
     std::vector<std::string> Items(const std::string& control) const;
     // The index of the first item of a drop-down list whose text is `text`, or -1.
     int FindItem(const std::string& control, const std::string& text) const;
     // True when the control would take the user's input: it, the group box
-    // holding it and the window are enabled, and it is visible.
+    // holding it and the window are enabled.
     bool TakesInput(const std::string& control) const;
     bool IsAlwaysOnTop() const;
     bool IsClosed() const;

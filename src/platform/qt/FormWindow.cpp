@@ -48,7 +48,6 @@ FormWindow::FormWindow(const FormLayout& layout, QWidget* list)
         widget->setObjectName(QString::fromStdString(AnsiToUtf8(control.name)));
         const QRect design(control.left, control.top, control.width, control.height);
         widget->setGeometry(design);
-        widget->setVisible(control.visible);
         SetTextColour(*widget, control.textColour);
         controls_.emplace(control.name, widget);
         const QSize parentDesign = parentWidget == this ? designClientSize_ : parentWidget->size();
@@ -123,11 +122,8 @@ QWidget* FormWindow::CreateControl(const ControlLayout& control, QWidget* parent
         label->setAlignment(Qt::AlignLeft | (severalLines ? Qt::AlignTop : Qt::AlignVCenter));
         return label;
     }
-    case ControlKind::WebBrowser:
-        break;
     }
-    // The browser control shows nothing and nothing uses it; an empty widget
-    // keeps its name addressable.
+    // A list without its view: an empty widget keeps its name addressable.
     return new QWidget(parent);
 }
 

@@ -1,5 +1,6 @@
 #include "listtools/NameText.h"
 
+#include <algorithm>
 #include <array>
 
 #include "listtools/ChineseText.h"
@@ -33,10 +34,24 @@ int NameInitialIndex(std::string_view name)
     return at == std::string_view::npos ? -1 : static_cast<int>(at) + 1;
 }
 
+bool IsRemovedForSearch(std::string_view character)
+{
+    static const std::array<std::string, 8> removed = {" ", ":", GBK("："), GBK("《"), GBK("》"), "-", "'", GBK("‘")};
+    return std::find(removed.begin(), removed.end(), character) != removed.end();
+}
+
 std::string NormaliseForSearch(std::string_view text)
 {
-    static const Removals removals = {" ", ":", GBK("："), GBK("《"), GBK("》"), "-", "'", GBK("‘")};
-    return RemoveEach(text, removals);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t size = IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        const std::string_view character = text.substr(i, size);
+        if (!IsRemovedForSearch(character))
+            out.append(character);
+        i += size;
+    }
+    return out;
 }
 
 }  // namespace pricorne

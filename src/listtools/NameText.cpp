@@ -36,8 +36,11 @@ int NameInitialIndex(std::string_view name)
 
 bool IsRemovedForSearch(std::string_view character)
 {
-    static const std::array<std::string, 8> removed = {" ", ":", GBK("："), GBK("《"), GBK("》"), "-", "'", GBK("‘")};
-    return std::find(removed.begin(), removed.end(), character) != removed.end();
+    static constexpr std::string_view kRemovedBytes = " :-'";
+    static const std::array<std::string, 4> removedDoubleBytes = {GBK("："), GBK("《"), GBK("》"), GBK("‘")};
+    if (character.size() == 1)
+        return kRemovedBytes.find(character[0]) != std::string_view::npos;
+    return std::find(removedDoubleBytes.begin(), removedDoubleBytes.end(), character) != removedDoubleBytes.end();
 }
 
 std::string NormaliseForSearch(std::string_view text)

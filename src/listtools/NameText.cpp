@@ -1,6 +1,5 @@
 #include "listtools/NameText.h"
 
-#include <algorithm>
 #include <array>
 
 #include "listtools/ChineseText.h"
@@ -37,10 +36,13 @@ int NameInitialIndex(std::string_view name)
 bool IsRemovedForSearch(std::string_view character)
 {
     static constexpr std::string_view kRemovedBytes = " :-'";
-    static const std::array<std::string, 4> removedDoubleBytes = {GBK("："), GBK("《"), GBK("》"), GBK("‘")};
+    static const std::string kRemovedDoubleBytes = GBK("：") + GBK("《") + GBK("》") + GBK("‘");
     if (character.size() == 1)
         return kRemovedBytes.find(character[0]) != std::string_view::npos;
-    return std::find(removedDoubleBytes.begin(), removedDoubleBytes.end(), character) != removedDoubleBytes.end();
+    for (std::size_t i = 0; i + 1 < kRemovedDoubleBytes.size(); i += 2)
+        if (character[0] == kRemovedDoubleBytes[i] && character[1] == kRemovedDoubleBytes[i + 1])
+            return true;
+    return false;
 }
 
 std::string NormaliseForSearch(std::string_view text)

@@ -1,7 +1,7 @@
 #pragma once
 // The search box's Enter key: selects the rows whose English or display name
-// contains the typed text or its pinyin reading, marks them in column 25 ("1" for a match, "999"
-// otherwise), moves them to the top and scrolls there.
+// contains the typed text or reads as it in pinyin, marks them in column 25
+// ("1" for a match, "999" otherwise), moves them to the top and scrolls there.
 
 #include <string>
 

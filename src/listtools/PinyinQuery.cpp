@@ -132,7 +132,8 @@ bool PinyinQuery::ChainEnds(std::string_view name, std::uint64_t& taken) const
         if (size == 1) {
             character.text = character.simplified = std::string_view(&lowered, 1);
         } else {
-            character.readings = PinyinReadings(static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(text[1])));
+            const auto code = static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(text[1]));
+            character.readings = PinyinReadings(code);
             if (holdsDoubleByte_)
                 character.simplified = simplified = ToSimplifiedChinese(text);
         }

@@ -10,7 +10,7 @@ or name the Unihan folder and the output file:
     python3 data/make_tables.py --unihan /usr/share/unicode \
         --output src/listtools/generated/ChineseTables.inc
 
-Two tables come out, both keyed by GBK (code page 936) codes:
+Three tables come out, all keyed by GBK (code page 936) codes:
 
 * Traditional to simplified, one character to one character: every
   kSimplifiedVariant of Unihan_Variants.txt whose first variant differs from
@@ -26,6 +26,14 @@ Two tables come out, both keyed by GBK (code page 936) codes:
   reading that starts with a vowel (a, e, o) has no initial. Positions that
   are no character, or whose character has no reading, have no entry.
 
+* The toneless pinyin readings of every double-byte GBK character, for the
+  search: the kMandarin readings first (the most common one leads), then
+  those of kXHC1983 and kTGHZ2013, the two modern dictionaries; a character
+  neither of them lists takes the readings of kHanyuPinyin instead, and a
+  character with no reading at all takes those of its simplified form. Tone
+  marks are removed, ü is written v, repeated readings are kept once. The
+  syllables are listed once and the characters name them by index.
+
 Python's 'gbk' codec agrees with code page 936 over the whole double-byte
 range (checked against iconv's CP936), so it serves for the key codes.
 Standard library only.
@@ -40,6 +48,10 @@ import unicodedata
 VOWELS = "aeo"
 GB2312_FIRST_BYTES = range(176, 248)
 GB2312_SECOND_BYTES = range(161, 255)
+GBK_FIRST_BYTES = range(0x81, 0xFF)
+GBK_SECOND_BYTES = range(0x40, 0xFF)
+NO_SYLLABLE = 0xFFFF
+POLYPHONIC = 0x8000
 NO_READING = "."
 NO_INITIAL = "-"
 
@@ -55,11 +67,11 @@ def open_unihan(folder, name):
     sys.exit("make_tables.py: neither %s nor %s exists" % (plain, packed))
 
 
-def read_field(folder, name, field):
-    """Unicode version of the file and {code point: [values]} of one field."""
+def read_fields(folder, name, fields):
+    """Unicode version of the file and {field: {code point: [values]}}."""
     stream, path = open_unihan(folder, name)
     version = "unknown"
-    values = {}
+    values = {field: {} for field in fields}
     with stream:
         for line in stream:
             if line.startswith("# Unicode version:"):
@@ -68,8 +80,8 @@ def read_field(folder, name, field):
             if line.startswith("#") or not line.strip():
                 continue
             code, key, value = line.rstrip("\n").split("\t", 2)
-            if key == field:
-                values[int(code[2:], 16)] = value.split()
+            if key in values:
+                values[key][int(code[2:], 16)] = value.split()
     return os.path.basename(path), version, values
 
 
@@ -103,6 +115,59 @@ def initial_of(reading):
     return letters[0]
 
 
+def syllable_of(reading):
+    """A pinyin reading without tone marks, ü written v."""
+    spelled = unicodedata.normalize("NFD", reading.lower()).replace("u\u0308", "v")
+    return "".join(c for c in spelled if "a" <= c <= "z")
+
+
+def dictionary_readings(entries):
+    """The readings of kXHC1983, kTGHZ2013 or kHanyuPinyin values
+    ("PAGE.POSITION:reading,reading ...")."""
+    return [reading for entry in entries for reading in entry.split(":", 1)[1].split(",")]
+
+
+def character_syllables(code, fields):
+    """The toneless syllables of one character, most common first, each once."""
+    readings = list(fields["kMandarin"].get(code, []))
+    modern = dictionary_readings(fields["kXHC1983"].get(code, []) + fields["kTGHZ2013"].get(code, []))
+    readings += modern or dictionary_readings(fields["kHanyuPinyin"].get(code, []))
+    syllables = []
+    for reading in readings:
+        syllable = syllable_of(reading)
+        if syllable and syllable not in syllables:
+            syllables.append(syllable)
+    return syllables
+
+
+def gbk_characters():
+    """(position, character) of every double-byte GBK code in table order."""
+    position = 0
+    for first in GBK_FIRST_BYTES:
+        for second in GBK_SECOND_BYTES:
+            try:
+                yield position, bytes([first, second]).decode("gbk")
+            except UnicodeDecodeError:
+                pass
+            position += 1
+
+
+def reading_table(fields, variants):
+    """The syllables in order, and per GBK position the indexes of its syllables."""
+    by_position = {}
+    for position, character in gbk_characters():
+        syllables = character_syllables(ord(character), fields)
+        simplified = variants.get(ord(character))
+        if not syllables and simplified:
+            syllables = character_syllables(int(simplified[0].split("<")[0][2:], 16), fields)
+        if syllables:
+            by_position[position] = syllables
+    names = sorted({s for syllables in by_position.values() for s in syllables})
+    index = {name: i for i, name in enumerate(names)}
+    size = len(GBK_FIRST_BYTES) * len(GBK_SECOND_BYTES)
+    return names, [[index[s] for s in by_position.get(p, [])] for p in range(size)]
+
+
 def pinyin_rows(readings):
     rows = []
     for first in GB2312_FIRST_BYTES:
@@ -119,7 +184,60 @@ def pinyin_rows(readings):
     return rows
 
 
-def write_tables(output, sources, pairs, rows):
+def number_lines(numbers, per_line):
+    return ["    " + " ".join("0x%X," % n if n >= POLYPHONIC else "%d," % n for n in numbers[i:i + per_line]) for i in range(0, len(numbers), per_line)]
+
+
+def reading_lines(syllables, positions):
+    entries = []
+    starts = [0]
+    pool = []
+    for indexes in positions:
+        if not indexes:
+            entries.append(NO_SYLLABLE)
+        elif len(indexes) == 1:
+            entries.append(indexes[0])
+        else:
+            entries.append(POLYPHONIC | (len(starts) - 1))
+            pool += indexes
+            starts.append(len(pool))
+    assert len(syllables) < POLYPHONIC and len(starts) < NO_SYLLABLE - POLYPHONIC
+    lines = [
+        "",
+        "// The toneless pinyin syllables (u with diaeresis written v) in alphabetical",
+        "// order; the reading tables name them by index.",
+        "constexpr std::string_view kPinyinSyllables[] = {",
+    ]
+    for start in range(0, len(syllables), 12):
+        lines.append("    " + " ".join('"%s",' % s for s in syllables[start:start + 12]))
+    lines += [
+        "};",
+        "",
+        "// The readings of each double-byte GBK character: the character of first",
+        "// byte F (0x%02X-0x%02X) and second byte S (0x%02X-0x%02X) has the entry" % (
+            GBK_FIRST_BYTES[0], GBK_FIRST_BYTES[-1], GBK_SECOND_BYTES[0], GBK_SECOND_BYTES[-1]),
+        "// kPinyinReadingEntries[(F - 0x%02X) * %d + (S - 0x%02X)]: kNoSyllable when it has" % (
+            GBK_FIRST_BYTES[0], len(GBK_SECOND_BYTES), GBK_SECOND_BYTES[0]),
+        "// no reading, the index of its one syllable, or kPolyphonic | N when it has",
+        "// several: then they are kPolyphonicReadings[kPolyphonicStarts[N]] up to",
+        "// kPolyphonicReadings[kPolyphonicStarts[N + 1]], most common first.",
+        "constexpr int kGbkFirstByte = 0x%02X;" % GBK_FIRST_BYTES[0],
+        "constexpr int kGbkSecondByte = 0x%02X;" % GBK_SECOND_BYTES[0],
+        "constexpr int kGbkSecondBytes = %d;" % len(GBK_SECOND_BYTES),
+        "constexpr std::uint16_t kNoSyllable = 0x%04X;" % NO_SYLLABLE,
+        "constexpr std::uint16_t kPolyphonic = 0x%04X;" % POLYPHONIC,
+        "constexpr std::uint16_t kPinyinReadingEntries[] = {",
+    ]
+    lines += number_lines(entries, 16)
+    lines += ["};", "constexpr std::uint16_t kPolyphonicStarts[] = {"]
+    lines += number_lines(starts, 16)
+    lines += ["};", "constexpr std::uint16_t kPolyphonicReadings[] = {"]
+    lines += number_lines(pool, 24)
+    lines.append("};")
+    return lines
+
+
+def write_tables(output, sources, pairs, rows, readings):
     lines = [
         "// Generated by data/make_tables.py; do not edit. Regenerate with:",
         "//     python3 data/make_tables.py",
@@ -152,6 +270,7 @@ def write_tables(output, sources, pairs, rows):
     for first, row in zip(GB2312_FIRST_BYTES, rows):
         lines.append('    "%s",  // 0x%02X' % ("".join(row), first))
     lines.append("};")
+    lines += reading_lines(*readings)
     os.makedirs(os.path.dirname(output), exist_ok=True)
     with open(output, "w", encoding="ascii", newline="\n") as stream:
         stream.write("\n".join(lines) + "\n")
@@ -165,15 +284,20 @@ def main():
     parser.add_argument("--output", default=os.path.join(root, "src", "listtools", "generated", "ChineseTables.inc"))
     args = parser.parse_args()
 
-    variants_file, variants_version, variants = read_field(args.unihan, "Unihan_Variants.txt", "kSimplifiedVariant")
-    readings_file, readings_version, readings = read_field(args.unihan, "Unihan_Readings.txt", "kMandarin")
+    variants_file, variants_version, variant_fields = read_fields(
+        args.unihan, "Unihan_Variants.txt", ["kSimplifiedVariant"])
+    variants = variant_fields["kSimplifiedVariant"]
+    reading_fields = ["kMandarin", "kXHC1983", "kTGHZ2013", "kHanyuPinyin"]
+    readings_file, readings_version, fields = read_fields(args.unihan, "Unihan_Readings.txt", reading_fields)
     pairs = simplified_pairs(variants)
-    rows = pinyin_rows(readings)
+    rows = pinyin_rows(fields["kMandarin"])
+    syllables, positions = reading_table(fields, variants)
     sources = [(variants_file + " kSimplifiedVariant", variants_version),
-               (readings_file + " kMandarin", readings_version)]
-    write_tables(args.output, sources, pairs, rows)
-    print("%s: %d simplified pairs, %d characters with readings" % (
-        args.output, len(pairs), sum(e != NO_READING for row in rows for e in row)))
+               (readings_file + " " + ", ".join(reading_fields), readings_version)]
+    write_tables(args.output, sources, pairs, rows, (syllables, positions))
+    print("%s: %d simplified pairs, %d characters with readings, %d GBK characters with %d readings of %d syllables" % (
+        args.output, len(pairs), sum(e != NO_READING for row in rows for e in row),
+        sum(1 for p in positions if p), sum(len(p) for p in positions), len(syllables)))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "support/TextHelpers.h"
 
@@ -69,6 +70,28 @@ std::string PinyinInitials(std::string_view text)
         ++i;
     }
     return out;
+}
+
+std::span<const std::uint16_t> PinyinReadings(std::uint16_t code)
+{
+    const int first = code >> 8;
+    const int second = code & 0xFF;
+    const int position = (first - kGbkFirstByte) * kGbkSecondBytes + (second - kGbkSecondByte);
+    if (first < kGbkFirstByte || second < kGbkSecondByte || second >= kGbkSecondByte + kGbkSecondBytes
+        || position >= static_cast<int>(std::size(kPinyinReadingEntries)))
+        return {};
+    const std::uint16_t& entry = kPinyinReadingEntries[position];
+    if (entry == kNoSyllable)
+        return {};
+    if ((entry & kPolyphonic) == 0)
+        return {&entry, 1};
+    const std::uint16_t polyphonic = entry & ~kPolyphonic;
+    return {kPolyphonicReadings + kPolyphonicStarts[polyphonic], kPolyphonicReadings + kPolyphonicStarts[polyphonic + 1]};
+}
+
+std::string_view PinyinSyllable(std::uint16_t syllable)
+{
+    return syllable < std::size(kPinyinSyllables) ? kPinyinSyllables[syllable] : std::string_view();
 }
 
 }  // namespace pricorne

@@ -7,6 +7,7 @@
 
 #include "listtools/ChineseText.h"
 #include "listtools/NameText.h"
+#include "listtools/PinyinQuery.h"
 #include "platform/ControlNames.h"
 #include "platform/Form.h"
 #include "platform/GameList.h"
@@ -52,6 +53,7 @@ void OnSearchKey(GuiThread& gui, const Form& mainWindow, GameList& list, int key
     if (boxText == SearchBoxHint())
         boxText.clear();
     const std::string needle = AsciiLowerChars(NormaliseForSearch(boxText));
+    const PinyinQuery pinyin(needle);
 
     const std::vector<std::string> englishNames = list.ColumnTexts(kEnglishNameColumn);
     const std::vector<std::string> names = list.ColumnTexts(kNameColumn);
@@ -60,8 +62,9 @@ void OnSearchKey(GuiThread& gui, const Form& mainWindow, GameList& list, int key
     keys.reserve(rows);
     for (std::size_t i = 0; i < rows; ++i) {
         const int row = static_cast<int>(i);
-        const bool matched =
-            !boxText.empty() && SearchNameMatches(NormaliseForSearch(englishNames[i] + names[i]), needle);
+        const bool matched = !boxText.empty()
+                             && (SearchNameMatches(NormaliseForSearch(englishNames[i] + names[i]), needle)
+                                 || pinyin.Matches(englishNames[i], names[i]));
         const Marker& marker = matched ? kMatched : kUnmatched;
         list.SetCell(row, kMarkerColumn, marker.text);
         if (matched)

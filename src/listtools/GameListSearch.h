@@ -1,7 +1,7 @@
 #pragma once
 // The search box's Enter key: selects the rows whose English or display name
-// contains the typed text, marks them in column 25 ("1" for a match, "999"
-// otherwise), moves them to the top and scrolls there.
+// contains the typed text or reads as it in pinyin, marks them in column 25
+// ("1" for a match, "999" otherwise), moves them to the top and scrolls there.
 
 #include <string>
 
@@ -20,8 +20,10 @@ const std::string& SearchBoxHint();
 // name followed directly by the display name, passed through
 // NormaliseForSearch) contains the normalised box text, Latin letters
 // compared without regard to case and only at character boundaries, or
-// when the simplified form of the search name does. An empty box matches no
-// row; a box of removable characters alone matches every row with a name.
+// when the simplified form of the search name does, or when the normalised
+// box text spells the names in pinyin (full syllables or initials, see
+// PinyinQuery). An empty box matches no row; a box of removable characters
+// alone matches every row with a name.
 void OnSearchKey(GuiThread& gui, const Form& mainWindow, GameList& list, int key);
 
 }  // namespace pricorne

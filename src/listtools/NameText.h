@@ -19,4 +19,8 @@ int NameInitialIndex(std::string_view name);
 // removed; the search compares these forms.
 std::string NormaliseForSearch(std::string_view text);
 
+// Whether one character (a byte, or both bytes of a double-byte character)
+// is one of those NormaliseForSearch removes.
+bool IsRemovedForSearch(std::string_view character);
+
 }  // namespace pricorne

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "support/TextEncoding.h"
 
 namespace pricorne {
@@ -76,6 +80,42 @@ TEST(ChineseText, PinyinInitialsTakeEveryHighByteAsALeadByte)
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(PinyinInitials(c.text), c.expected);
+}
+
+// The readings of the first character of GBK text, spelled out.
+std::vector<std::string> ReadingsOf(const std::string& gbk)
+{
+    const auto code = static_cast<std::uint16_t>(static_cast<unsigned char>(gbk[0]) << 8
+                                                 | static_cast<unsigned char>(gbk[1]));
+    std::vector<std::string> spelled;
+    for (const std::uint16_t syllable : PinyinReadings(code))
+        spelled.emplace_back(PinyinSyllable(syllable));
+    return spelled;
+}
+
+TEST(ChineseText, PinyinReadingsAreTonelessMostCommonFirst)
+{
+    const struct {
+        const char* character;
+        std::vector<std::string> readings;
+    } cases[] = {
+        {"战", {"zhan"}},
+        {"戰", {"zhan"}},                   // traditional, outside GB2312
+        {"重", {"zhong", "chong"}},         // polyphonic
+        {"長", {"zhang", "chang"}},
+        {"女", {"nv"}},                     // u with diaeresis written v
+        {"地", {"de", "di"}},
+        {"，", {}},                         // punctuation has none
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadingsOf(Utf8ToAnsi(c.character)), c.readings) << c.character;
+}
+
+TEST(ChineseText, CodesThatAreNoDoubleByteCharacterHaveNoReadings)
+{
+    for (const std::uint16_t code : {0x0041, 0x8100, 0x817F, 0x81FF, 0xFF40, 0xFEFF, 0xFFFF})
+        EXPECT_TRUE(PinyinReadings(code).empty()) << code;
+    EXPECT_EQ(PinyinSyllable(0xFFFF), "");
 }
 
 }  // namespace

@@ -28,16 +28,30 @@ const std::vector<std::vector<const char*>> kNames = {
     {"", "丼"},  // 0x81 0x53: its second byte reads as S
 };
 
+// Names for the pinyin search, simplified and traditional, with polyphonic
+// characters (重 zhong/chong, 地 de/di, 长 zhang/chang) and u with diaeresis (女).
+const std::vector<std::vector<const char*>> kPinyinNames = {
+    {"Battlefield 1", "战地风云 1"},
+    {"", "戰地風雲 5"},
+    {"Counter-Strike: Global Offensive", "CS:GO 反恐精英"},
+    {"FIFA 23", "FIFA 足球世界"},
+    {"Return to Castle Wolfenstein", "重返德军总部"},
+    {"Persona 5", "女神异闻录5"},
+    {"", "長安夜話"},
+    {"Stardew Valley", "星露谷物语"},
+};
+
 class GameListSearchTest : public ListFixture {
 protected:
     GameListSearchTest() { FillNames(); }
 
-    // A fresh list of the rows of kNames in insertion order.
-    void FillNames()
+    // A fresh list of the rows of `table` in insertion order.
+    void FillNames(const std::vector<std::vector<const char*>>& table = kNames)
     {
         ResetList();
+        table_ = &table;
         std::vector<std::string> english, names;
-        for (const auto& row : kNames) {
+        for (const auto& row : table) {
             english.push_back(Utf8ToAnsi(row[0]));
             names.push_back(Utf8ToAnsi(row[1]));
         }
@@ -58,7 +72,7 @@ protected:
     {
         std::vector<std::string> expectedIds, expectedMarkers;
         for (int pass = 0; pass < 2; ++pass) {
-            for (int i = 0; i < static_cast<int>(kNames.size()); ++i) {
+            for (int i = 0; i < static_cast<int>(table_->size()); ++i) {
                 if (matched.count(i) == (pass == 0 ? 1u : 0u)) {
                     expectedIds.push_back(RowId(i));
                     expectedMarkers.push_back(pass == 0 ? "1" : "999");
@@ -73,6 +87,9 @@ protected:
         EXPECT_EQ(list().SelectedRows(), expectedSelection);
         EXPECT_EQ(list().LastRowMadeVisible(), 0);
     }
+
+private:
+    const std::vector<std::vector<const char*>>* table_ = &kNames;
 };
 
 TEST_F(GameListSearchTest, SelectsAndRaisesTheRowsWhoseNamesHoldTheText)
@@ -109,6 +126,57 @@ TEST_F(GameListSearchTest, SelectsAndRaisesTheRowsWhoseNamesHoldTheText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.boxText);
         FillNames();
+        Search(Utf8ToAnsi(c.boxText));
+        ExpectMatches(c.matched);
+    }
+}
+
+TEST_F(GameListSearchTest, FindsNamesByTheirPinyinAndItsInitials)
+{
+    const struct {
+        const char* boxText;
+        std::set<int> matched;
+    } cases[] = {
+        {"zhandi", {0, 1}},                 // full pinyin, simplified and traditional
+        {"zdfy", {0, 1}},                   // initials
+        {"zhan di", {0, 1}},                // blanks ignored
+        {"ZhanDi", {0, 1}},                 // letters in any case
+        {"ZDFY", {0, 1}},
+        {"zhdfy", {0, 1}},                  // zh as an initial
+        {"zhandifengyun", {0, 1}},
+        {"zhandfy", {0, 1}},                // whole syllables and initials mixed
+        {"zhandife", {0, 1}},               // the last syllable still being typed
+        {"difengyun5", {1}},                // from the middle, on into a digit
+        {"feng", {0, 1}},                   // one character by a whole reading
+        {"zhongfan", {4}},                  // 重 by its first reading
+        {"chongfan", {4}},                  // and by its other one
+        {"cfdjzb", {4}},
+        {"zfdjzb", {4}},
+        {"changan", {6}},                   // 長 traditional and polyphonic
+        {"zhangan", {6}},
+        {"nvshen", {5}},                    // u with diaeresis typed as v
+        {"nushen", {5}},                    // or as u
+        {"nsywl5", {5}},
+        {"csgo fkjy", {2}},                 // Latin letters and pinyin
+        {"cs go fan kong", {2}},
+        {"gofk", {2}},
+        {"fifa zuqiu", {3}},
+        {"fifazq", {3}},
+        {"fifa 足球", {3}},                  // Latin letters and Chinese
+        {"足qiu", {3}},                     // a Chinese character and pinyin
+        {"1zd", {0}},                       // across the join of the two names
+        {"xinglu", {7}},
+        {"zhadi", {}},                      // no syllable is cut short inside the chain
+        {"zhandii", {}},
+        {"zdyf", {}},                       // characters in their order only
+        {"ofk", {}},                        // never from inside a Latin word
+        {"sgofk", {}},
+        {"z", {}},                          // one letter alone is no reading
+        {"zha", {}},                        // nor one character's unfinished syllable
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.boxText);
+        FillNames(kPinyinNames);
         Search(Utf8ToAnsi(c.boxText));
         ExpectMatches(c.matched);
     }

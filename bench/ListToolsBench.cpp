@@ -127,7 +127,7 @@ BENCHMARK_TEMPLATE(BM_Sort, SortByName)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Sort, SortByDiscount)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Search, latin_word, "edition")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Search, simplified_chinese, "战地")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, no_match, "zzzz")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, latin_and_pinyin_zzzz, "zzzz")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Search, full_pinyin, "zhandi")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Search, pinyin_initials, "zdfy")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Search, pinyin_with_blank, "zhan di")->Unit(benchmark::kMillisecond);

@@ -57,7 +57,7 @@ void CatalogueLoader::LoadCatalogue()
     OfferFeedReader& arriving = arrivedFeed_.emplace(&OfferParser::MayList);
     GzipBodyInflater body(gzip_, GzipBodyInflater::kStreamAfter,
                           [&arriving](std::string_view content) { arriving.Feed(content); });
-    request.SetBodyReceiver([&body](std::string_view piece) { body.Receive(piece); });
+    request.SetBodyReceiver([&body](std::string_view piece) { return body.Receive(piece); });
     request.Send();
     if (request.Status() == 200)
         state_.CatalogueText = body.Finish();

@@ -236,7 +236,7 @@ struct HttpRequest::Transfer {
     std::string caFile;
     // True when libcurl keeps the CA store it builds for later connections.
     bool caStoreKept = false;
-    std::function<void(std::string_view)> bodyReceiver;
+    std::function<bool(std::string_view)> bodyReceiver;
     // What libcurl holds on to while the request runs.
     curl_slist* headerList = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -252,6 +252,7 @@ struct HttpRequest::Transfer {
     std::string effectiveUrl;
     bool overLimit = false;
     bool outOfMemory = false;
+    bool refused = false;          // the body receiver refused the rest
 
     void ClearAnswer()
     {
@@ -264,6 +265,7 @@ struct HttpRequest::Transfer {
         effectiveUrl.clear();
         overLimit = false;
         outOfMemory = false;
+        refused = false;
     }
 
     void Fail(std::string message) { lastError = std::move(message); }
@@ -280,9 +282,12 @@ struct HttpRequest::Transfer {
         // Nothing may be thrown through libcurl: memory running out fails
         // the request like any other broken transfer.
         try {
-            if (t->bodyReceiver && t->arrivingStatus == 200)
-                t->bodyReceiver(std::string_view(data, n));
-            else
+            if (t->bodyReceiver && t->arrivingStatus == 200) {
+                if (!t->bodyReceiver(std::string_view(data, n))) {
+                    t->refused = true;
+                    return 0;
+                }
+            } else
                 t->body.append(data, n);
         } catch (const std::bad_alloc&) {
             t->outOfMemory = true;
@@ -588,7 +593,7 @@ std::string HttpRequest::GetSetCookieLines() const
 
 void HttpRequest::SetMaxBodySize(std::size_t bytes) { transfer_->maxBodySize = bytes; }
 
-void HttpRequest::SetBodyReceiver(std::function<void(std::string_view)> receiver)
+void HttpRequest::SetBodyReceiver(std::function<bool(std::string_view)> receiver)
 {
     transfer_->bodyReceiver = std::move(receiver);
 }
@@ -768,7 +773,11 @@ void HttpRequest::FinishTransfer(int curlResult)
     curl_slist_free_all(t.headerList);
     t.headerList = nullptr;
 
-    if (result != CURLE_OK) {
+    // A refused body ends the transfer early, but the answer came: its
+    // status and headers stay.
+    if (t.refused)
+        t.Fail("the body was refused by its reader after " + std::to_string(t.bodySize) + " bytes");
+    else if (result != CURLE_OK) {
         std::string why;
         if (t.overLimit || result == CURLE_FILESIZE_EXCEEDED)
             why = "body too large (over " + std::to_string(t.maxBodySize) + " bytes)";

@@ -324,6 +324,33 @@ TEST_F(HttpRequestNetwork, AnswerOverTheBodyLimitFails)
     EXPECT_TRUE(request.LastError().starts_with("body too large")) << request.LastError();
 }
 
+// A body receiver that refuses the rest ends the transfer at once: the
+// answer's status and headers stay, nothing more of the body is taken, and
+// the reason says the body was refused.
+TEST_F(HttpRequestNetwork, BodyRefusedByItsReceiverEndsTheTransfer)
+{
+    HttpRequest request;
+    OpenAsFeed(request, Https(kFeedPath));
+    std::size_t taken = 0;
+    int calls = 0;
+    request.SetBodyReceiver([&](std::string_view piece) {
+        taken += piece.size();
+        ++calls;
+        return false;
+    });
+    request.Send();
+    EXPECT_EQ(request.Status(), 200);
+    EXPECT_EQ(calls, 1);
+    EXPECT_LT(taken, std::stoul(request.GetResponseHeader("Content-Length")));
+    EXPECT_TRUE(request.LastError().starts_with("the body was refused")) << request.LastError();
+
+    // The next request on the same object is unaffected.
+    OpenAsFeed(request, Https(kFeedPath));
+    request.Send();
+    EXPECT_EQ(request.Status(), 200);
+    EXPECT_EQ(request.LastError(), "");
+}
+
 // A body dripped a few bytes a second never stalls, so only the deadline
 // ends it: the request's own, or the process-wide bound when that is
 // shorter. Without either, the drip would hold the request for minutes.

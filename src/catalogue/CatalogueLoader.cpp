@@ -108,17 +108,20 @@ void CatalogueLoader::KeepFreshFeed()
 bool CatalogueLoader::TakeLocalCatalogue()
 {
     const std::string file = platform_.desktop.ProgramFolder() + "/" + kLocalCatalogueName;
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
+    std::error_code lookedAt;
+    if (!std::filesystem::exists(file, lookedAt)) {
         platform_.dialogs.ShowMessage(GBK("错误"), GBK("商店数据加载失败,请重试!"));
         if (hooks_.endProgram)
             hooks_.endProgram(0);
         return false;
     }
     platform_.dialogs.ShowMessage(GBK("提示"), GBK("最新商店数据加载失败,将使用本地数据"));
-    // A file that cannot be read leaves no catalogue, which the parser reports.
+    // A file that cannot be read (no regular file, or larger than any
+    // catalogue) leaves no catalogue, which the parser reports.
     std::string bytes;
-    ReadFileBytes(file, bytes);
+    std::string error;
+    if (!ReadFileBytes(file, bytes, gzip_.InflateLimit(), error))
+        LogFailure("local catalogue", "-", FailureKind::Other, file + ": " + error);
     state_.CatalogueText = std::move(bytes);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "support/FailureLog.h"
 
+#include "support/FileBytes.h"
 #include "support/TextEncoding.h"
 
 #include <fcntl.h>
@@ -39,19 +40,12 @@ std::string LocalTimeNow()
     return text;
 }
 
-// Opens the log for appending, never through a symbolic link and only when
-// it is a regular file; -1 otherwise.
+// Opens the log for appending, never through a symbolic link, never
+// waiting on a FIFO, and only when it is a regular file; -1 otherwise.
 int OpenForAppend(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    std::string ignored;
+    return OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, Links::Refuse, ignored, 0600);
 }
 
 std::uintmax_t SizeOf(int fd)

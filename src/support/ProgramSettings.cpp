@@ -217,7 +217,7 @@ LoadedSettings LoadProgramSettings()
     } else if (std::filesystem::file_size(path, error) > kMaxSettingsFileBytes || error) {
         fileProblems.push_back({0, "larger than " + std::to_string(kMaxSettingsFileBytes / 1024) +
                                        " KiB or of unknown size; it is ignored"});
-    } else if (!ReadFileBytes(path, text)) {
+    } else if (!ReadFileBytes(path, text, kMaxSettingsFileBytes)) {
         fileProblems.push_back({0, "cannot be read; it is ignored"});
     }
     LoadedSettings loaded = ResolveSettings(text, [](const char* name) { return EnvOr(name, {}); }, home);

@@ -8,8 +8,10 @@
 #include "support/TextEncoding.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -120,6 +122,27 @@ TEST(FailureLog, WithoutAFolderNothingIsWrittenAndEchoGoesToStderr)
     ::testing::internal::CaptureStderr();
     LogFailure("offer rating", "127.0.0.1", FailureKind::TimedOut, "late");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// A FIFO or a folder in place of the log is not waited on nor written:
+// the line is lost, the run goes on.
+TEST(FailureLog, AFifoOrAFolderInPlaceOfTheFileIsLeftAlone)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        fs::file_type type;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, fs::file_type::fifo},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, fs::file_type::directory},
+    };
+    for (const Case& c : cases) {
+        FailureLogCapture log;
+        c.plant(log.File());
+        LogFailure("s", "h", FailureKind::Other, "x");
+        EXPECT_EQ(fs::symlink_status(log.File()).type(), c.type) << c.what;
+    }
 }
 
 TEST(FailureLog, ALinkInPlaceOfTheFileIsNotFollowed)

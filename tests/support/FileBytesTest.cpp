@@ -73,6 +73,72 @@ TEST_F(FileBytesTest, OnlySmallRegularFilesAreReadAndNothingElseIsOpenedForLong)
     EXPECT_EQ(fs::file_size(PathOf("large")), 2 * kMaxIniFileBytes) << "a refused file is left as it is";
 }
 
+// A whole read goes through a link to a regular file, but never waits on a
+// FIFO, never reads a device and never takes more than its cap.
+TEST_F(FileBytesTest, WholeReadsTakeRegularFilesUnderTheirCapOnly)
+{
+    const std::string content = "{\"offers\":[]}";
+    Write("small", content);
+    Write("over", std::string(4097, 'x'));
+    fs::create_symlink("/dev/zero", PathOf("to-zero"));
+    fs::create_symlink(PathOf("small"), PathOf("to-small"));
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    fs::create_directory(PathOf("folder"));
+    struct Case {
+        std::string name;
+        std::string bytes;   // what the read gives, or the error's start
+        bool read;
+    };
+    const Case cases[] = {
+        {"small", content, true},
+        {"to-small", content, true},
+        {"over", "larger than 4096 bytes", false},
+        {"to-zero", "not a regular file", false},
+        {"fifo", "not a regular file", false},
+        {"folder", "not a regular file", false},
+        {"missing", "cannot open the file: No such file or directory", false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "untouched";
+        std::string error;
+        EXPECT_EQ(ReadFileBytes(PathOf(c.name), bytes, 4096, error), c.read) << c.name;
+        if (c.read) {
+            EXPECT_EQ(bytes, c.bytes) << c.name;
+        } else {
+            EXPECT_EQ(bytes, "untouched") << c.name;
+            EXPECT_EQ(error.rfind(c.bytes, 0), 0u) << c.name << ": " << error;
+        }
+    }
+}
+
+// What is planted in the place of a file the program replaces is left as it
+// is: a link is not replaced (nor its target written), a FIFO is not waited on.
+TEST_F(FileBytesTest, AReplacementLeavesAnythingButARegularFileAlone)
+{
+    Write("target", "untouched");
+    fs::create_symlink(PathOf("target"), PathOf("link"));
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string name;
+        std::string error;
+        fs::file_type type;
+    };
+    const Case cases[] = {
+        {"link", "a symbolic link, not followed", fs::file_type::symlink},
+        {"fifo", "not a regular file", fs::file_type::fifo},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ReplaceFileBytes(PathOf(c.name), "new", error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(fs::symlink_status(PathOf(c.name)).type(), c.type) << c.name;
+    }
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(PathOf("target"), bytes));
+    EXPECT_EQ(bytes, "untouched");
+    EXPECT_EQ(FileCount(), 3) << "no temporary file is left";
+}
+
 TEST_F(FileBytesTest, AFailedReplacementSaysWhyAndLeavesTheFileAsItWas)
 {
     const std::string before = "[EX]\r\nUSD=0.1389\r\n";

@@ -22,6 +22,7 @@
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -85,7 +86,8 @@ void MainWindowHandlers::OnMainWindowCreated()
     globals_ = globals;
     priceQuery_ = std::make_unique<PriceQuery>(platform_, globals->prices, hosts_.storeApi);
     priceQuery_->SetFinishedHandler(QueryFinishedHandler());
-    priceQuery_->SetAnswersHandler([recorder = recorder_](const QueryAnswers& answers) {
+    priceQuery_->SetAnswersHandler([recorder = recorder_, answered = queryAnswered_](const QueryAnswers& answers) {
+        *answered = std::any_of(answers.begin(), answers.end(), [](const auto& region) { return !region.empty(); });
         recorder->RecordQuery(answers);
     });
     watchlist_ = std::make_unique<WatchlistHandlers>(platform_, platform_.watchlist, globals->prices,
@@ -212,7 +214,7 @@ void MainWindowHandlers::OnListRightClick()
         historyActions_.ShowCurrentGameHistory();
         break;
     case kMenuExportPrices:
-        historyActions_.ExportSelectedPrices();
+        exported_ = historyActions_.ExportSelectedPrices();
         break;
     case kMenuViewStorePage:
         OnViewStorePage();

@@ -176,7 +176,8 @@ std::vector<std::string> LoadedSettings::ProblemLines() const
 {
     std::vector<std::string> lines;
     for (const SettingsProblem& p : problems)
-        lines.push_back(filePath + (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) + ": " + p.reason);
+        lines.push_back(EscapeControlBytes(filePath + (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) +
+                                           ": " + p.reason));
     return lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/FailureLog.h"
 #include "support/ProgramSettings.h"
+#include "support/TextHelpers.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,7 +61,7 @@ NamedCa SettingsCa()
     NamedCa ca;
     ca.file = LoadProgramSettings().settings.caFile;
     if (!ca.file.empty())
-        ca.refusal = CaFileRefusal(ca.file);
+        ca.refusal = EscapeControlBytes(CaFileRefusal(ca.file));
     return ca;
 }
 

@@ -215,6 +215,8 @@ const HostileCase kCases[] = {
     {"OnSaleSilence", Service::OnSale, "silence", OnSaleScanner::kPageMaxBytes, kLoadedQuietly},
     {"AnnouncementJsonBomb", Service::Announcement, "json-bomb", kAnnouncementMaxBytes,
      "loaded" + OnSalePaths(kOnSaleProducts)},
+    {"AnnouncementHeaderFlood", Service::Announcement, "header-flood", kAnnouncementMaxBytes,
+     "loaded" + OnSalePaths(kOnSaleProducts)},
     {"AnnouncementDrip", Service::Announcement, "drip", kAnnouncementMaxBytes, "loaded" + OnSalePaths(kOnSaleProducts)},
     {"AnnouncementSilence", Service::Announcement, "silence", kAnnouncementMaxBytes,
      "loaded" + OnSalePaths(kOnSaleProducts)},

@@ -353,6 +353,12 @@ void DevStoreService::ApplyFault(const FaultRule& fault, const httplib::Request&
         answer.sharedBody.reset();
         SetBody(response, std::move(answer));
         return;
+    case FaultKind::HeaderFlood:
+        // 8,192 headers of 128 bytes each.
+        for (int i = 0; i < 8192; ++i)
+            response.set_header("X-Flood-" + std::to_string(i), std::string(112, 'f'));
+        SetBody(response, std::move(answer));
+        return;
     case FaultKind::Endless:
     case FaultKind::HugePaths: {
         const int start = ReadInt32(request.get_param_value("start"));

@@ -11,7 +11,7 @@ struct NamedKind {
     FaultKind kind;
 };
 
-constexpr std::array<NamedKind, 14> kKinds{{
+constexpr std::array<NamedKind, 15> kKinds{{
     {"garbage", FaultKind::Garbage},
     {"truncated", FaultKind::Truncated},
     {"drop", FaultKind::Drop},
@@ -26,6 +26,7 @@ constexpr std::array<NamedKind, 14> kKinds{{
     {"huge-paths", FaultKind::HugePaths},
     {"gzip-endless", FaultKind::GzipEndless},
     {"lying-trailer", FaultKind::LyingTrailer},
+    {"header-flood", FaultKind::HeaderFlood},
 }};
 
 }  // namespace

@@ -24,6 +24,7 @@ enum class FaultKind {
     HugePaths,  // an on-sale page of 200,000 paths that reports 30
     GzipEndless,   // status 200 with a gzip stream of zeros that never ends
     LyingTrailer,  // status 200 with gzip junk whose last bytes announce 1 GiB
+    HeaderFlood,   // status 200 with 1 MiB of headers before the real answer
 };
 
 struct FaultRule {
@@ -34,7 +35,7 @@ struct FaultRule {
 
 // Reads "PREFIX=KIND" (KIND: a status code 100-599, garbage, truncated, drop,
 // stall, huge, json-bomb, xml-bomb, gzip-bomb, drip, silence, endless,
-// huge-paths, gzip-endless or lying-trailer). The prefix may itself hold "=", so the last one separates.
+// huge-paths, gzip-endless, lying-trailer or header-flood). The prefix may itself hold "=", so the last one separates.
 bool ParseFaultRule(std::string_view text, FaultRule& rule);
 
 class FaultPlan {

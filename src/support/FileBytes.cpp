@@ -1,6 +1,7 @@
 #include "support/FileBytes.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace pricorne {
@@ -104,11 +107,34 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp";
+
 // A name beside `path` that no other writer in this or another process uses.
 std::string TemporaryNameFor(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
-    return path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    return path + std::string(kTemporaryMark) + std::to_string(::getpid()) + "." + std::to_string(counter++);
+}
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that wrote a temporary file of TemporaryNameFor's form, or 0
+// for a name of another form.
+pid_t WriterOfTemporaryName(std::string_view name)
+{
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0)
+        return 0;
+    const std::string_view rest = name.substr(mark + kTemporaryMark.size());
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || !AllDigits(rest.substr(0, dot)) || !AllDigits(rest.substr(dot + 1)))
+        return 0;
+    const long long pid = std::stoll(std::string(rest.substr(0, dot)));
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
 }
 
 }  // namespace
@@ -204,6 +230,25 @@ OwnFileRead ReadOwnFile(const std::string& path, std::size_t maxBytes, std::stri
         return OwnFileRead::Refused;
     bytes = std::move(content);
     return OwnFileRead::Read;
+}
+
+int RemoveStaleTemporaryFiles(const std::string& folder)
+{
+    std::error_code error;
+    int removed = 0;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        const pid_t writer = WriterOfTemporaryName(name);
+        if (writer == 0 || ::kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info {};
+        const std::string path = entry->path().string();
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool ReplaceFileBytes(const std::string& path, std::string_view bytes)

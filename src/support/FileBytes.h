@@ -65,4 +65,10 @@ OwnFileRead ReadOwnFile(const std::string& path, std::size_t maxBytes, std::stri
 bool ReplaceFileBytes(const std::string& path, std::string_view bytes, std::string& error);
 bool ReplaceFileBytes(const std::string& path, std::string_view bytes);
 
+// Removes from `folder` the temporary files ReplaceFileBytes leaves behind
+// when its process dies before renaming one ("NAME.tmpPID.N"): those of
+// this user whose process no longer runs. Links and anything but regular
+// files are left alone. The number removed.
+int RemoveStaleTemporaryFiles(const std::string& folder);
+
 }  // namespace pricorne

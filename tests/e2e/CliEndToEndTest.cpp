@@ -13,6 +13,8 @@
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -393,6 +395,28 @@ std::vector<std::string> PricesOf(const std::string& ids)
         args.push_back(word);
     args.push_back(ids);
     return args;
+}
+
+// A run starts by removing what runs killed while writing left behind in
+// the data folder and the feed cache.
+TEST_F(CliEndToEndTest, TemporaryFilesOfKilledRunsGoAtTheStart)
+{
+    DevStoreProcess store({"--offers", "10"});
+    ASSERT_TRUE(store.IsRunning());
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::filesystem::path cache = folder_ / "data" / "feed-cache";
+    std::filesystem::create_directories(cache);
+    const std::filesystem::path stale[] = {folder_ / "data" / ("PRX.ini.tmp" + std::to_string(child) + ".0"),
+                                           cache / ("feed.tmp" + std::to_string(child) + ".1")};
+    for (const std::filesystem::path& file : stale)
+        ASSERT_TRUE(ReplaceFileBytes(file.string(), "half written"));
+    ASSERT_EQ(RunCli(&store, {"list"}).status, 0);
+    for (const std::filesystem::path& file : stale)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
 }
 
 // A command that did not do its job exits with 5, after the same records

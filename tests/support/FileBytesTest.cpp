@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -137,6 +138,34 @@ TEST_F(FileBytesTest, AReplacementLeavesAnythingButARegularFileAlone)
     ASSERT_TRUE(ReadFileBytes(PathOf("target"), bytes));
     EXPECT_EQ(bytes, "untouched");
     EXPECT_EQ(FileCount(), 3) << "no temporary file is left";
+}
+
+// The temporary files of runs killed while replacing a file go at the next
+// start; those of a run still writing, and anything else, stay.
+TEST_F(FileBytesTest, StaleTemporaryFilesOfDeadRunsAreRemoved)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(::getpid());
+    Write("PRX.ini.tmp" + dead + ".0", "half");
+    Write("supercat-TW.feed.tmp" + dead + ".12", std::string(4096, 'g'));
+    Write("PRX.ini.tmp" + alive + ".3", "being written");
+    Write("notes.tmp" + dead, "not ours");
+    Write("PRX.ini.tmpx" + dead + ".1", "not ours");
+    fs::create_symlink(PathOf("PRX.ini.tmp" + alive + ".3"), PathOf("link.tmp" + dead + ".4"));
+    fs::create_directory(PathOf("folder.tmp" + dead + ".5"));
+
+    EXPECT_EQ(RemoveStaleTemporaryFiles(folder_.Path().string()), 2);
+    for (const std::string& gone : {"PRX.ini.tmp" + dead + ".0", "supercat-TW.feed.tmp" + dead + ".12"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(PathOf(gone)))) << gone;
+    for (const std::string& kept : {"PRX.ini.tmp" + alive + ".3", "notes.tmp" + dead, "PRX.ini.tmpx" + dead + ".1",
+                                    "link.tmp" + dead + ".4", "folder.tmp" + dead + ".5"})
+        EXPECT_TRUE(fs::exists(fs::symlink_status(PathOf(kept)))) << kept;
+    EXPECT_EQ(RemoveStaleTemporaryFiles(PathOf("no-such-folder")), 0);
 }
 
 TEST_F(FileBytesTest, AFailedReplacementSaysWhyAndLeavesTheFileAsItWas)

@@ -307,8 +307,9 @@ std::string CliUsage()
            "the selection started no query, no rate was fetched, the export failed); 4 when\n"
            "no catalogue could be loaded (the run ends without a snapshot); 0 after history,\n"
            "1 when the price store cannot be read; 2 for bad arguments. watch: 0, or 3 when\n"
-           "there was a hit; 2 when no rate is known; 1 when the price store cannot be used\n"
-           "or ID is not watched.\n"
+           "there was a hit; 4 without a hit when the store answered no region for some\n"
+           "games (they keep their last check, and stderr names them); 2 when no rate is\n"
+           "known; 1 when the price store cannot be used or ID is not watched.\n"
            "\n"
            "Settings: $XDG_CONFIG_HOME/pricorne/pricorne.conf (~/.config when unset); the\n"
            "PRICORNE_* variables override it. See pricorne-cli(1).\n";

@@ -42,7 +42,8 @@ std::string RatingRequestUrl(const std::string& storeApiHost, const Region& regi
 }
 
 QueryAnswers QueryRegionPrices(HttpBatch& batch, const std::string& storeApiHost, const std::string& offerIds,
-                               PriceCache& cache, const std::function<void(const Region&)>& askingRegion)
+                               PriceCache& cache, const std::function<void(const Region&)>& askingRegion,
+                               RegionsAnswered* answered)
 {
     // The 18 rating requests go out together; the callback names the first
     // region still awaited while the answers arrive.
@@ -73,6 +74,8 @@ QueryAnswers QueryRegionPrices(HttpBatch& batch, const std::string& storeApiHost
     for (const Region& region : RegionTable()) {
         const std::size_t slot = static_cast<std::size_t>(region.number - 1);
         ReadRatingAnswer(requests[slot].ResponseBody(), region.number, answer, cache, &answers[slot]);
+        if (answered)
+            (*answered)[slot] = requests[slot].Status() == 200;
     }
     return answers;
 }

@@ -36,10 +36,13 @@ std::string RatingRequestUrl(const std::string& storeApiHost, const Region& regi
 // keeps every answer in `cache` and gives the prices each region's answer
 // wrote. The 18 requests go out together over `batch`, whose connections
 // stay open for its next run. `askingRegion`, when given, hears of each
-// region before it is asked. The window's query and the watch both ask
-// through it.
+// region before it is asked. `answered`, when given, tells which regions
+// answered at all (status 200), whatever their answer held. The window's
+// query and the watch both ask through it.
+using RegionsAnswered = std::array<bool, kRegionCount>;
 QueryAnswers QueryRegionPrices(HttpBatch& batch, const std::string& storeApiHost, const std::string& offerIds,
-                               PriceCache& cache, const std::function<void(const Region&)>& askingRegion = {});
+                               PriceCache& cache, const std::function<void(const Region&)>& askingRegion = {},
+                               RegionsAnswered* answered = nullptr);
 
 // Starts and runs price queries for one window, one at a time.
 class PriceQuery {

@@ -43,7 +43,7 @@ bool WatchCheck::Run(const std::function<void(const CheckOutcome&)>& onOutcome,
         asked.push_back(std::async(std::launch::async, [host = storeApiHost_, idList] {
             BatchAnswers answered;
             HttpBatch batch;
-            answered.answers = QueryRegionPrices(batch, host, idList, answered.cache);
+            answered.answers = QueryRegionPrices(batch, host, idList, answered.cache, {}, &answered.regionsAnswered);
             return answered;
         }));
     }
@@ -58,7 +58,8 @@ bool WatchCheck::StoreBatch(const std::vector<WatchedGame>& games, const BatchAn
                             const std::function<void(const WatchedGame&)>& onUnanswered, std::string& error)
 {
     const QueryAnswers& answers = answered.answers;
-    if (std::all_of(answers.begin(), answers.end(), [](const auto& region) { return region.empty(); })) {
+    const RegionsAnswered& regions = answered.regionsAnswered;
+    if (std::none_of(regions.begin(), regions.end(), [](bool region) { return region; })) {
         for (const WatchedGame& game : games)
             onUnanswered(game);
         return true;

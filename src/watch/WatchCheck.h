@@ -42,6 +42,7 @@ private:
     struct BatchAnswers {
         PriceCache cache;
         QueryAnswers answers;
+        RegionsAnswered regionsAnswered{};
     };
 
     // Records one query's answers in the price store, then decides and

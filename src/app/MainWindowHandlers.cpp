@@ -23,6 +23,7 @@
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -86,7 +87,8 @@ void MainWindowHandlers::OnMainWindowCreated()
     globals_ = globals;
     priceQuery_ = std::make_unique<PriceQuery>(platform_, globals->prices, hosts_.storeApi);
     priceQuery_->SetFinishedHandler(QueryFinishedHandler());
-    priceQuery_->SetAnswersHandler([recorder = recorder_](const QueryAnswers& answers) {
+    priceQuery_->SetAnswersHandler([recorder = recorder_, answered = queryAnswered_](const QueryAnswers& answers) {
+        *answered = answers.AnyRegionAnswered();
         recorder->RecordQuery(answers);
     });
     watchlist_ = std::make_unique<WatchlistHandlers>(platform_, platform_.watchlist, globals->prices,
@@ -213,7 +215,7 @@ void MainWindowHandlers::OnListRightClick()
         historyActions_.ShowCurrentGameHistory();
         break;
     case kMenuExportPrices:
-        historyActions_.ExportSelectedPrices();
+        exported_ = historyActions_.ExportSelectedPrices();
         break;
     case kMenuViewStorePage:
         OnViewStorePage();

@@ -85,6 +85,11 @@ public:
     // started from now on; for drivers that wait for them to finish.
     void SetWorkFinishedHandler(std::function<void()> handler);
 
+    // Whether the last price query got an answer from some region, the last
+    // rate fetch some rate and the last export its file; true before any.
+    // For drivers that say whether their command did its job.
+    bool LastWorkDone() const { return *queryAnswered_ && rateFetch_.LastFetchGotARate() && exported_; }
+
 private:
     // What the catalogue load calls back: the stored rates, the first sort
     // and the end of the run.
@@ -114,6 +119,9 @@ private:
     StatusLine statusLine_;
     PriceHistoryActions historyActions_;
     std::function<void()> workFinished_;
+    // Whether the last query's answers held anything; shared with its worker.
+    std::shared_ptr<std::atomic<bool>> queryAnswered_ = std::make_shared<std::atomic<bool>>(true);
+    bool exported_ = true;
     // Shared with the catalogue worker, which may outlive these handlers.
     std::shared_ptr<std::atomic<bool>> catalogueLoaded_ = std::make_shared<std::atomic<bool>>(false);
 };

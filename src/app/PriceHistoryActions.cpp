@@ -49,14 +49,14 @@ void PriceHistoryActions::ShowCurrentGameHistory()
     platform_.dialogs.ShowPriceHistory(BuildHistoryView(list.Cell(row, kNameColumn), entries, now_()));
 }
 
-void PriceHistoryActions::ExportSelectedPrices()
+bool PriceHistoryActions::ExportSelectedPrices()
 {
     std::string path;
-    if (platform_.dialogs.AskSavePath(GBK("导出选中游戏的价格"), "prices.csv", path))
-        ExportSelectedPricesTo(path);
+    return !platform_.dialogs.AskSavePath(GBK("导出选中游戏的价格"), "prices.csv", path) ||
+           ExportSelectedPricesTo(path);
 }
 
-void PriceHistoryActions::ExportSelectedPricesTo(const std::string& path)
+bool PriceHistoryActions::ExportSelectedPricesTo(const std::string& path)
 {
     std::vector<std::string> offerIds;
     platform_.gui.Invoke([&] {
@@ -71,6 +71,7 @@ void PriceHistoryActions::ExportSelectedPricesTo(const std::string& path)
                                   : ExportLatestPrices(store, {}, path, error);
     if (!exported)
         platform_.dialogs.ShowMessage(GBK("错误"), GBK("价格导出失败: ") + Utf8ToAnsi(error), MessageIcon::Error);
+    return exported;
 }
 
 }  // namespace pricorne

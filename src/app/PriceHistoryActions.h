@@ -21,10 +21,11 @@ public:
     // Shows the history window of the list's current row; nothing without one.
     void ShowCurrentGameHistory();
     // Asks for a file and exports to it; nothing when the user cancels.
-    void ExportSelectedPrices();
+    // False when the export was tried and failed (its message shown).
+    bool ExportSelectedPrices();
     // Writes the selected rows' latest recorded prices to `path` (CSV, or
     // JSON for a name ending in ".json"); says why in a box when it cannot.
-    void ExportSelectedPricesTo(const std::string& path);
+    bool ExportSelectedPricesTo(const std::string& path);
 
 private:
     Platform platform_;

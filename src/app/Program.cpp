@@ -1,7 +1,9 @@
 #include "app/Program.h"
 
+#include "catalogue/CatalogueFeedCache.h"
 #include "platform/Desktop.h"
 #include "support/FailureLog.h"
+#include "support/FileBytes.h"
 
 #include <cstdlib>
 
@@ -22,7 +24,11 @@ int Program::StartProgram(MainWindowEvents& handlers, const WindowLoop& runMainW
 void Program::CreateGlobals()
 {
     // Failed requests are logged in the data folder from the start of the run.
-    FailureLog::Shared().SetFolder(desktop_.ProgramFolder());
+    const std::string folder = desktop_.ProgramFolder();
+    FailureLog::Shared().SetFolder(folder);
+    // What runs killed while writing left behind.
+    for (const std::string& kept : {folder, folder + "/" + CatalogueFeedCache::kFolderName})
+        RemoveStaleTemporaryFiles(kept);
     auto globals = std::make_shared<ProgramGlobals>();
     // Start-up goes on whether or not the codec is ready; the catalogue's
     // inflate then fails and says so.

@@ -147,7 +147,7 @@ std::optional<CachedFeed> CatalogueFeedCache::Load(std::string_view address) con
         error)
         return std::nullopt;
     std::string bytes;
-    if (!ReadFileBytes(file, bytes))
+    if (!ReadFileBytes(file, bytes, kMaxFileBytes))
         return std::nullopt;
     std::optional<CachedFeed> feed = Parse(bytes);
     if (!feed || feed->address != address)

@@ -57,7 +57,7 @@ void CatalogueLoader::LoadCatalogue()
     OfferFeedReader& arriving = arrivedFeed_.emplace(&OfferParser::MayList);
     GzipBodyInflater body(gzip_, GzipBodyInflater::kStreamAfter,
                           [&arriving](std::string_view content) { arriving.Feed(content); });
-    request.SetBodyReceiver([&body](std::string_view piece) { body.Receive(piece); });
+    request.SetBodyReceiver([&body](std::string_view piece) { return body.Receive(piece); });
     request.Send();
     if (request.Status() == 200)
         state_.CatalogueText = body.Finish();
@@ -66,23 +66,24 @@ void CatalogueLoader::LoadCatalogue()
     if (!body.ContentInSink())
         arrivedFeed_.reset();
 
-    if (request.Status() == 200) {
-        if (state_.CatalogueText.empty() && !arrivedFeed_) {
-            LogFailure("catalogue feed", HttpRequest::HostOfAddress(address), FailureKind::BadGzip,
-                       "the feed's " + std::to_string(body.Body().size()) + " bytes do not inflate");
-        } else {
-            const auto now = std::chrono::system_clock::now().time_since_epoch();
-            freshFeed_ = CachedFeed{address, request.GetResponseHeader("ETag"),
-                                    request.GetResponseHeader("Last-Modified"),
-                                    std::chrono::duration_cast<std::chrono::seconds>(now).count(), body.TakeBody()};
-        }
+    // A feed that arrived but does not inflate counts as a failed download
+    // when the kept feed can stand in for it; without one, the parser says
+    // it cannot read it.
+    const bool arrivedUnreadable = request.Status() == 200 && state_.CatalogueText.empty() && !arrivedFeed_;
+    if (arrivedUnreadable)
+        LogFailure("catalogue feed", HttpRequest::HostOfAddress(address), FailureKind::BadGzip,
+                   "the feed's " + std::to_string(body.Body().size()) + " bytes do not inflate");
+    if (request.Status() == 200 && !arrivedUnreadable) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        freshFeed_ = CachedFeed{address, request.GetResponseHeader("ETag"), request.GetResponseHeader("Last-Modified"),
+                                std::chrono::duration_cast<std::chrono::seconds>(now).count(), body.TakeBody()};
+        // Kept until the fresh feed has parsed, to stand in for it if it does not.
+        standIn_ = cached;
     } else if (request.Status() == 304 && cached) {
         state_.CatalogueText = gzip_.DecompressBytes(cached->body);
     } else if (cached) {
-        platform_.dialogs.ShowMessage(
-            GBK("提示"), GBK("最新商店数据加载失败,将使用") + CachedFeedDate(*cached) + GBK("保存的商店数据"));
-        state_.CatalogueText = gzip_.DecompressBytes(cached->body);
-    } else if (!TakeLocalCatalogue()) {
+        TakeCachedFeed(*cached);
+    } else if (!arrivedUnreadable && !TakeLocalCatalogue()) {
         return;
     }
 
@@ -91,6 +92,13 @@ void CatalogueLoader::LoadCatalogue()
     if (hooks_.loadRates)
         hooks_.loadRates();
     FillGameList();
+}
+
+void CatalogueLoader::TakeCachedFeed(const CachedFeed& cached)
+{
+    platform_.dialogs.ShowMessage(GBK("提示"),
+                                  GBK("最新商店数据加载失败,将使用") + CachedFeedDate(cached) + GBK("保存的商店数据"));
+    state_.CatalogueText = gzip_.DecompressBytes(cached.body);
 }
 
 void CatalogueLoader::KeepFreshFeed()
@@ -108,17 +116,20 @@ void CatalogueLoader::KeepFreshFeed()
 bool CatalogueLoader::TakeLocalCatalogue()
 {
     const std::string file = platform_.desktop.ProgramFolder() + "/" + kLocalCatalogueName;
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
+    std::error_code lookedAt;
+    if (!std::filesystem::exists(file, lookedAt)) {
         platform_.dialogs.ShowMessage(GBK("错误"), GBK("商店数据加载失败,请重试!"));
         if (hooks_.endProgram)
             hooks_.endProgram(0);
         return false;
     }
     platform_.dialogs.ShowMessage(GBK("提示"), GBK("最新商店数据加载失败,将使用本地数据"));
-    // A file that cannot be read leaves no catalogue, which the parser reports.
+    // A file that cannot be read (no regular file, or larger than any
+    // catalogue) leaves no catalogue, which the parser reports.
     std::string bytes;
-    ReadFileBytes(file, bytes);
+    std::string error;
+    if (!ReadFileBytes(file, bytes, gzip_.InflateLimit(), error))
+        LogFailure("local catalogue", "-", FailureKind::Other, file + ": " + error);
     state_.CatalogueText = std::move(bytes);
     return true;
 }
@@ -129,8 +140,19 @@ void CatalogueLoader::FillGameList()
     platform_.gui.Wait(kSettleMs);
     window.SetText(kWindow, GBK("当前解析大量数据...请稍候!"));
     OfferParser parser(platform_, state_, hooks_);
-    const bool listed = arrivedFeed_ ? parser.ListOffers(*arrivedFeed_) : parser.ParseOffers();
+    // A fresh feed that cannot be read gives way to the kept one, as a
+    // failed download does.
+    const OfferParser::OnFailure onFailure = standIn_ ? OfferParser::OnFailure::Quiet : OfferParser::OnFailure::Report;
+    bool listed = arrivedFeed_ ? parser.ListOffers(*arrivedFeed_, onFailure) : parser.ParseOffers(onFailure);
     arrivedFeed_.reset();
+    if (!listed && standIn_) {
+        LogFailure("catalogue feed", HttpRequest::HostOfAddress(standIn_->address), FailureKind::Other,
+                   "the feed does not parse; the kept feed stands in for it");
+        freshFeed_.reset();
+        TakeCachedFeed(*standIn_);
+        listed = parser.ParseOffers();
+    }
+    standIn_.reset();
     if (!listed)
         return;
     KeepFreshFeed();

@@ -5,9 +5,10 @@
 // window, loads the stored rates and fills the game list, ending with the
 // summary caption and the free-game notice. The feed last listed is kept in
 // the data folder's feed cache: the download asks whether it is still
-// current (a 304 answer lists the kept feed), and a failed download falls
-// back on it, with a notice naming its date, before the local catalogue
-// file; with neither, the run ends.
+// current (a 304 answer lists the kept feed), and a failed download, or a
+// feed that arrives but cannot be read, falls back on it, with a notice
+// naming its date, before the local catalogue file; with neither, the run
+// ends.
 
 #include "catalogue/CatalogueFeedCache.h"
 #include "catalogue/CatalogueHooks.h"
@@ -44,6 +45,8 @@ private:
     // After a failed download: the local file's content, or, without the
     // file, the error message and the end of the run (false).
     bool TakeLocalCatalogue();
+    // Shows that the kept feed stands in for the download, and takes it.
+    void TakeCachedFeed(const CachedFeed& cached);
     // Once a downloaded feed has been parsed: keeps it in the feed cache.
     void KeepFreshFeed();
     std::string SummaryCaption() const;
@@ -57,6 +60,8 @@ private:
     std::string titleWithVersion_;
     // The feed downloaded by this load, to be kept once it has parsed.
     std::optional<CachedFeed> freshFeed_;
+    // The kept feed, while a downloaded one has yet to parse.
+    std::optional<CachedFeed> standIn_;
     // The feed's content read as it arrived, once it came whole.
     std::optional<OfferFeedReader> arrivedFeed_;
 };

@@ -126,28 +126,29 @@ OfferParser::OfferParser(const Platform& platform, CatalogueState& state, const 
 {
 }
 
-bool OfferParser::ParseOffers()
+bool OfferParser::ParseOffers(OnFailure onFailure)
 {
     OfferFeedReader reader(&MayList);
     reader.FeedText(std::move(state_.CatalogueText));
     state_.CatalogueText.clear();
-    return ListOffers(reader);
+    return ListOffers(reader, onFailure);
 }
 
-bool OfferParser::ListOffers(OfferFeedReader& reader)
+bool OfferParser::ListOffers(OfferFeedReader& reader, OnFailure onFailure)
 {
+    const auto fail = [&] { return onFailure == OnFailure::Report ? ReportFailure() : false; };
     const OnSalePathIndex onSale(state_.OnSalePaths);
     std::vector<OfferRow> batch;
     batch.reserve(kRowsPerBatch);
     if (reader.Finish()) {
         if (!reader.Parsed())
-            return Fail();
+            return fail();
         const int n = reader.OfferCount();
         for (OfferFeedReader::Offer& offer : reader.Offers())
             AddOffer(offer, offer.index, n, onSale, batch);
     } else {
         if (!reader.FinishDocument())
-            return Fail();
+            return fail();
         const JsonDocument& document = reader.Document();
         OfferReader offer(document);
         const int n = document.MemberCount("offers");
@@ -179,7 +180,7 @@ bool OfferParser::MayList(const OfferFeedReader::Offer& offer)
     return candidate && !Contains(offer.subType, "Trial") && offer.offerType != "DEMO";
 }
 
-bool OfferParser::Fail()
+bool OfferParser::ReportFailure()
 {
     platform_.dialogs.ShowMessage(GBK("发生错误"), GBK("数据解析失败!"));
     if (hooks_.endProgram)

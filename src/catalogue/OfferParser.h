@@ -26,13 +26,21 @@ class OfferParser {
 public:
     OfferParser(const Platform& platform, CatalogueState& state, const CatalogueHooks& hooks);
 
+    // What a catalogue that cannot be read leads to: the failure reported
+    // (see ReportFailure), or only false, no row written, for a caller that
+    // has another catalogue to try.
+    enum class OnFailure { Report, Quiet };
+
     // Parses and empties CatalogueText and appends a row per listed offer.
-    // A text the JSON reader rejects shows "数据解析失败!" and ends the run;
-    // false then, should the end hook return.
-    bool ParseOffers();
+    // A text the JSON reader rejects fails (see OnFailure).
+    bool ParseOffers(OnFailure onFailure = OnFailure::Report);
     // The same for a feed read piece by piece as it arrived: the rows are
     // those ParseOffers gives for the same bytes as CatalogueText.
-    bool ListOffers(OfferFeedReader& reader);
+    bool ListOffers(OfferFeedReader& reader, OnFailure onFailure = OnFailure::Report);
+
+    // The parse failure: shows "数据解析失败!" and ends the run; false then,
+    // should the end hook return.
+    bool ReportFailure();
 
     // Whether the offer's fields may give it a row: false for one that is
     // never listed (neither purchasable, ROW nor free; a trial; a demo).
@@ -57,8 +65,6 @@ private:
         bool listed = false;  // the row was written: its offer id was not in the list yet
     };
 
-    // The parse failure: the message and the end of the run.
-    bool Fail();
     // Makes offer k of n a row of the batch if it is listed.
     void AddOffer(OfferFeedReader::Offer& offer, int k, int n, const OnSalePathIndex& onSale,
                   std::vector<OfferRow>& batch);

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueState.h"
 #include "platform/ControlNames.h"
 #include "platform/Form.h"
+#include "support/FailureLog.h"
 #include "support/HttpRequest.h"
 #include "support/JsonDocument.h"
 #include "support/TextEncoding.h"
@@ -51,8 +52,8 @@ std::string ProgressCaption(const std::string& caption, long long productsRead, 
 }  // namespace
 
 OnSaleScanner::OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state,
-                             int maxPages)
-    : mainWindow_(mainWindow), endpoints_(endpoints), state_(state), maxPages_(maxPages)
+                             int maxPages, std::chrono::milliseconds deadline)
+    : mainWindow_(mainWindow), endpoints_(endpoints), state_(state), maxPages_(maxPages), deadline_(deadline)
 {
 }
 
@@ -64,12 +65,17 @@ void OnSaleScanner::ScanOnSale()
     const std::string caption = GBK("当前正在解析折扣数据...请稍候!");
     mainWindow_.SetText(kWindow, caption);
 
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + deadline_;
+    const auto msLeft = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    };
     const auto openPage = [&](HttpRequest& request, int pageNumber) {
         request.SetServiceName("on-sale search");
         request.Open("GET", endpoints_.OnSalePageAddress(pageNumber * StoreEndpoints::kOnSalePageRows));
         StoreEndpoints::ApplyHeaders(request, headers);
         request.SetMaxBodySize(kPageMaxBytes);
-        request.SetDeadline(HttpRequest::kSmallAnswerDeadlineMs);
+        request.SetDeadline(static_cast<int>(std::clamp<long long>(msLeft(), 1, HttpRequest::kSmallAnswerDeadlineMs)));
     };
     // Reads the answers in page order: false once the scan ends with this
     // page (it failed, did not parse, was not full, or the list is full).
@@ -98,6 +104,13 @@ void OnSaleScanner::ScanOnSale()
     }
     const int pageLimit = std::min(maxPages_, PagesFor(state_.OnSaleTotal));
     for (int next = 1; scanning && next < pageLimit;) {
+        if (msLeft() <= 0) {
+            LogFailure("on-sale search", HttpRequest::HostOfAddress(endpoints_.OnSalePageAddress(0)),
+                       FailureKind::TimedOut,
+                       "the scan stopped at its deadline of " + std::to_string(deadline_.count()) + " ms after " +
+                           std::to_string(next) + " of " + std::to_string(pageLimit) + " pages");
+            break;
+        }
         const std::size_t count = static_cast<std::size_t>(std::min(kPagesInFlight, pageLimit - next));
         std::array<HttpRequest*, kPagesInFlight> sent{};
         for (std::size_t i = 0; i < count; ++i) {

@@ -9,6 +9,7 @@
 #include "catalogue/StoreEndpoints.h"
 #include "support/HttpBatch.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -53,8 +54,13 @@ public:
     // held at once.
     static constexpr int kPagesInFlight = 2 * static_cast<int>(HttpBatch::kMaxConnectionsPerHost);
 
+    // The longest the whole scan may take, the start of the run waiting for
+    // it: a store that answers each page slowly cannot hold the start for
+    // longer. An honest scan of a few thousand products takes seconds.
+    static constexpr std::chrono::milliseconds kScanDeadline{60'000};
+
     OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state,
-                  int maxPages = kMaxPages);
+                  int maxPages = kMaxPages, std::chrono::milliseconds deadline = kScanDeadline);
 
     // Reads pages, in page order, while each one reports a full page of
     // products, up to as many pages as the first page's count of products
@@ -63,7 +69,9 @@ public:
     // scan quietly, keeping what was collected before it. The pages after
     // the first are asked for kPagesInFlight at a time, so a few beyond the
     // one that ends the scan may have been asked for; their answers are
-    // not read. The result is the one of asking page after page.
+    // not read. The result is the one of asking page after page. The scan
+    // ends, keeping what it read, once its deadline has passed: no page is
+    // asked for after it, and none is waited for past it.
     void ScanOnSale();
 
 private:
@@ -71,6 +79,7 @@ private:
     const StoreEndpoints& endpoints_;
     CatalogueState& state_;
     int maxPages_;
+    std::chrono::milliseconds deadline_;
 };
 
 }  // namespace pricorne

@@ -49,19 +49,22 @@ int CliRun::Run(HeadlessPlatform& platform)
     return program.StartProgram(handlers, [&](MainWindowEvents& events) {
         HeadlessGuiThread& gui = platform.Gui();
         if (!platform.OpenMainWindow(events) || !gui.RunUntil([&] { return handlers.CatalogueLoaded(); }))
-            return gui.ExitCode();
+            return handlers.CatalogueLoaded() ? gui.ExitCode() : kNoCatalogue;
         TypeRates(platform);
-        if (CarryOutCommand(platform))
+        const bool started = CarryOutCommand(platform);
+        if (started)
             gui.RunUntil([&] { return workFinished; });
+        bool done = started || !CommandStartsWork();
         if (!arguments_.exportPath.empty() && !platform.RunEnded()) {
             platform.Dialogs().QueueSavePath(arguments_.exportPath);
             platform.ChooseListMenuItem(MainWindowLayout().popupMenuItems[kMenuExportPrices]);
         }
         if (platform.RunEnded())
             return gui.ExitCode();
+        done = done && handlers.LastWorkDone();
         WriteSnapshot(platform);
         WriteFailedRegions(handlers.LastQueryFailures());
-        return 0;
+        return done ? 0 : kCommandFailed;
     });
 }
 
@@ -103,6 +106,12 @@ bool CliRun::CarryOutCommand(HeadlessPlatform& platform) const
         break;  // runs without a window: WatchRun
     }
     return false;
+}
+
+bool CliRun::CommandStartsWork() const
+{
+    return arguments_.command == CliCommand::Prices || arguments_.command == CliCommand::Address ||
+           arguments_.command == CliCommand::Rates;
 }
 
 void CliRun::SelectRows(HeadlessPlatform& platform) const

@@ -19,11 +19,19 @@ class HeadlessPlatform;
 
 class CliRun {
 public:
+    // The exit statuses of a run besides 0 (see Run).
+    static constexpr int kNoCatalogue = 4;
+    static constexpr int kCommandFailed = 5;
+
     CliRun(const CliArguments& arguments, const ServiceHosts& hosts, CliRecordWriter& out);
 
     // Runs the program on `platform` (built from the program's window
-    // layouts) and gives the exit status: 0 after the snapshot, and also
-    // when the program ended the run itself (then without a snapshot).
+    // layouts) and gives the exit status: 0 after the snapshot of a command
+    // that did its job; kCommandFailed after the snapshot of one that did
+    // not (a price query or address lookup that did not start or got no
+    // answer from any region, a rate fetch without a rate, a failed export);
+    // kNoCatalogue when the program ended the run for want of a catalogue
+    // (then without a snapshot).
     int Run(HeadlessPlatform& platform);
 
 private:
@@ -31,6 +39,8 @@ private:
     // Carries out the command; true when it started a price query or a rate
     // fetch that the run must wait for.
     bool CarryOutCommand(HeadlessPlatform& platform) const;
+    // True for the commands that start a price query or a rate fetch.
+    bool CommandStartsWork() const;
     // Makes exactly the rows whose offer id is listed the selected rows.
     void SelectRows(HeadlessPlatform& platform) const;
     void WriteSnapshot(HeadlessPlatform& platform);

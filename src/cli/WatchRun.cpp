@@ -8,6 +8,8 @@
 #include "platform/ProfileFile.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "rates/ExchangeRates.h"
+#include "support/FailureLog.h"
+#include "support/HttpRequest.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 #include "watch/TargetPrice.h"
@@ -66,6 +68,8 @@ int WatchRun::Fail(int status, const std::string& reason) const
 int WatchRun::Run(HeadlessPlatform& platform)
 {
     const std::string folder = platform.Desktop().ProgramFolder();
+    // Failed requests and unanswered games are logged in the data folder.
+    FailureLog::Shared().SetFolder(folder);
     if (arguments_.watchAction == WatchAction::Check)
         return Check(platform, folder);
 
@@ -112,6 +116,7 @@ int WatchRun::Check(HeadlessPlatform& platform, const std::string& folder)
         return Fail(kStoreFailure, GBK("价格库无法使用: ") + error);
 
     std::vector<WatchedGame> hits;
+    bool unanswered = false;
     WatchCheck check(store, hosts_.storeApi, DescribeRates(platform, folder, arguments_.fetchRates), rates);
     const bool checked = check.Run(
         [&](const CheckOutcome& outcome) {
@@ -127,12 +132,18 @@ int WatchRun::Check(HeadlessPlatform& platform, const std::string& folder)
                 out_.Write("checked", {game.offerId, "", ""});
             }
         },
+        [&](const WatchedGame& game) {
+            unanswered = true;
+            Warn(GBK("商店未回答此游戏的价格查询,保留上次检查结果: ") + game.offerId);
+            LogFailure("watch", HttpRequest::HostOfAddress("https://" + hosts_.storeApi), FailureKind::Other,
+                       "no region answered the query of " + game.offerId + "; its last check is kept");
+        },
         error);
     if (!checked)
         return Fail(kStoreFailure, GBK("价格库无法使用: ") + error);
     if (arguments_.notify && !hits.empty())
         Notify(hits);
-    return hits.empty() ? kNoHit : kHit;
+    return !hits.empty() ? kHit : unanswered ? kUnanswered : kNoHit;
 }
 
 void WatchRun::Notify(const std::vector<WatchedGame>& hits) const

@@ -23,6 +23,9 @@ public:
     static constexpr int kStoreFailure = 1;
     static constexpr int kNoRates = 2;
     static constexpr int kHit = 3;
+    // Without a hit: the store answered the query of some watched games in
+    // no region (they keep their last check).
+    static constexpr int kUnanswered = 4;
     // How long a check with notifications waits for the user to pick their
     // action before it ends.
     static constexpr int kNotificationAnswerWaitMs = 15 * 60 * 1000;

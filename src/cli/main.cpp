@@ -13,6 +13,7 @@
 #include "support/FailureLog.h"
 #include "support/ProgramInfo.h"
 #include "support/ProgramSettings.h"
+#include "support/TrustedCa.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     const LoadedSettings settings = LoadProgramSettings();
     for (const std::string& problem : settings.ProblemLines())
         std::fprintf(stderr, "pricorne-cli: %s\n", problem.c_str());
+    if (const NamedCa ca = SettingsCa(); !ca.refusal.empty())
+        std::fprintf(stderr, "pricorne-cli: %s; it is not trusted\n", ca.refusal.c_str());
     FailureLog::Shared().SetEcho(arguments.verbose);
     CliRecordWriter out(stdout);
     if (arguments.command == CliCommand::History) {

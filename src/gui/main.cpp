@@ -13,6 +13,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtTranslations.h"
 #include "platform/qt/WindowSettings.h"
+#include "support/TrustedCa.h"
 #include "support/ProgramInfo.h"
 #include "support/ProgramSettings.h"
 
@@ -58,6 +59,8 @@ int main(int argc, char** argv)
     const LoadedSettings settings = LoadProgramSettings();
     for (const std::string& problem : settings.ProblemLines())
         std::fprintf(stderr, "pricorne: %s\n", problem.c_str());
+    if (const NamedCa ca = SettingsCa(); !ca.refusal.empty())
+        std::fprintf(stderr, "pricorne: %s; it is not trusted\n", ca.refusal.c_str());
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pricorne"));

@@ -15,6 +15,7 @@
 #include "support/TextHelpers.h"
 #include "support/XmlDocument.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pricorne {
@@ -64,6 +65,12 @@ QueryAnswers QueryRegionPrices(HttpBatch& batch, const std::string& storeApiHost
     return answers;
 }
 
+bool QueryAnswers::AnyRegionAnswered() const
+{
+    return std::any_of(failures.begin(), failures.end(),
+                       [](const std::optional<RegionFailure>& failure) { return !failure; });
+}
+
 std::optional<RegionFailure> RatingFailureOf(const HttpRequest& request, bool readable)
 {
     using Kind = RegionFailure::Kind;
@@ -83,6 +90,7 @@ std::optional<RegionFailure> RatingFailureOf(const HttpRequest& request, bool re
     case FailureKind::HttpStatus:
         return RegionFailure{Kind::HttpStatus, request.Status()};
     case FailureKind::BodyTooLarge:
+    case FailureKind::HeadersTooLarge:
         return RegionFailure{Kind::TooLarge, 0};
     case FailureKind::ConnectionLost:
         return RegionFailure{Kind::ConnectionLost, 0};

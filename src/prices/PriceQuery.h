@@ -31,6 +31,9 @@ struct QueryAnswers {
     std::array<std::vector<RatedPrice>, kRegionCount> prices;
     // The regions whose request failed or whose answer was no rating answer.
     std::array<std::optional<RegionFailure>, kRegionCount> failures;
+
+    // Whether any region answered at all, whatever its answer held.
+    bool AnyRegionAnswered() const;
 };
 
 // Why a region's answer was no rating answer: the request's failure, or an
@@ -47,10 +50,10 @@ std::string RatingRequestUrl(const std::string& storeApiHost, const Region& regi
 // separated, at most PriceQuery::kMaxSelectedRows of them) in every region,
 // keeps every answer in `cache` and gives the prices each region's answer
 // wrote and the regions that failed (see PriceCache::SetFailed for what the
-// caller may note of them). The 18 requests go out together over `batch`, whose connections
-// stay open for its next run. `askingRegion`, when given, hears of each
-// region before it is asked. The window's query and the watch both ask
-// through it.
+// caller may note of them). The 18 requests go out together over `batch`,
+// whose connections stay open for its next run. `askingRegion`, when given,
+// hears of each region before it is asked. The window's query and the watch
+// both ask through it.
 QueryAnswers QueryRegionPrices(HttpBatch& batch, const std::string& storeApiHost, const std::string& offerIds,
                                PriceCache& cache, const std::function<void(const Region&)>& askingRegion = {});
 

@@ -150,6 +150,7 @@ void RateFetch::TakeRate(const Region& region, bool ok, const std::string& rate,
 
 void RateFetch::Finish(const Outcome& outcome)
 {
+    lastFetchGotARate_ = !outcome.fetched.empty();
     platform_.mainWindow.SetEnabled(mainwindow::kUpdateRatesButton, true);
     bool saved = true;
     std::string saveError;

@@ -6,6 +6,7 @@
 // rate it had.
 
 #include <cstddef>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,10 @@ public:
     // Where the reasons of failed currencies and saves go; nowhere unless set.
     void SetFailureLog(FailureLog log);
 
+    // False once a fetch ended without any rate; true before the first fetch
+    // and after one that got a rate. Safe to read from any thread.
+    bool LastFetchGotARate() const { return lastFetchGotARate_; }
+
     // The handler of the "更新汇率" button: disables it and starts the worker.
     void OnUpdateRatesClicked();
 
@@ -111,6 +116,7 @@ private:
     RateSaver saveRates_;
     std::function<void()> finished_;
     FailureLog log_;
+    std::atomic<bool> lastFetchGotARate_{true};
     // Last, so that it goes first: the fetch's thread uses the members above.
     WorkerThread worker_;
 };

@@ -1,13 +1,16 @@
 #include "support/FailureLog.h"
 
+#include "support/FileBytes.h"
 #include "support/TextEncoding.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <system_error>
 
 namespace pricorne {
 
@@ -39,19 +42,12 @@ std::string LocalTimeNow()
     return text;
 }
 
-// Opens the log for appending, never through a symbolic link and only when
-// it is a regular file; -1 otherwise.
+// Opens the log for appending, never through a symbolic link, never
+// waiting on a FIFO, and only when it is a regular file; -1 otherwise.
 int OpenForAppend(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    std::string ignored;
+    return OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, Links::Refuse, ignored, 0600);
 }
 
 std::uintmax_t SizeOf(int fd)
@@ -71,6 +67,7 @@ std::string_view FailureKindName(FailureKind kind)
     case FailureKind::TimedOut: return "time-out";
     case FailureKind::HttpStatus: return "HTTP status";
     case FailureKind::BodyTooLarge: return "body too large";
+    case FailureKind::HeadersTooLarge: return "headers too large";
     case FailureKind::BadGzip: return "bad gzip";
     case FailureKind::ConnectionLost: return "connection lost";
     case FailureKind::Aborted: return "aborted";
@@ -132,10 +129,7 @@ void FailureLog::AppendToFile(const std::string& line)
         return;
     const std::uintmax_t size = SizeOf(fd);
     if (size > 0 && size + line.size() > kMaxBytes) {
-        ::close(fd);
-        if (::rename(path.c_str(), (folder_ + "/" + kRotatedFileName).c_str()) != 0)
-            return;
-        fd = OpenForAppend(path);
+        fd = Rotate(fd, path);
         if (fd < 0)
             return;
     }
@@ -143,6 +137,30 @@ void FailureLog::AppendToFile(const std::string& line)
     const ssize_t written = ::write(fd, line.data(), line.size());
     (void)written;   // a full disk loses the line, nothing more
     ::close(fd);
+}
+
+int FailureLog::Rotate(int fd, const std::string& path)
+{
+    const std::string rotated = folder_ + "/" + kRotatedFileName;
+    if (::rename(path.c_str(), rotated.c_str()) == 0) {
+        ::close(fd);
+        return OpenForAppend(path);
+    }
+    // The file cannot be moved aside: it starts over where it is, rather
+    // than stop taking lines.
+    const std::string why = std::generic_category().message(errno);
+    if (::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const std::string note = LocalTimeNow() + " " +
+                             FormatEntry("log", "-", FailureKind::Other,
+                                         "cannot move the full log aside to " + rotated + " (" + why +
+                                             "); the log starts over in place") +
+                             "\n";
+    const ssize_t written = ::write(fd, note.data(), note.size());
+    (void)written;
+    return fd;
 }
 
 void LogFailure(std::string_view service, std::string_view host, FailureKind kind, std::string_view detail)

@@ -3,8 +3,9 @@
 // service on which host failed and why, appended to "pricorne.log" in the
 // data folder. The file never grows past kMaxBytes: the line that would take
 // it further first moves it aside to "pricorne.log.1" (replacing the one kept
-// there) and starts a new one. The log can also echo every line to stderr,
-// as pricorne-cli --verbose does.
+// there) and starts a new one. When it cannot be moved aside (a folder of
+// that name, say) the file starts over in place, its first line saying why. The log can also echo every line to stderr, as pricorne-cli
+// --verbose does.
 //
 // The user sees no more than before: message texts stay as they are, and a
 // log that cannot be written is simply not written.
@@ -24,6 +25,7 @@ enum class FailureKind {
     TimedOut,           // connect, stall or total time-out
     HttpStatus,         // the server answered with an error status (400 and up)
     BodyTooLarge,       // the answer exceeded the size the request accepts
+    HeadersTooLarge,    // the answer's headers exceeded the size the request accepts
     BadGzip,            // the body is not a complete gzip stream
     ConnectionLost,     // the connection closed or broke during the exchange
     Aborted,            // the program cancelled the request
@@ -59,6 +61,9 @@ public:
 
 private:
     void AppendToFile(const std::string& line);
+    // Makes room for `line` in the file open as `fd` by moving it aside, or,
+    // when that fails, by starting it over; the descriptor to write to, or -1.
+    int Rotate(int fd, const std::string& path);
 
     std::mutex mutex_;
     std::string folder_;

@@ -7,13 +7,16 @@ GzipBodyInflater::GzipBodyInflater(const GzipCodec& codec, Clock::duration strea
 {
 }
 
-void GzipBodyInflater::Receive(std::string_view piece)
+bool GzipBodyInflater::Receive(std::string_view piece)
 {
-    body_.append(piece);
     if (streamer_) {
+        if (streamer_->Failed())
+            return false;
+        body_.append(piece);
         streamer_->Feed(piece);
-        return;
+        return !streamer_->Failed();
     }
+    body_.append(piece);
     const Clock::time_point now = Clock::now();
     if (!firstPiece_)
         firstPiece_ = now;
@@ -21,7 +24,9 @@ void GzipBodyInflater::Receive(std::string_view piece)
         // The link is slow: catch up with what came so far, then keep pace.
         streamer_ = std::make_unique<GzipStreamInflater>(codec_.InflateLimit(), sink_);
         streamer_->Feed(body_);
+        return !streamer_->Failed();
     }
+    return true;
 }
 
 std::string GzipBodyInflater::Finish()

@@ -35,8 +35,10 @@ public:
     explicit GzipBodyInflater(const GzipCodec& codec, Clock::duration streamAfter = kStreamAfter,
                               ContentSink sink = {});
 
-    // The next piece of the body.
-    void Receive(std::string_view piece);
+    // The next piece of the body. False once the body is known not to give
+    // its content (corrupt, or inflating past the codec's limit): the rest
+    // of it need not come.
+    bool Receive(std::string_view piece);
 
     // The body's bytes as received so far.
     const std::string& Body() const { return body_; }

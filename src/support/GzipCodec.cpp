@@ -14,9 +14,12 @@ namespace {
 
 constexpr int kGzipWindowBits = 15 + 16;        // zlib's flag for a gzip wrapper
 constexpr std::size_t kSmallestMember = 18;     // header and trailer around an empty body
-// Deflate cannot shrink data by more than about 1:1032, so a trailer that
-// announces more than that for the input is a lie.
-constexpr std::size_t kMaxDeflateRatio = 1032;
+// The trailer's figure is only taken for the room of the output up to this
+// many times the input: a catalogue feed inflates to some ten times its
+// size. A member that inflates further (or a trailer that claims so, as the
+// last bytes of junk may) is counted first, so the room it gets is the room
+// it really fills.
+constexpr std::size_t kTrustedRatio = 32;
 // The scratch buffer of the counting pass.
 constexpr std::size_t kCountingStep = 256 * 1024;
 
@@ -26,17 +29,21 @@ uInt NextInputSlice(std::size_t remaining)
     return static_cast<uInt>(std::min<std::size_t>(remaining, UINT_MAX));
 }
 
+// True when the input starts as a gzip member does (magic bytes, deflate).
+bool StartsAsGzip(std::string_view input)
+{
+    return input.size() >= kSmallestMember && input.starts_with(std::string_view("\x1f\x8b\x08", 3));
+}
+
 // The inflated size the input's last four bytes announce (the gzip trailer
-// of a single member: the size modulo 2^32), or nothing when the input is
-// too short or the figure is not plausible for the input.
+// of a single member: the size modulo 2^32), or nothing when the figure is
+// more than the input is trusted to inflate to.
 std::optional<std::size_t> AnnouncedSize(std::string_view input)
 {
-    if (input.size() < kSmallestMember)
-        return std::nullopt;
     const auto* tail = reinterpret_cast<const unsigned char*>(input.data() + input.size() - 4);
     const std::size_t announced = std::size_t{tail[0]} | std::size_t{tail[1]} << 8 |
                                   std::size_t{tail[2]} << 16 | std::size_t{tail[3]} << 24;
-    if (announced / kMaxDeflateRatio > input.size())
+    if (announced / kTrustedRatio > input.size())
         return std::nullopt;
     return announced;
 }
@@ -182,7 +189,7 @@ std::string GzipCodec::CompressBytes(std::string_view input) const
 
 std::string GzipCodec::DecompressBytes(std::string_view input) const
 {
-    if (!ready_ || input.size() < kSmallestMember)
+    if (!ready_ || !StartsAsGzip(input))
         return {};
     std::string out;
     // The trailer's figure is the size modulo 2^32, so a member that fits

@@ -34,9 +34,11 @@ public:
     // is not ready give empty bytes: the caller never takes part of a
     // catalogue for the whole of it.
     //
-    // The output is allocated once, at the size the gzip trailer announces
-    // when that is plausible for the input and within the limit; otherwise
-    // (several members, junk after the member, a trailer that lies) a first
+    // Input that does not start as a gzip member is refused before anything
+    // is allocated. The output is allocated once, at the size the gzip
+    // trailer announces when that is at most a few tens of times the input
+    // and within the limit; otherwise (several members, junk after the
+    // member, a trailer that lies, a member that inflates further) a first
     // pass counts the member's inflated size without keeping it, so memory
     // never grows past the output actually returned.
     std::string DecompressBytes(std::string_view input) const;

@@ -139,6 +139,27 @@ bool HasLineBreakOrNul(std::string_view text)
 }
 
 // The kind of failure a libcurl result stands for.
+// What a transfer that timed out ran into, in the program's words (libcurl's
+// own text may name the step it was in, such as a name lookup queued behind
+// other transfers): the deadline, a stall, or a connection never made.
+std::string TimeOutText(CURL* handle, int deadlineMs, long stallSeconds)
+{
+    curl_off_t totalUs = 0;
+    curl_off_t connectUs = 0;
+    curl_easy_getinfo(handle, CURLINFO_TOTAL_TIME_T, &totalUs);
+    curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connectUs);
+    const long long elapsedMs = static_cast<long long>(totalUs / 1000);
+    const std::string after = " (after " + std::to_string(elapsedMs) + " ms)";
+    // A deadline counts as reached from a little before it: the clock of
+    // the check and ours differ by a few milliseconds.
+    constexpr long long kClockSlackMs = 50;
+    if (deadlineMs > 0 && elapsedMs + kClockSlackMs >= deadlineMs)
+        return "timed out: no whole answer within the deadline of " + std::to_string(deadlineMs) + " ms" + after;
+    if (connectUs > 0 && stallSeconds > 0)
+        return "timed out: nothing moved for " + std::to_string(stallSeconds) + " s" + after;
+    return "timed out: no connection made" + after;
+}
+
 FailureKind KindOfFailure(CURLcode result)
 {
     switch (result) {
@@ -238,7 +259,7 @@ struct HttpRequest::Transfer {
     // The system's CAs every connection verifies with; null when libcurl
     // reads its own.
     X509_STORE* systemCas = nullptr;
-    std::function<void(std::string_view)> bodyReceiver;
+    std::function<bool(std::string_view)> bodyReceiver;
     // What libcurl holds on to while the request runs.
     curl_slist* headerList = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -258,7 +279,11 @@ struct HttpRequest::Transfer {
     int arrivingStatus = 0;        // the status line of the answer arriving
     std::string effectiveUrl;
     bool overLimit = false;
+    bool headersOverLimit = false;
     bool outOfMemory = false;
+    int appliedDeadlineMs = 0;     // the deadline the transfer was given, 0 for none
+    long stallSeconds = 0;         // the time without a byte that ends it, 0 for none
+    bool refused = false;          // the body receiver refused the rest
 
     void ClearAnswer()
     {
@@ -271,7 +296,9 @@ struct HttpRequest::Transfer {
         arrivingStatus = 0;
         effectiveUrl.clear();
         overLimit = false;
+        headersOverLimit = false;
         outOfMemory = false;
+        refused = false;
     }
 
     void Fail(std::string message) { lastError = std::move(message); }
@@ -289,9 +316,12 @@ struct HttpRequest::Transfer {
         // Nothing may be thrown through libcurl: memory running out fails
         // the request like any other broken transfer.
         try {
-            if (t->bodyReceiver && t->arrivingStatus == 200)
-                t->bodyReceiver(std::string_view(data, n));
-            else
+            if (t->bodyReceiver && t->arrivingStatus == 200) {
+                if (!t->bodyReceiver(std::string_view(data, n))) {
+                    t->refused = true;
+                    return 0;
+                }
+            } else
                 t->body.append(data, n);
         } catch (const std::bad_alloc&) {
             t->outOfMemory = true;
@@ -326,7 +356,7 @@ struct HttpRequest::Transfer {
         if (line.empty())
             return n;
         if (t->responseHeaders.size() + line.size() + 2 > t->maxHeaderSize) {
-            t->overLimit = true;
+            t->headersOverLimit = true;
             return 0;
         }
         t->responseHeaders.append(line).append("\r\n");
@@ -598,7 +628,7 @@ std::string HttpRequest::GetSetCookieLines() const
 
 void HttpRequest::SetMaxBodySize(std::size_t bytes) { transfer_->maxBodySize = bytes; }
 
-void HttpRequest::SetBodyReceiver(std::function<void(std::string_view)> receiver)
+void HttpRequest::SetBodyReceiver(std::function<bool(std::string_view)> receiver)
 {
     transfer_->bodyReceiver = std::move(receiver);
 }
@@ -715,10 +745,11 @@ bool HttpRequest::BeginTransfer(const std::string* body)
 
     if (t.connectMs > 0)
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.connectMs) + std::max(t.resolveMs, 0));
+    t.stallSeconds = 0;
     if (t.sendMs > 0 && t.receiveMs > 0) {
-        const long stallSeconds = (std::max(t.sendMs, t.receiveMs) + 999L) / 1000L;
+        t.stallSeconds = (std::max(t.sendMs, t.receiveMs) + 999L) / 1000L;
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, t.stallSeconds);
     }
     int deadlineMs = t.deadlineMs > 0 ? t.deadlineMs : 0;
     if (const int longest = longestDeadlineMs; longest > 0)
@@ -726,6 +757,7 @@ bool HttpRequest::BeginTransfer(const std::string* body)
     t.deadlineInForceMs = deadlineMs;
     if (deadlineMs > 0)
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs));
+    t.appliedDeadlineMs = deadlineMs;
 
     // One store of the system's CAs serves every connection of the
     // process, instead of each handle reading the CA bundle anew: libcurl
@@ -818,17 +850,27 @@ void HttpRequest::FinishTransfer(int curlResult)
     curl_slist_free_all(t.headerList);
     t.headerList = nullptr;
 
-    if (result != CURLE_OK) {
+    // A refused body ends the transfer early, but the answer came: its
+    // status and headers stay.
+    if (t.refused)
+        t.Fail("the body was refused by its reader after " + std::to_string(t.bodySize) + " bytes");
+    else if (result != CURLE_OK) {
         std::string why;
-        if (t.overLimit || result == CURLE_FILESIZE_EXCEEDED)
+        if (t.headersOverLimit)
+            why = "headers too large (over " + std::to_string(t.maxHeaderSize) + " bytes)";
+        else if (t.overLimit || result == CURLE_FILESIZE_EXCEEDED)
             why = "body too large (over " + std::to_string(t.maxBodySize) + " bytes)";
+        else if (result == CURLE_OPERATION_TIMEDOUT)
+            why = TimeOutText(h, t.appliedDeadlineMs, t.stallSeconds);
         else if (t.outOfMemory)
             why = "out of memory for the body";
         else if (result == CURLE_ABORTED_BY_CALLBACK)
             why = "the request was aborted";
         else
             why = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
-        const FailureKind kind = t.overLimit ? FailureKind::BodyTooLarge : KindOfFailure(result);
+        const FailureKind kind = t.headersOverLimit ? FailureKind::HeadersTooLarge
+                                 : t.overLimit      ? FailureKind::BodyTooLarge
+                                                    : KindOfFailure(result);
         t.ClearAnswer();
         t.Fail(std::move(why));
         LogFailureOf(kind, t.lastError);

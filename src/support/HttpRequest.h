@@ -201,8 +201,11 @@ public:
     // Hands the body of an answer with status 200 to `receiver`, piece by
     // piece as it arrives, instead of keeping it for ResponseBody; the
     // largest body accepted stays as set. Bodies of other answers are kept
-    // as usual. For the opened request only: Open clears it.
-    void SetBodyReceiver(std::function<void(std::string_view)> receiver);
+    // as usual. For the opened request only: Open clears it. A receiver
+    // that returns false refuses the rest of the body: the transfer ends at
+    // once, the status and headers stay, and LastError says the body was
+    // refused (the receiver's owner knows why, and says so).
+    void SetBodyReceiver(std::function<bool(std::string_view)> receiver);
 
     // The host of an address as Open keeps it: after "https" (letter case
     // significant) the text from the 9th character up to the next "/", after

@@ -176,7 +176,8 @@ std::vector<std::string> LoadedSettings::ProblemLines() const
 {
     std::vector<std::string> lines;
     for (const SettingsProblem& p : problems)
-        lines.push_back(filePath + (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) + ": " + p.reason);
+        lines.push_back(EscapeControlBytes(filePath + (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) +
+                                           ": " + p.reason));
     return lines;
 }
 
@@ -217,7 +218,7 @@ LoadedSettings LoadProgramSettings()
     } else if (std::filesystem::file_size(path, error) > kMaxSettingsFileBytes || error) {
         fileProblems.push_back({0, "larger than " + std::to_string(kMaxSettingsFileBytes / 1024) +
                                        " KiB or of unknown size; it is ignored"});
-    } else if (!ReadFileBytes(path, text)) {
+    } else if (!ReadFileBytes(path, text, kMaxSettingsFileBytes)) {
         fileProblems.push_back({0, "cannot be read; it is ignored"});
     }
     LoadedSettings loaded = ResolveSettings(text, [](const char* name) { return EnvOr(name, {}); }, home);

@@ -50,6 +50,23 @@ std::string ReplaceAll(std::string_view text, std::string_view what, std::string
     return out;
 }
 
+std::string EscapeControlBytes(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            out.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0xF]);
+        else if (c == '\\')
+            out.append("\\\\");
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator)
 {
     std::vector<std::string> parts;

@@ -24,6 +24,11 @@ int FindText(std::string_view text, std::string_view needle, int from = 1);
 // boundaries as FindText does.
 std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with);
 
+// The text with every control byte (below 0x20, and 0x7F) written as \xHH
+// and every backslash doubled, so that text from outside cannot steer the
+// terminal or the message it is shown in.
+std::string EscapeControlBytes(std::string_view text);
+
 // The text split at every occurrence of `separator` (a non-empty separator).
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator);
 

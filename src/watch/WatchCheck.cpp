@@ -20,7 +20,8 @@ WatchCheck::WatchCheck(PriceStore& store, std::string storeApiHost, const RatesI
 {
 }
 
-bool WatchCheck::Run(const std::function<void(const CheckOutcome&)>& onOutcome, std::string& error)
+bool WatchCheck::Run(const std::function<void(const CheckOutcome&)>& onOutcome,
+                     const std::function<void(const WatchedGame&)>& onUnanswered, std::string& error)
 {
     std::vector<WatchedGame> games;
     if (!watchlist_.List(games, error))
@@ -47,18 +48,24 @@ bool WatchCheck::Run(const std::function<void(const CheckOutcome&)>& onOutcome, 
         }));
     }
     for (std::size_t i = 0; i < batches.size(); ++i)
-        if (!StoreBatch(batches[i], asked[i].get(), onOutcome, error))
+        if (!StoreBatch(batches[i], asked[i].get(), onOutcome, onUnanswered, error))
             return false;
     return true;
 }
 
 bool WatchCheck::StoreBatch(const std::vector<WatchedGame>& games, const BatchAnswers& answered,
-                            const std::function<void(const CheckOutcome&)>& onOutcome, std::string& error)
+                            const std::function<void(const CheckOutcome&)>& onOutcome,
+                            const std::function<void(const WatchedGame&)>& onUnanswered, std::string& error)
 {
+    const QueryAnswers& answers = answered.answers;
+    if (!answers.AnyRegionAnswered()) {
+        for (const WatchedGame& game : games)
+            onUnanswered(game);
+        return true;
+    }
     std::unordered_map<std::string, std::string> names;
     for (const WatchedGame& game : games)
         names.emplace(game.offerId, game.name);
-    const QueryAnswers& answers = answered.answers;
     const PriceCache& cache = answered.cache;
 
     QueryRecord record;

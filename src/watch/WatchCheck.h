@@ -31,9 +31,12 @@ public:
                const RateBook& rates);
 
     // Checks every watched game; `onOutcome` hears each game once its
-    // query's results are stored, in the order of the watchlist. False with
-    // the reason when the price store could not be read or written.
-    bool Run(const std::function<void(const CheckOutcome&)>& onOutcome, std::string& error);
+    // query's results are stored, in the order of the watchlist. A query that
+    // no region answered stores nothing: each of its games keeps its last
+    // check, and `onUnanswered` hears it instead. False with the reason when
+    // the price store could not be read or written.
+    bool Run(const std::function<void(const CheckOutcome&)>& onOutcome,
+             const std::function<void(const WatchedGame&)>& onUnanswered, std::string& error);
 
 private:
     // What one query of at most 300 offers was answered.
@@ -45,7 +48,8 @@ private:
     // Records one query's answers in the price store, then decides and
     // stores each of its games' checks.
     bool StoreBatch(const std::vector<WatchedGame>& games, const BatchAnswers& answered,
-                    const std::function<void(const CheckOutcome&)>& onOutcome, std::string& error);
+                    const std::function<void(const CheckOutcome&)>& onOutcome,
+                    const std::function<void(const WatchedGame&)>& onUnanswered, std::string& error);
 
     PriceStore& store_;
     Watchlist watchlist_;

@@ -2,6 +2,7 @@
 
 #include "CatalogueHarness.h"
 #include "DevStoreProcess.h"
+#include "FailureLogCapture.h"
 #include "MessageTitles.h"
 #include "catalogue/OfferParser.h"
 #include "platform/ControlNames.h"
@@ -12,8 +13,13 @@
 #include "support/TextEncoding.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <functional>
 
 namespace pricorne {
 namespace {
@@ -186,6 +192,48 @@ TEST_F(CatalogueDownload, NoDownloadAndNoLocalFileEndTheRun)
     EXPECT_TRUE(harness_.Calls().empty());
     EXPECT_EQ(harness_.Caption(), GBK("当前下载最新的商店数据...请稍候!"));
     EXPECT_EQ(headless.List().RowCount(), 0);
+}
+
+// A local catalogue file that is no regular file, or larger than any
+// catalogue, is not read: no wait on a FIFO, no endless read of a device.
+// The run ends as for a catalogue that does not parse, and the log says why.
+TEST_F(CatalogueDownload, APlantedLocalCatalogueIsNotRead)
+{
+    ASSERT_TRUE(gzip_.LoadAndBind());
+    Start({"--fault", "/supercat/=404"});
+    const std::string file = folder_.Path() + "/origin_data.json";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }, "not a regular file"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
+        {"a sparse file past the cap",
+         [&] {
+             ASSERT_TRUE(ReplaceFileBytes(file, CatalogueJson({OfferFixture{}})));
+             ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(gzip_.InflateLimit()) + 1), 0);
+         },
+         "larger than " + std::to_string(gzip_.InflateLimit()) + " bytes"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file);
+        c.plant();
+        testkit::FailureLogCapture log;
+        CatalogueHarness harness;
+        harness.State().CatalogueRegion = "TW";
+        Loader(harness, harness.RecordingHooks()).LoadCatalogue();
+        EXPECT_EQ(testkit::MessageTitles(harness.Headless().Dialogs()),
+                  (std::vector<std::string>{GBK("提示"), GBK("发生错误")}))
+            << c.what;
+        EXPECT_EQ(harness.Calls(), (std::vector<std::string>{"loadRates", "endProgram (0)"})) << c.what;
+        const std::vector<std::string> entries = log.Entries();
+        const bool said = std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) {
+            return entry == "local catalogue -: other: " + file + ": " + c.reason;
+        });
+        EXPECT_TRUE(said) << c.what << ": " << ::testing::PrintToString(entries);
+    }
 }
 
 struct FaultCase {

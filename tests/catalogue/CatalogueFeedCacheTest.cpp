@@ -2,6 +2,7 @@
 
 #include "CatalogueHarness.h"
 #include "DevStoreProcess.h"
+#include "MessageTitles.h"
 #include "FailureLogCapture.h"
 #include "catalogue/CatalogueLoader.h"
 #include "support/FileBytes.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace pricorne {
 namespace {
@@ -283,6 +286,46 @@ TEST_F(CachedDownload, AFailedDownloadFallsBackToTheCacheBeforeTheLocalFile)
                                        : GBK("最新商店数据加载失败,将使用本地数据");
         EXPECT_EQ(messages[0].text, notice) << c.name;
         EXPECT_EQ(harness.Column(0), std::vector<std::string>{c.cacheUsed ? "Cached.OFR.1" : "Local.OFR.1"}) << c.name;
+        std::filesystem::remove_all(folder_.Path() + "/feed-cache");
+    }
+}
+
+// A feed that arrives (200) but cannot be read, whether it does not inflate
+// or does not parse, falls back on the kept feed as a failed download does,
+// and is not kept in its place.
+TEST_F(CachedDownload, AFeedThatArrivesUnreadableFallsBackToTheCache)
+{
+    struct Case {
+        const char* name;
+        const char* fault;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"garbage", "/supercat/=garbage", "catalogue feed 127.0.0.1: bad gzip: the feed's "},
+        {"cut short", "/supercat/=truncated", "catalogue feed 127.0.0.1: bad gzip: the feed's "},
+        {"nested past any reader", "/supercat/=json-bomb",
+         "catalogue feed 127.0.0.1: other: the feed does not parse; the kept feed stands in for it"},
+    };
+    for (const Case& c : cases) {
+        Start({"--fault", c.fault});
+        const CachedFeed like{Address(), "\"1-1\"", "", 1797145200, ""};
+        KeepOneOfferFeed("Cached.OFR.1", like);
+        testkit::FailureLogCapture log;
+        CatalogueHarness harness;
+        Load(harness);
+        EXPECT_EQ(testkit::MessageTitles(harness.Headless().Dialogs()), std::vector<std::string>{GBK("提示")}) << c.name;
+        const std::vector<ShownMessage> messages = harness.Headless().Dialogs().Messages();
+        ASSERT_FALSE(messages.empty()) << c.name;
+        EXPECT_EQ(messages[0].text, GBK("最新商店数据加载失败,将使用") + CachedFeedDate(like) + GBK("保存的商店数据"))
+            << c.name;
+        EXPECT_EQ(harness.Column(0), std::vector<std::string>{"Cached.OFR.1"}) << c.name;
+        const std::vector<std::string> entries = log.Entries();
+        const bool said = std::any_of(entries.begin(), entries.end(),
+                                      [&](const std::string& entry) { return entry.starts_with(c.logged); });
+        EXPECT_TRUE(said) << c.name << ": " << ::testing::PrintToString(entries);
+        const std::optional<CachedFeed> kept = Cache().Load(Address());
+        ASSERT_TRUE(kept) << c.name;
+        EXPECT_EQ(kept->etag, like.etag) << c.name;
         std::filesystem::remove_all(folder_.Path() + "/feed-cache");
     }
 }

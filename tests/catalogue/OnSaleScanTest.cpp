@@ -3,12 +3,15 @@
 #include "Catalogue.h"
 #include "CatalogueHarness.h"
 #include "DevStoreProcess.h"
+#include "FailureLogCapture.h"
 #include "catalogue/CatalogueState.h"
 #include "support/TextEncoding.h"
+#include "support/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
 
@@ -163,6 +166,38 @@ TEST(OnSaleScan, AnEndlessListEndsAtThePagesItsCountCallsFor)
         EXPECT_EQ(harness.State().OnSalePaths, paths) << c.onSale;
         EXPECT_EQ(harness.State().OnSaleTotal, std::to_string(c.onSale)) << c.onSale;
     }
+}
+
+// A store that answers every page slowly holds the scan no longer than its
+// deadline: the pages after it are never asked for, and what was read before
+// it is kept, in page order.
+TEST(OnSaleScan, ASlowStoreEndsTheScanAtItsDeadline)
+{
+    constexpr int kPages = 200;
+    std::vector<std::string> args = testkit::SharedCertificateArgs();
+    args.insert(args.end(), {"--seed", std::to_string(kSeed), "--offers", std::to_string(kOffers), "--on-sale", "6000",
+                             "--latency-ms", "300"});
+    DevStoreProcess store(args);
+    ASSERT_TRUE(store.IsRunning());
+    TemporaryFolder folder;
+    testkit::UseStore(store.CaFile(), folder.Path());
+    testkit::FailureLogCapture log;
+    CatalogueHarness harness;
+    const StoreEndpoints endpoints(store.HttpsHost());
+    OnSaleScanner(harness.Headless().MainWindow(), endpoints, harness.State(), kPages, std::chrono::milliseconds(1000))
+        .ScanOnSale();
+
+    // Past the deadline, by some turns of pages at 300 ms each at most.
+    const std::size_t asked = store.ReadLog().size();
+    EXPECT_GE(asked, 1u);
+    EXPECT_LT(asked, static_cast<std::size_t>(kPages / 2));
+    const std::vector<std::string> paths = SplitText(harness.State().OnSalePaths, "\r\n");
+    EXPECT_EQ(harness.State().OnSalePaths, StorePaths(6000, {{0, static_cast<int>(paths.size()) - 1}}));
+    const std::vector<std::string> entries = log.Entries();
+    const bool said = std::any_of(entries.begin(), entries.end(), [](const std::string& entry) {
+        return entry.find("on-sale search 127.0.0.1: time-out: ") == 0;
+    });
+    EXPECT_TRUE(said) << ::testing::PrintToString(entries);
 }
 
 // A page cut short still reports thirty products but lists none: the scan

@@ -1,6 +1,7 @@
 // pricorne-devstore as a process, through a plain HTTP client over loopback.
 
 #include "Catalogue.h"
+#include "DevCertificates.h"
 #include "DevStoreProcess.h"
 #include "StoreRegions.h"
 #include "support/FileBytes.h"
@@ -10,10 +11,15 @@
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <simdjson.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -476,6 +482,66 @@ TEST_F(DevStoreServer, DropOnReuseClosesAConnectionAtItsSecondRequest)
     EXPECT_EQ(log[1].connection, log[0].connection);
     EXPECT_EQ(log[2].target, "/?second");
     EXPECT_NE(log[2].connection, log[0].connection);
+}
+
+// The store makes its certificate folder itself, private to the user, and
+// never takes one that another user made or could write: whoever could
+// write there could put a CA of their own in its place.
+TEST(DevCertificates, TheFolderIsTheUsersOwnAndPrivate)
+{
+    const std::filesystem::path base =
+        std::filesystem::path(::testing::TempDir()) / ("devstore-cert-folders-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base);
+    const passwd* nobody = ::getpwnam("nobody");
+    struct Case {
+        const char* name;
+        std::function<bool(const std::filesystem::path&)> plant;   // false: cannot be set up here
+        std::string error;   // empty: the folder is used
+    };
+    const Case cases[] = {
+        {"made by the store", [](const std::filesystem::path&) { return true; }, ""},
+        {"made before, private", [](const std::filesystem::path& at) { return ::mkdir(at.c_str(), 0700) == 0; }, ""},
+        {"open to every user",
+         [](const std::filesystem::path& at) { return ::mkdir(at.c_str(), 0700) == 0 && ::chmod(at.c_str(), 0777) == 0; },
+         "can be written by other users"},
+        {"another user's",
+         [&](const std::filesystem::path& at) {
+             return nobody && ::getuid() == 0 && ::mkdir(at.c_str(), 0700) == 0 &&
+                    ::chown(at.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
+         },
+         "belongs to another user"},
+        {"a link to a folder of the user's",
+         [&](const std::filesystem::path& at) {
+             std::filesystem::create_directory(base / "real");
+             std::filesystem::create_directory_symlink(base / "real", at);
+             return true;
+         },
+         "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path folder = base / "certs";
+        std::filesystem::remove_all(folder);
+        if (!c.plant(folder)) {
+            std::printf("%s: cannot be set up here, not checked\n", c.name);
+            continue;
+        }
+        devstore::DevCertificatePaths paths;
+        std::string error;
+        const bool made = devstore::EnsureDevCertificates(folder.string(), paths, error);
+        if (c.error.empty()) {
+            EXPECT_TRUE(made) << c.name << ": " << error;
+            struct stat info {};
+            ASSERT_EQ(::stat(folder.c_str(), &info), 0) << c.name;
+            EXPECT_EQ(info.st_mode & 07777, 0700u) << c.name;
+            EXPECT_EQ(paths.caFile, (folder / "ca.pem").string()) << c.name;
+        } else {
+            EXPECT_FALSE(made) << c.name;
+            EXPECT_EQ(error, "the certificate folder " + folder.string() + " " + c.error) << c.name;
+            EXPECT_FALSE(std::filesystem::exists(folder / "ca.pem")) << c.name;
+        }
+    }
+    std::filesystem::remove_all(base);
 }
 
 TEST_F(DevStoreServer, ValidCertificatesAreReusedAndBrokenOnesReplaced)

@@ -13,6 +13,8 @@
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -202,7 +204,7 @@ TEST_F(CliEndToEndTest, NoCatalogueEndsTheRunWithTheErrorAndNoSnapshot)
     DevStoreProcess store({"--offers", "10", "--fault", "/supercat=404"});
     ASSERT_TRUE(store.IsRunning());
     const CliResult result = RunCli(&store, {"list"});
-    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.status, 4) << result.err;
     const auto records = Records(result.out);
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back(), (std::vector<std::string>{"message", "错误", "商店数据加载失败,请重试!"}));
@@ -420,6 +422,64 @@ std::vector<std::string> PricesOf(const std::string& ids)
         args.push_back(word);
     args.push_back(ids);
     return args;
+}
+
+// A run starts by removing what runs killed while writing left behind in
+// the data folder and the feed cache.
+TEST_F(CliEndToEndTest, TemporaryFilesOfKilledRunsGoAtTheStart)
+{
+    DevStoreProcess store({"--offers", "10"});
+    ASSERT_TRUE(store.IsRunning());
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::filesystem::path cache = folder_ / "data" / "feed-cache";
+    std::filesystem::create_directories(cache);
+    const std::filesystem::path stale[] = {folder_ / "data" / ("PRX.ini.tmp" + std::to_string(child) + ".0"),
+                                           cache / ("feed.tmp" + std::to_string(child) + ".1")};
+    for (const std::filesystem::path& file : stale)
+        ASSERT_TRUE(ReplaceFileBytes(file.string(), "half written"));
+    ASSERT_EQ(RunCli(&store, {"list"}).status, 0);
+    for (const std::filesystem::path& file : stale)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+}
+
+// A command that did not do its job exits with 5, after the same records
+// as ever: the snapshot is printed.
+TEST_F(CliEndToEndTest, ACommandThatDidNotDoItsJobExitsFiveAfterItsSnapshot)
+{
+    DevStoreProcess failing({"--offers", "10", "--fault", "/supercarp/rating=503", "--fault", "/hl.asp=503"});
+    DevStoreProcess honest({"--offers", "10"});
+    ASSERT_TRUE(failing.IsRunning());
+    ASSERT_TRUE(honest.IsRunning());
+    const auto listed = RecordsNamed(RunCli(&honest, {"list"}).out, "row");
+    ASSERT_FALSE(listed.empty());
+    const std::string id = listed[0][2];
+    std::vector<std::string> badExport = PricesOf(id);
+    badExport.insert(badExport.end(), {"--export", (folder_ / "no-such-folder" / "prices.csv").string()});
+    std::vector<std::string> goodExport = PricesOf(id);
+    goodExport.insert(goodExport.end(), {"--export", (folder_ / "prices.csv").string()});
+    struct Case {
+        const char* what;
+        DevStoreProcess& store;
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {"no region answers", failing, PricesOf(id), 5},
+        {"no rate page answers", failing, {"rates"}, 5},
+        {"the selection starts no query", honest, PricesOf("no.such.offer"), 5},
+        {"the export fails", honest, badExport, 5},
+        {"the query and the export do their job", honest, goodExport, 0},
+    };
+    for (const Case& c : cases) {
+        const CliResult result = RunCli(&c.store, c.args);
+        EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.err;
+        EXPECT_EQ(RecordsNamed(result.out, "row").size(), listed.size()) << c.what;
+        EXPECT_EQ(RecordsNamed(result.out, "caption").size(), 1u) << c.what;
+    }
 }
 
 TEST_F(CliEndToEndTest, QueriesAreRecordedAndHistoryPrintsEntriesLowsAndTheCheapest)

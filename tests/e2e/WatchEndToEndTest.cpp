@@ -20,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -246,6 +247,40 @@ TEST_F(WatchEndToEndTest, APriceThatWentAboveTheTargetAndCameBackOrFellFurtherIs
             EXPECT_NE(YuanFigureText(yuan), game.yuan) << step.percent << "%";
         }
     }
+}
+
+// A check the store does not answer says so on stderr and in the log, exits
+// with 4 and keeps each game's last check: nothing is written over it.
+TEST_F(WatchEndToEndTest, AnUnansweredCheckSaysSoAndKeepsTheLastCheck)
+{
+    WriteRates();
+    const std::vector<std::string> ids = ListedIds();
+    ASSERT_GE(ids.size(), 1u);
+    Watch({ids[0]}, "0");
+    ASSERT_EQ(cli_.Run({"watch"}).status, 0);
+    const std::vector<WatchedGame> before = StoredWatchlist();
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_TRUE(before[0].cheapest);
+
+    DevStoreProcess failing({"--offers", "60", "--fault", "/supercarp/rating=503"});
+    ASSERT_TRUE(failing.IsRunning());
+    cli_.PointAt(&failing);
+    const CliResult result = cli_.Run({"watch"});
+    cli_.PointAt(&store_);
+    EXPECT_EQ(result.status, 4) << result.err;
+    EXPECT_TRUE(RecordsNamed(result.out, "checked").empty()) << result.out;
+    EXPECT_NE(result.err.find("商店未回答此游戏的价格查询,保留上次检查结果: " + ids[0]), std::string::npos) << result.err;
+    std::ifstream logFile(cli_.DataFolder() / "pricorne.log");
+    const std::string logged((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("watch 127.0.0.1: other: no region answered the query of " + ids[0] +
+                          "; its last check is kept"),
+              std::string::npos)
+        << logged;
+    const std::vector<WatchedGame> after = StoredWatchlist();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].checkedAt, before[0].checkedAt);
+    ASSERT_TRUE(after[0].cheapest);
+    EXPECT_EQ(after[0].cheapest->yuan, before[0].cheapest->yuan);
 }
 
 TEST_F(WatchEndToEndTest, FetchesTheRatesFirstWhenAsked)

@@ -198,9 +198,15 @@ const std::string kCatalogueGone = "ended; " + GBK("商店数据加载失败,请
 const std::string kParseFailure = "ended; " + GBK("数据解析失败!") + "; announcement";
 const std::string kLoadedQuietly = "loaded; announcement" + OnSalePaths(0);
 
+// The room a feed of 1.1 MB earns by its own size: a trailer's word for
+// more counts for nothing.
+constexpr std::size_t kLyingTrailerCap = 32 * (std::size_t{1100} << 10);
+
 const HostileCase kCases[] = {
     {"FeedJsonBomb", Service::Catalogue, "json-bomb", GzipCodec::kDefaultInflateLimit, kParseFailure},
     {"FeedGzipBomb", Service::Catalogue, "gzip-bomb", GzipCodec::kDefaultInflateLimit, kParseFailure},
+    {"FeedGzipEndless", Service::Catalogue, "gzip-endless", GzipCodec::kDefaultInflateLimit, kParseFailure},
+    {"FeedLyingTrailer", Service::Catalogue, "lying-trailer", kLyingTrailerCap, kParseFailure},
     {"FeedDrip", Service::Catalogue, "drip", GzipCodec::kDefaultInflateLimit, kCatalogueGone},
     {"FeedSilence", Service::Catalogue, "silence", GzipCodec::kDefaultInflateLimit, kCatalogueGone},
     {"OnSaleJsonBomb", Service::OnSale, "json-bomb", OnSaleScanner::kPageMaxBytes, kLoadedQuietly},
@@ -210,6 +216,8 @@ const HostileCase kCases[] = {
     {"OnSaleDrip", Service::OnSale, "drip", OnSaleScanner::kPageMaxBytes, kLoadedQuietly},
     {"OnSaleSilence", Service::OnSale, "silence", OnSaleScanner::kPageMaxBytes, kLoadedQuietly},
     {"AnnouncementJsonBomb", Service::Announcement, "json-bomb", kAnnouncementMaxBytes,
+     "loaded" + OnSalePaths(kOnSaleProducts)},
+    {"AnnouncementHeaderFlood", Service::Announcement, "header-flood", kAnnouncementMaxBytes,
      "loaded" + OnSalePaths(kOnSaleProducts)},
     {"AnnouncementDrip", Service::Announcement, "drip", kAnnouncementMaxBytes, "loaded" + OnSalePaths(kOnSaleProducts)},
     {"AnnouncementSilence", Service::Announcement, "silence", kAnnouncementMaxBytes,

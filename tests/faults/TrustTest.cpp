@@ -17,11 +17,16 @@
 #include "support/HttpRequest.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
+#include "support/TrustedCa.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -100,6 +105,79 @@ TEST(Trust, ACaPlantedWhereTheStandInStoreKeepsItsOwnIsNotTrusted)
     // Named, the very same file is trusted.
     EXPECT_EQ(ask(store.CaFile()), std::make_pair(200, 200));
     EXPECT_EQ(log.Entries().size(), 2u);
+}
+
+// A named CA that another user could have put in place or could change is
+// refused, with the file or folder at fault and why, and the store it
+// vouches for counts as not trusted; the same CA in a place of the user's
+// own is trusted.
+TEST(Trust, ANamedCaOtherUsersCouldChangeIsRefused)
+{
+    DevStoreProcess store({"--offers", "5"});
+    ASSERT_TRUE(store.IsRunning());
+    testkit::TestFolder places("pricorne-ca-places");
+    std::string ca;
+    ASSERT_TRUE(ReadFileBytes(store.CaFile(), ca));
+    const passwd* nobody = ::getpwnam("nobody");
+    const bool canChown = nobody && ::getuid() == 0;
+    // Puts the CA at folder/name, the folder and the file with these modes.
+    const auto place = [&](const std::string& folder, mode_t folderMode, mode_t fileMode) {
+        const std::filesystem::path dir = places.Path() / folder;
+        std::filesystem::create_directory(dir);
+        const std::string file = (dir / "ca.pem").string();
+        EXPECT_TRUE(ReplaceFileBytes(file, ca));
+        EXPECT_EQ(::chmod(file.c_str(), fileMode), 0);
+        EXPECT_EQ(::chmod(dir.c_str(), folderMode), 0);
+        return file;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string refusal;   // empty: trusted
+        bool needsChown;
+    };
+    std::vector<Case> cases = {
+        {"its own", place("own", 0755, 0644), "", false},
+        {"in a folder anyone can write", place("open", 0777, 0644), "", false},
+        {"anyone can write the file", place("file-open", 0755, 0666), "", false},
+        {"a link to it", "", "", false},
+        {"the file is another user's", place("file-foreign", 0755, 0644), "", true},
+        {"the folder is another user's", place("folder-foreign", 0755, 0644), "", true},
+    };
+    const std::string folderOf = (places.Path() / "open").string();
+    cases[1].refusal = "the folder " + folderOf + " of the CA file " + cases[1].file + " can be written by other users";
+    cases[2].refusal = "the CA file " + cases[2].file + " can be written by other users";
+    cases[3].file = (places.Path() / "link.pem").string();
+    std::filesystem::create_symlink(cases[1].file, cases[3].file);
+    cases[3].refusal = "the folder " + folderOf + " of the CA file " + cases[3].file + " can be written by other users";
+    if (canChown) {
+        EXPECT_EQ(::chown(cases[4].file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        const std::string folder = (places.Path() / "folder-foreign").string();
+        EXPECT_EQ(::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        const std::string uid = " is owned by another user (uid " + std::to_string(nobody->pw_uid) + ")";
+        cases[4].refusal = "the CA file " + cases[4].file + uid;
+        cases[5].refusal = "the folder " + folder + " of the CA file " + cases[5].file + uid;
+    }
+    const std::string address = "https://" + store.HttpsHost() + "/Corvat/PRXPatch.cfg";
+    for (const Case& c : cases) {
+        if (c.needsChown && !canChown) {
+            std::printf("%s: no other user to give the file to here, not checked\n", c.name);
+            continue;
+        }
+        testkit::ScopedEnvironment named("PRICORNE_CA_FILE", c.file);
+        EXPECT_EQ(CaFileRefusal(c.file), c.refusal) << c.name;
+        testkit::FailureLogCapture log;
+        HttpRequest request;
+        request.SetServiceName("announcement");
+        request.Open("GET", address);
+        request.Send();
+        EXPECT_EQ(request.Status(), c.refusal.empty() ? 200 : 0) << c.name;
+        if (!c.refusal.empty()) {
+            const std::vector<std::string> entries = log.Entries();
+            ASSERT_FALSE(entries.empty()) << c.name;
+            EXPECT_EQ(entries[0], "trusted CA -: TLS/certificate: " + c.refusal + "; it is not trusted") << c.name;
+        }
+    }
 }
 
 // The extra CA counts for the connections made while PRICORNE_CA_FILE names

@@ -8,8 +8,10 @@
 #include "support/TextEncoding.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -50,6 +52,7 @@ TEST(FailureLog, EveryKindHasItsOwnName)
         {FailureKind::NameLookup, "name lookup"},       {FailureKind::ConnectionRefused, "connection refused"},
         {FailureKind::Tls, "TLS/certificate"},          {FailureKind::TimedOut, "time-out"},
         {FailureKind::HttpStatus, "HTTP status"},       {FailureKind::BodyTooLarge, "body too large"},
+        {FailureKind::HeadersTooLarge, "headers too large"},
         {FailureKind::BadGzip, "bad gzip"},             {FailureKind::ConnectionLost, "connection lost"},
         {FailureKind::Aborted, "aborted"},              {FailureKind::Other, "other"},
     };
@@ -120,6 +123,52 @@ TEST(FailureLog, WithoutAFolderNothingIsWrittenAndEchoGoesToStderr)
     ::testing::internal::CaptureStderr();
     LogFailure("offer rating", "127.0.0.1", FailureKind::TimedOut, "late");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// A full log that cannot be moved aside (a folder holds the kept log's
+// name) starts over in place, saying why once, and keeps taking lines
+// within its limit.
+TEST(FailureLog, AFullLogThatCannotRotateSaysSoOnceAndKeepsLogging)
+{
+    FailureLogCapture log;
+    const fs::path rotated = log.Folder() / FailureLog::kRotatedFileName;
+    fs::create_directory(rotated);
+    fs::create_directory(rotated / "something");   // a folder rename cannot replace
+    const std::string detail(1000, 'd');
+    const std::uintmax_t lineSize = 20 + FailureLog::FormatEntry("s", "h", FailureKind::Other, detail).size() + 1;
+    const int total = static_cast<int>(FailureLog::kMaxBytes / lineSize) * 5 / 2;
+    for (int i = 0; i < total; ++i) {
+        LogFailure("s", "h", FailureKind::Other, std::to_string(i) + ":" + detail.substr(std::to_string(i).size() + 1));
+        ASSERT_LE(fs::file_size(log.File()), FailureLog::kMaxBytes) << i;
+    }
+    const std::vector<std::string> entries = log.Entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_NE(entries.back().find(": " + std::to_string(total - 1) + ":"), std::string::npos) << "still logging";
+    const std::string note = "log -: other: cannot move the full log aside to " + rotated.string() + " (";
+    EXPECT_TRUE(entries.front().starts_with(note)) << entries.front();
+    EXPECT_NE(entries.front().find("); the log starts over in place"), std::string::npos) << entries.front();
+    EXPECT_TRUE(fs::is_directory(rotated));
+}
+
+// A FIFO or a folder in place of the log is not waited on nor written:
+// the line is lost, the run goes on.
+TEST(FailureLog, AFifoOrAFolderInPlaceOfTheFileIsLeftAlone)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        fs::file_type type;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, fs::file_type::fifo},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, fs::file_type::directory},
+    };
+    for (const Case& c : cases) {
+        FailureLogCapture log;
+        c.plant(log.File());
+        LogFailure("s", "h", FailureKind::Other, "x");
+        EXPECT_EQ(fs::symlink_status(log.File()).type(), c.type) << c.what;
+    }
 }
 
 TEST(FailureLog, ALinkInPlaceOfTheFileIsNotFollowed)

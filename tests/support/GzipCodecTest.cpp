@@ -267,6 +267,68 @@ TEST(GzipCodec, ABombIsRefusedWithoutGrowingTowardsTheLimit)
     }
 }
 
+// Junk whose last four bytes announce just under 1 GiB (as a trailer would)
+// gets no room on their word: without a gzip header it is refused at once,
+// with one it is counted first and refused when it does not inflate.
+TEST(GzipCodec, JunkIsNotGivenTheRoomItsLastBytesAnnounce)
+{
+    const std::string junk = SampleBytes(std::size_t{1100} << 10, 17) + std::string("\xff\xff\xff\x3f", 4);
+    const std::string gzipHeader("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    // A stored block of a member that claims a size its input cannot hold.
+    const std::string storedJunk = gzipHeader + std::string("\x01\xff\xff\x00\x00", 5) +
+                                   SampleBytes(65535, 19) + std::string(4, '\0') + "\xff\xff\xff\x3f";
+    struct Case {
+        const char* what;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"not gzip", junk},
+        {"gzip header, then junk", gzipHeader + junk},
+        {"stored block, lying size", storedJunk},
+    };
+    for (const Case& c : cases) {
+        const long growth = PeakGrowthMiB([&] {
+            if (!ReadyCodec().DecompressBytes(c.input).empty())
+                ::_exit(2);
+        });
+        EXPECT_GE(growth, 0) << c.what;
+        EXPECT_LT(growth, 64) << c.what;
+    }
+}
+
+// A gzip stream of zeros that never ends is refused as soon as it inflates
+// past the limit, streamed or not yet: the caller can stop its download.
+TEST(GzipBodyInflater, AnEndlessStreamIsRefusedOnceItPassesTheLimit)
+{
+    const std::size_t limit = std::size_t{8} << 20;
+    const GzipCodec codec = ReadyCodec(limit);
+    std::string member = ZerosMember(64);
+    member.resize(member.size() - 10);   // no last block, no trailer: the stream goes on
+    const std::string piece = member.substr(10, (member.size() - 10) / 64);
+    struct Case {
+        const char* what;
+        bool sink;
+    };
+    for (const Case& c : {Case{"kept", false}, Case{"into a sink", true}}) {
+        std::size_t sunk = 0;
+        GzipBodyInflater inflater(codec, GzipBodyInflater::Clock::duration::zero(),
+                                  c.sink ? GzipBodyInflater::ContentSink([&](std::string_view content) {
+                                      sunk += content.size();
+                                  })
+                                         : GzipBodyInflater::ContentSink());
+        bool going = inflater.Receive(member.substr(0, 10));
+        int pieces = 0;
+        for (; going && pieces < 1000; ++pieces)
+            going = inflater.Receive(piece);
+        EXPECT_FALSE(going) << c.what;
+        EXPECT_EQ(pieces, 9) << c.what;   // 8 MiB inflate whole, the 9th passes the limit
+        EXPECT_FALSE(inflater.Receive(piece)) << c.what;
+        EXPECT_LE(sunk, limit + 1) << c.what;
+        EXPECT_EQ(inflater.Finish(), "") << c.what;
+        EXPECT_FALSE(inflater.ContentInSink()) << c.what;
+    }
+}
+
 // Inflating piece by piece, the output is held in blocks: a bomb is refused
 // once the output reaches the limit, with no more than the limit held.
 TEST(GzipStreamInflater, ABombIsRefusedAtTheLimitWithoutDoubling)

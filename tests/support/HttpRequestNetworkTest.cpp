@@ -4,6 +4,7 @@
 #include "support/HttpRequest.h"
 
 #include "DevStoreProcess.h"
+#include "FailureLogCapture.h"
 #include "ScopedEnvironment.h"
 #include "support/HttpFileReader.h"
 #include "support/KeyedTextStore.h"
@@ -276,7 +277,25 @@ TEST_F(HttpRequestNetwork, StalledAnswerEndsAtTheReceiveTimeout)
     request.Send();
     EXPECT_EQ(request.Status(), 0);
     EXPECT_EQ(request.ResponseBody(), "");
-    EXPECT_NE(request.LastError(), "");
+    EXPECT_TRUE(request.LastError().starts_with("timed out: nothing moved for 1 s (after ")) << request.LastError();
+}
+
+// An answer whose headers pass the size the request accepts fails as
+// headers too large, in the log as in the reason, not as a body too large.
+TEST_F(HttpRequestNetwork, AHeaderFloodFailsAsHeadersTooLarge)
+{
+    DevStoreProcess flooding({"--fault", "/Corvat=header-flood"});
+    ASSERT_TRUE(flooding.IsRunning());
+    ScopedEnvironment env("PRICORNE_CA_FILE", flooding.CaFile());
+    testkit::FailureLogCapture log;
+    HttpRequest request;
+    request.SetServiceName("announcement");
+    request.Open("GET", "https://" + flooding.HttpsHost() + kNoticePath);
+    request.Send();
+    EXPECT_EQ(request.Status(), 0);
+    EXPECT_EQ(request.LastError(), "headers too large (over 65536 bytes)");
+    EXPECT_EQ(log.Entries(),
+              std::vector<std::string>{"announcement 127.0.0.1: headers too large: headers too large (over 65536 bytes)"});
 }
 
 TEST_F(HttpRequestNetwork, AbortFromAnotherThreadEndsASend)
@@ -324,6 +343,33 @@ TEST_F(HttpRequestNetwork, AnswerOverTheBodyLimitFails)
     EXPECT_TRUE(request.LastError().starts_with("body too large")) << request.LastError();
 }
 
+// A body receiver that refuses the rest ends the transfer at once: the
+// answer's status and headers stay, nothing more of the body is taken, and
+// the reason says the body was refused.
+TEST_F(HttpRequestNetwork, BodyRefusedByItsReceiverEndsTheTransfer)
+{
+    HttpRequest request;
+    OpenAsFeed(request, Https(kFeedPath));
+    std::size_t taken = 0;
+    int calls = 0;
+    request.SetBodyReceiver([&](std::string_view piece) {
+        taken += piece.size();
+        ++calls;
+        return false;
+    });
+    request.Send();
+    EXPECT_EQ(request.Status(), 200);
+    EXPECT_EQ(calls, 1);
+    EXPECT_LT(taken, std::stoul(request.GetResponseHeader("Content-Length")));
+    EXPECT_TRUE(request.LastError().starts_with("the body was refused")) << request.LastError();
+
+    // The next request on the same object is unaffected.
+    OpenAsFeed(request, Https(kFeedPath));
+    request.Send();
+    EXPECT_EQ(request.Status(), 200);
+    EXPECT_EQ(request.LastError(), "");
+}
+
 // A body dripped a few bytes a second never stalls, so only the deadline
 // ends it: the request's own, or the process-wide bound when that is
 // shorter. Without either, the drip would hold the request for minutes.
@@ -347,7 +393,8 @@ TEST_F(HttpRequestNetwork, DrippedAnswerEndsAtTheDeadline)
         HttpRequest::SetDefaultTimeouts(0, 60000, 30000, 30000);
         EXPECT_EQ(request.Status(), 0) << c.name;
         EXPECT_EQ(request.ResponseBody(), "") << c.name;
-        EXPECT_NE(request.LastError(), "") << c.name;
+        EXPECT_TRUE(request.LastError().starts_with("timed out: no whole answer within the deadline of 1500 ms"))
+            << c.name << ": " << request.LastError();
     }
 }
 

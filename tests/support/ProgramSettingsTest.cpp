@@ -129,6 +129,27 @@ TEST(ProgramSettingsTest, AProblemSaysWhatIsWrong)
     EXPECT_EQ(homeless.settings.dataDir, "");
 }
 
+// A line's text reaches the terminal or a message box only with its control
+// bytes written out, so a settings file cannot clear the screen or fake a
+// line of its own.
+TEST(ProgramSettingsTest, ControlBytesOfALineAreWrittenOutInItsMessage)
+{
+    struct Case {
+        std::string file;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"[pro\x1b[2Jxy]", "/c/pricorne.conf:1: unknown section [pro\\x1b[2Jxy]"},
+        {"[hosts]\nra\rte\x7f = r", "/c/pricorne.conf:2: unknown key \"ra\\x0dte\\x7f\" in [hosts]"},
+        {"[hosts]\nrates = a\\b", "/c/pricorne.conf:2: rates wants a host or host:port, not \"a\\\\b\""},
+    };
+    for (const Case& c : cases) {
+        LoadedSettings loaded = ResolveSettings(c.file, LookupIn({}), "/home/someone");
+        loaded.filePath = "/c/pricorne.conf";
+        EXPECT_EQ(loaded.ProblemLines(), std::vector<std::string>{c.line}) << c.file;
+    }
+}
+
 TEST(ProgramSettingsTest, TheFileLivesInTheUsersConfigFolder)
 {
     const std::tuple<std::string, std::string, std::string> cases[] = {

@@ -8,8 +8,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -151,16 +153,43 @@ bool CreateFiles(const DevCertificatePaths& paths, std::string& error)
     return written;
 }
 
+// Makes the certificate folder, private to this user, unless it is there;
+// false, with the reason, when it cannot be made or is there but is not one
+// this user could have made: a link, owned by another user, or open to
+// others' writes (whoever could write it could plant a CA of their own).
+bool MakePrivateFolder(const std::filesystem::path& dir, const std::string& folder, std::string& error)
+{
+    std::error_code failure;
+    if (dir.has_parent_path())
+        std::filesystem::create_directories(dir.parent_path(), failure);
+    if (failure || (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)) {
+        error = "cannot create " + folder;
+        return false;
+    }
+    struct stat info {};
+    if (::lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        error = "the certificate folder " + folder + " is not a folder";
+    else if (info.st_uid != ::geteuid())
+        error = "the certificate folder " + folder + " belongs to another user";
+    else if (info.st_mode & (S_IWGRP | S_IWOTH))
+        error = "the certificate folder " + folder + " can be written by other users";
+    return error.empty();
+}
+
 }  // namespace
 
 bool EnsureDevCertificates(const std::string& folder, DevCertificatePaths& paths, std::string& error)
 {
     std::error_code failure;
-    const std::filesystem::path dir = std::filesystem::absolute(folder, failure);
-    if (failure || (std::filesystem::create_directories(dir, failure), failure)) {
+    std::filesystem::path dir = std::filesystem::absolute(folder, failure).lexically_normal();
+    if (!dir.has_filename())
+        dir = dir.parent_path();
+    if (failure) {
         error = "cannot create " + folder;
         return false;
     }
+    if (!MakePrivateFolder(dir, folder, error))
+        return false;
     DevCertificatePaths found{(dir / "ca.pem").string(), (dir / "server.pem").string(), (dir / "server-key.pem").string()};
 
     // Stores started at once on the same folder take turns, so each ends up

@@ -1,7 +1,9 @@
 #pragma once
 // The stand-in store's own certificate authority and its server certificate
 // for 127.0.0.1 and localhost, kept in a folder so that a client can trust
-// the CA file. Valid files found there are reused.
+// the CA file. The folder is made private to the user (0700); one that is
+// a link, belongs to another user or can be written by others is never
+// used. Valid files found there are reused.
 
 #include <string>
 

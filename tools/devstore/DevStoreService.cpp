@@ -334,6 +334,31 @@ void DevStoreService::ApplyFault(const FaultRule& fault, const httplib::Request&
                                       });
         return;
     }
+    case FaultKind::GzipEndless:
+        response.status = 200;
+        response.set_chunked_content_provider(kGzipType, [this, sent = false](std::size_t, httplib::DataSink& sink) mutable {
+            const std::string& piece = sent ? GzipZerosPiece() : GzipHeader();
+            sent = true;
+            {
+                const std::lock_guard<std::mutex> guard(stopMutex_);
+                if (stopping_) return false;
+            }
+            return sink.write(piece.data(), piece.size());
+        });
+        return;
+    case FaultKind::LyingTrailer:
+        answer.status = 200;
+        answer.contentType = kGzipType;
+        answer.body = LyingTrailerGzip();
+        answer.sharedBody.reset();
+        SetBody(response, std::move(answer));
+        return;
+    case FaultKind::HeaderFlood:
+        // 8,192 headers of 128 bytes each.
+        for (int i = 0; i < 8192; ++i)
+            response.set_header("X-Flood-" + std::to_string(i), std::string(112, 'f'));
+        SetBody(response, std::move(answer));
+        return;
     case FaultKind::Endless:
     case FaultKind::HugePaths: {
         const int start = ReadInt32(request.get_param_value("start"));

@@ -11,7 +11,7 @@ struct NamedKind {
     FaultKind kind;
 };
 
-constexpr std::array<NamedKind, 12> kKinds{{
+constexpr std::array<NamedKind, 15> kKinds{{
     {"garbage", FaultKind::Garbage},
     {"truncated", FaultKind::Truncated},
     {"drop", FaultKind::Drop},
@@ -24,6 +24,9 @@ constexpr std::array<NamedKind, 12> kKinds{{
     {"silence", FaultKind::Silence},
     {"endless", FaultKind::Endless},
     {"huge-paths", FaultKind::HugePaths},
+    {"gzip-endless", FaultKind::GzipEndless},
+    {"lying-trailer", FaultKind::LyingTrailer},
+    {"header-flood", FaultKind::HeaderFlood},
 }};
 
 }  // namespace

@@ -22,6 +22,9 @@ enum class FaultKind {
     Silence,    // the real answer's headers, then nothing for a long time
     Endless,    // an on-sale page that is always full, with fresh paths each time
     HugePaths,  // an on-sale page of 200,000 paths that reports 30
+    GzipEndless,   // status 200 with a gzip stream of zeros that never ends
+    LyingTrailer,  // status 200 with gzip junk whose last bytes announce 1 GiB
+    HeaderFlood,   // status 200 with 1 MiB of headers before the real answer
 };
 
 struct FaultRule {
@@ -31,8 +34,8 @@ struct FaultRule {
 };
 
 // Reads "PREFIX=KIND" (KIND: a status code 100-599, garbage, truncated, drop,
-// stall, huge, json-bomb, xml-bomb, gzip-bomb, drip, silence, endless or
-// huge-paths). The prefix may itself hold "=", so the last one separates.
+// stall, huge, json-bomb, xml-bomb, gzip-bomb, drip, silence, endless,
+// huge-paths, gzip-endless, lying-trailer or header-flood). The prefix may itself hold "=", so the last one separates.
 bool ParseFaultRule(std::string_view text, FaultRule& rule);
 
 class FaultPlan {

@@ -20,21 +20,27 @@ std::string XmlNestingBomb()
     return xml;
 }
 
-std::shared_ptr<const std::string> GzipBomb()
+namespace {
+
+constexpr std::size_t kZerosPerPiece = std::size_t{1} << 20;
+
+// One MiB of zeros deflated up to a full flush, which ends on a byte
+// boundary with nothing referring back: the same piece deflates every
+// further MiB, so a stream of zeros is that piece over and over; then the
+// final empty block that ends such a stream.
+struct ZerosDeflated {
+    std::string piece;
+    std::string last;
+};
+
+const ZerosDeflated& DeflatedZeros()
 {
-    static std::once_flag once;
-    static std::shared_ptr<const std::string> bomb;
-    std::call_once(once, [] {
-        // One MiB of zeros deflated up to a full flush, which ends on a byte
-        // boundary with nothing referring back: the same piece deflates every
-        // further MiB, so the stream is that piece over and over, then a
-        // final empty block.
-        static const std::string zeros(std::size_t{1} << 20, '\0');
+    static const ZerosDeflated deflated = [] {
+        ZerosDeflated made;
+        const std::string zeros(kZerosPerPiece, '\0');
         z_stream stream{};
         if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-            return;
-        std::string piece;
-        std::string last;
+            return made;
         char out[1 << 16];
         const auto run = [&](std::string& into, int flush) {
             do {
@@ -46,15 +52,46 @@ std::shared_ptr<const std::string> GzipBomb()
         };
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
         stream.avail_in = static_cast<uInt>(zeros.size());
-        run(piece, Z_FULL_FLUSH);
-        run(last, Z_FINISH);
+        run(made.piece, Z_FULL_FLUSH);
+        run(made.last, Z_FINISH);
         deflateEnd(&stream);
+        return made;
+    }();
+    return deflated;
+}
 
+}  // namespace
+
+std::string GzipHeader() { return std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10); }
+
+const std::string& GzipZerosPiece() { return DeflatedZeros().piece; }
+
+std::string LyingTrailerGzip()
+{
+    std::string gzip = GzipHeader();
+    std::uint32_t state = 7;
+    while (gzip.size() + 4 < kLyingTrailerBytes) {
+        state = state * 1664525u + 1013904223u;
+        gzip += static_cast<char>(state >> 24);
+    }
+    return gzip + std::string("\xff\xff\xff\x3f", 4);
+}
+
+std::shared_ptr<const std::string> GzipBomb()
+{
+    static std::once_flag once;
+    static std::shared_ptr<const std::string> bomb;
+    std::call_once(once, [] {
+        const std::string& piece = DeflatedZeros().piece;
+        const std::string& last = DeflatedZeros().last;
+        if (piece.empty())
+            return;
+        const std::string zeros(kZerosPerPiece, '\0');
         const std::size_t pieces = kGzipBombInflatedBytes / zeros.size();
         uLong crc = crc32(0L, Z_NULL, 0);
         for (std::size_t i = 0; i < pieces; ++i)
             crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(zeros.size()));
-        std::string gzip("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+        std::string gzip = GzipHeader();
         gzip.reserve(gzip.size() + pieces * piece.size() + last.size() + 8);
         for (std::size_t i = 0; i < pieces; ++i)
             gzip += piece;

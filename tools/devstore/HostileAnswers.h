@@ -27,6 +27,14 @@ std::string XmlNestingBomb();
 // One gzip member of kGzipBombInflatedBytes zero bytes, about 1 MiB with a
 // true CRC and size trailer; built once, on first use.
 std::shared_ptr<const std::string> GzipBomb();
+// A gzip member's header, then pieces that each inflate to 1 MiB of zeros,
+// as many as GzipZerosPiece is sent: a stream that never ends.
+std::string GzipHeader();
+const std::string& GzipZerosPiece();
+// kLyingTrailerBytes: a gzip header, junk, and a last four bytes that
+// announce an inflated size just under 1 GiB.
+inline constexpr std::size_t kLyingTrailerBytes = std::size_t{1100} << 10;
+std::string LyingTrailerGzip();
 // An on-sale page that is always full: 30 products with fresh paths for
 // every start, numVisible 30, and the catalogue's true count as numFound.
 std::string EndlessOnSalePage(const Catalogue& catalogue, int start);

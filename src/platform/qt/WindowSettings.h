@@ -5,6 +5,11 @@
 
 #include <QSettings>
 #include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
 
 class QHeaderView;
 class QWidget;
@@ -18,8 +23,12 @@ public:
     static constexpr const char* kEnglish = "english";
 
     // The user's own file ("pricorne/window.ini" in the user's configuration
-    // folder), or `file` when it is given.
+    // folder), or `file` when it is given. The file is looked at before Qt
+    // touches it: a link, anything but a regular file or a file larger than
+    // any state the windows keep is left alone (and the log says so), and
+    // the windows' state is then not kept in this run.
     explicit WindowSettings(const QString& file = {});
+    ~WindowSettings();
 
     // Puts the main window back where it was and gives the shown columns of
     // `header` their widths; changes nothing that was never saved.
@@ -35,7 +44,11 @@ public:
     void SaveChooser(const QString& region, const QString& language);
 
 private:
-    QSettings settings_;
+    // The value of `key`, or nothing when the state is not kept.
+    QVariant Value(const char* key) const;
+    void SetValues(std::initializer_list<std::pair<const char*, QVariant>> values);
+
+    std::unique_ptr<QSettings> settings_;   // null when the file is left alone
 };
 
 }  // namespace pricorne

@@ -88,7 +88,7 @@ void MainWindowHandlers::OnMainWindowCreated()
     priceQuery_ = std::make_unique<PriceQuery>(platform_, globals->prices, hosts_.storeApi);
     priceQuery_->SetFinishedHandler(QueryFinishedHandler());
     priceQuery_->SetAnswersHandler([recorder = recorder_, answered = queryAnswered_](const QueryAnswers& answers) {
-        *answered = answers.AnyRegionAnswered();
+        *answered = answers.askedAnyOffer && answers.AnyRegionAnswered();
         recorder->RecordQuery(answers);
     });
     watchlist_ = std::make_unique<WatchlistHandlers>(platform_, platform_.watchlist, globals->prices,

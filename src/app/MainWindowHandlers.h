@@ -85,8 +85,9 @@ public:
     // started from now on; for drivers that wait for them to finish.
     void SetWorkFinishedHandler(std::function<void()> handler);
 
-    // Whether the last price query got an answer from some region, the last
-    // rate fetch some rate and the last export its file; true before any.
+    // Whether the last price query asked for some offer and got an answer
+    // from some region, the last rate fetch some rate and the last export
+    // its file; true before any.
     // For drivers that say whether their command did its job.
     bool LastWorkDone() const { return *queryAnswered_ && rateFetch_.LastFetchGotARate() && exported_; }
 

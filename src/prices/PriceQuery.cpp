@@ -54,6 +54,7 @@ QueryAnswers QueryRegionPrices(HttpBatch& batch, const std::string& storeApiHost
     // Read in region order, as if asked one after another: the cache gains
     // its records in the same order and the last region's amount wins.
     QueryAnswers answers;
+    answers.askedAnyOffer = !offerIds.empty();
     XmlDocument answer;
     for (const Region& region : RegionTable()) {
         const std::size_t slot = static_cast<std::size_t>(region.number - 1);

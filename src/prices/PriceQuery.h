@@ -32,6 +32,9 @@ struct QueryAnswers {
     // The regions whose request failed or whose answer was no rating answer.
     std::array<std::optional<RegionFailure>, kRegionCount> failures;
 
+    // Whether the query named any offer at all.
+    bool askedAnyOffer = false;
+
     // Whether any region answered at all, whatever its answer held.
     bool AnyRegionAnswered() const;
 };

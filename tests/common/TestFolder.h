@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace pricorne::testkit {
 
@@ -21,7 +22,15 @@ public:
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
-    ~TestFolder() { std::filesystem::remove_all(path_); }
+    // Never throws: a run's last worker may still be closing a file (the
+    // price store's side files come and go), so what a first pass could not
+    // remove gets a second one.
+    ~TestFolder()
+    {
+        std::error_code ignored;
+        for (int pass = 0; pass < 2 && std::filesystem::exists(path_, ignored); ++pass)
+            std::filesystem::remove_all(path_, ignored);
+    }
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
 

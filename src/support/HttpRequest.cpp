@@ -36,8 +36,8 @@ std::atomic<int> defaultConnectMs{kDefaultConnectMs};
 std::atomic<int> defaultSendMs{kDefaultStallMs};
 std::atomic<int> defaultReceiveMs{kDefaultStallMs};
 std::atomic<int> longestDeadlineMs{0};
-constexpr int kDefaultMaxRedirects = 10;
-constexpr int kDefaultMaxHeaderSize = 64 * 1024;
+constexpr int kMaxRedirects = 10;
+constexpr int kMaxHeaderSize = 64 * 1024;
 // Statuses from here on are the server saying no: 4xx and 5xx.
 constexpr int kFirstErrorStatus = 400;
 
@@ -231,30 +231,18 @@ struct HttpRequest::Transfer {
     std::optional<FailureKind> lastFailure;
 
     // Settings of the object, kept across Open.
-    std::string userAgent;
-    bool followRedirects = true;
-    bool httpsToHttpRedirects = false;
-    int maxRedirects = kDefaultMaxRedirects;
-    std::size_t maxHeaderSize = kDefaultMaxHeaderSize;
     std::size_t maxBodySize = kDefaultMaxBodySize;
-    int proxySetting = kProxyDefault;
-    std::string proxyServer;
-    std::string bypassList;
     int resolveMs = defaultResolveMs;
     int connectMs = defaultConnectMs;
     int sendMs = defaultSendMs;
     int receiveMs = defaultReceiveMs;
     int deadlineMs = kDefaultDeadlineMs;
-    std::string clientCertificate;
-    int autoLogonPolicy = kAutoLogonOnlyIfBypassProxy;
 
     // The opened request.
     bool opened = false;
     std::string method;
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::optional<std::pair<std::string, std::string>> serverCredentials;
-    std::optional<std::pair<std::string, std::string>> proxyCredentials;
     std::string caFile;
     // The system's CAs every connection verifies with; null when libcurl
     // reads its own.
@@ -355,7 +343,7 @@ struct HttpRequest::Transfer {
         }
         if (line.empty())
             return n;
-        if (t->responseHeaders.size() + line.size() + 2 > t->maxHeaderSize) {
+        if (t->responseHeaders.size() + line.size() + 2 > kMaxHeaderSize) {
             t->headersOverLimit = true;
             return 0;
         }
@@ -428,9 +416,6 @@ std::string HttpRequest::LastError() const { return transfer_->lastError; }
 
 std::optional<FailureKind> HttpRequest::LastFailureKind() const { return transfer_->lastFailure; }
 
-bool HttpRequest::IsCreated() const { return transfer_->handle != nullptr; }
-
-bool HttpRequest::IsEmpty() const { return !IsCreated(); }
 
 int HttpRequest::Status() const { return transfer_->status; }
 
@@ -457,68 +442,13 @@ std::string HttpRequest::ResponseText() const
 
 const std::string& HttpRequest::ResponseBody() const { return transfer_->body; }
 
-std::string HttpRequest::Option(int option)
+std::string HttpRequest::Address() const
 {
     const Transfer& t = *transfer_;
-    switch (option) {
-    case kOptionUserAgent: return t.userAgent;
-    case kOptionUrl: return t.effectiveUrl.empty() ? t.url : t.effectiveUrl;
-    case kOptionEnableRedirects: return t.followRedirects ? "1" : "0";
-    case kOptionHttpsToHttpRedirects: return t.httpsToHttpRedirects ? "1" : "0";
-    case kOptionMaxRedirects: return std::to_string(t.maxRedirects);
-    case kOptionMaxResponseHeaderSize: return std::to_string(t.maxHeaderSize);
-    default:
-        transfer_->Fail("option " + std::to_string(option) + " is not supported");
-        return {};
-    }
+    return t.effectiveUrl.empty() ? t.url : t.effectiveUrl;
 }
 
-std::string HttpRequest::Option(int option, int value)
-{
-    Transfer& t = *transfer_;
-    switch (option) {
-    case kOptionUserAgent: t.userAgent = std::to_string(value); break;
-    case kOptionEnableRedirects: t.followRedirects = value != 0; break;
-    case kOptionHttpsToHttpRedirects: t.httpsToHttpRedirects = value != 0; break;
-    case kOptionMaxRedirects: t.maxRedirects = std::max(value, 0); break;
-    case kOptionMaxResponseHeaderSize:
-        if (value > 0)
-            t.maxHeaderSize = static_cast<std::size_t>(value);
-        break;
-    default: break;   // read-only or unsupported: the read below says which
-    }
-    return Option(option);
-}
-
-std::string HttpRequest::Option(int option, std::string_view value)
-{
-    if (option == kOptionUserAgent) {
-        if (HasLineBreakOrNul(value))
-            transfer_->Fail("the user agent holds a line break");
-        else
-            transfer_->userAgent = std::string(value);
-        return Option(option);
-    }
-    return Option(option, static_cast<int>(ReadInt32(value)));
-}
-
-void HttpRequest::SetProxy(int setting, std::string_view proxyServer, std::string_view bypassList)
-{
-    transfer_->proxySetting = setting;
-    transfer_->proxyServer = std::string(proxyServer);
-    transfer_->bypassList = ReplaceAll(bypassList, ";", ",");
-}
-
-void HttpRequest::SetCredentials(std::string_view userName, std::string_view password, int flags)
-{
-    auto pair = std::make_pair(std::string(userName), std::string(password));
-    if (flags == kCredentialsForProxy)
-        transfer_->proxyCredentials = std::move(pair);
-    else
-        transfer_->serverCredentials = std::move(pair);
-}
-
-std::string HttpRequest::Open(std::string_view method, std::string_view address, bool /*asynchronous*/)
+std::string HttpRequest::Open(std::string_view method, std::string_view address)
 {
     Transfer& t = *transfer_;
     std::string url(address);
@@ -532,8 +462,6 @@ std::string HttpRequest::Open(std::string_view method, std::string_view address,
     t.lastFailure.reset();
     t.aborted = false;
     t.headers.clear();
-    t.serverCredentials.reset();
-    t.proxyCredentials.reset();
     t.bodyReceiver = nullptr;
     t.method = method.empty() ? std::string("GET") : std::string(method);
     t.url = std::move(url);
@@ -586,8 +514,6 @@ void HttpRequest::SendBytes(std::string_view body)
     Perform(&bytes);
 }
 
-bool HttpRequest::WaitForResponse(int /*timeoutMs*/) { return transfer_->status != 0; }
-
 void HttpRequest::Abort() { transfer_->aborted = true; }
 
 void HttpRequest::SetTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs)
@@ -608,23 +534,6 @@ void HttpRequest::SetDefaultTimeouts(int resolveMs, int connectMs, int sendMs, i
 }
 
 void HttpRequest::SetDeadline(int ms) { transfer_->deadlineMs = ms; }
-
-void HttpRequest::SetClientCertificate(std::string_view certificate)
-{
-    transfer_->clientCertificate = std::string(certificate);
-}
-
-void HttpRequest::SetAutoLogonPolicy(int policy) { transfer_->autoLogonPolicy = policy; }
-
-std::string HttpRequest::GetCookie(std::string_view name) const
-{
-    return CookieJar::CookieFromHeaders(transfer_->responseHeaders, name);
-}
-
-std::string HttpRequest::GetSetCookieLines() const
-{
-    return CookieJar::SetCookieLines(transfer_->responseHeaders);
-}
 
 void HttpRequest::SetMaxBodySize(std::size_t bytes) { transfer_->maxBodySize = bytes; }
 
@@ -735,13 +644,12 @@ bool HttpRequest::BeginTransfer(const std::string* body)
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(std::min<std::size_t>(t.maxBodySize, std::numeric_limits<curl_off_t>::max())));
 
-    // Redirects are followed as the Windows HTTP component does: up to a
-    // limit, and never from HTTPS down to plain HTTP unless allowed.
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, t.followRedirects ? 1L : 0L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(t.maxRedirects));
+    // Redirects are followed up to a limit, and never from HTTPS down to
+    // plain HTTP.
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
     const bool secure = AsciiLower(t.url).starts_with("https:");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR,
-                     secure && !t.httpsToHttpRedirects ? "https" : "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
 
     if (t.connectMs > 0)
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.connectMs) + std::max(t.resolveMs, 0));
@@ -772,30 +680,6 @@ bool HttpRequest::BeginTransfer(const std::string* body)
     if (t.systemCas || !t.caFile.empty()) {
         curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &Transfer::PrepareTls);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &t);
-    }
-    if (!t.clientCertificate.empty())
-        curl_easy_setopt(h, CURLOPT_SSLCERT, t.clientCertificate.c_str());
-    if (!t.userAgent.empty())
-        curl_easy_setopt(h, CURLOPT_USERAGENT, t.userAgent.c_str());
-
-    if (t.proxySetting == kProxyDirect) {
-        curl_easy_setopt(h, CURLOPT_PROXY, "");
-    } else if (t.proxySetting == kProxyNamed) {
-        curl_easy_setopt(h, CURLOPT_PROXY, t.proxyServer.c_str());
-        curl_easy_setopt(h, CURLOPT_NOPROXY, t.bypassList.c_str());
-    }
-    if (t.proxyCredentials) {
-        curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, t.proxyCredentials->first.c_str());
-        curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, t.proxyCredentials->second.c_str());
-        curl_easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
-    }
-    if (t.serverCredentials) {
-        curl_easy_setopt(h, CURLOPT_USERNAME, t.serverCredentials->first.c_str());
-        curl_easy_setopt(h, CURLOPT_PASSWORD, t.serverCredentials->second.c_str());
-        curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
-    } else if (t.autoLogonPolicy == kAutoLogonAlways) {
-        curl_easy_setopt(h, CURLOPT_USERPWD, ":");
-        curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_NEGOTIATE);
     }
 
     if (t.method == "HEAD") {
@@ -857,7 +741,7 @@ void HttpRequest::FinishTransfer(int curlResult)
     else if (result != CURLE_OK) {
         std::string why;
         if (t.headersOverLimit)
-            why = "headers too large (over " + std::to_string(t.maxHeaderSize) + " bytes)";
+            why = "headers too large (over " + std::to_string(kMaxHeaderSize) + " bytes)";
         else if (t.overLimit || result == CURLE_FILESIZE_EXCEEDED)
             why = "body too large (over " + std::to_string(t.maxBodySize) + " bytes)";
         else if (result == CURLE_OPERATION_TIMEDOUT)

@@ -32,23 +32,6 @@ class KeyedTextStore;
 
 class HttpRequest {
 public:
-    // Option numbers understood by Option(); the numbering is the one of the
-    // Windows HTTP request component the program was designed around.
-    enum OptionNumber {
-        kOptionUserAgent = 0,             // text: the User-Agent sent when none is set
-        kOptionUrl = 1,                   // text, read only: the address of the last answer
-        kOptionEnableRedirects = 6,       // 1 or 0
-        kOptionHttpsToHttpRedirects = 12, // 1 or 0
-        kOptionMaxRedirects = 14,         // integer
-        kOptionMaxResponseHeaderSize = 15 // integer, bytes
-    };
-    // Proxy settings of SetProxy.
-    enum ProxySetting { kProxyDefault = 0, kProxyDirect = 1, kProxyNamed = 2 };
-    // Flags of SetCredentials.
-    enum CredentialsFor { kCredentialsForServer = 0, kCredentialsForProxy = 1 };
-    // Policies of SetAutoLogonPolicy.
-    enum AutoLogonPolicy { kAutoLogonAlways = 0, kAutoLogonOnlyIfBypassProxy = 1, kAutoLogonNever = 2 };
-
     // The largest body a request accepts unless its caller says otherwise:
     // room for the catalogue feed, the one large answer the program asks
     // for, many times over.
@@ -84,11 +67,6 @@ public:
     // The kind of the last failure since the last Open (an error status
     // among them), as the failure log wrote it; nothing when none failed.
     std::optional<FailureKind> LastFailureKind() const;
-    // True when the libcurl handle exists.
-    bool IsCreated() const;
-    bool IsEmpty() const;
-    // A handle to the underlying client object has no meaning outside
-    // Windows' component model, so there is no GetComObject here.
 
     // The HTTP status of the last answer; 0 when no answer came.
     int Status() const;
@@ -99,32 +77,15 @@ public:
     std::string ResponseText() const;
     // The body bytes exactly as received, never content-decoded.
     const std::string& ResponseBody() const;
-    // No stream view of the body either (ResponseStream): ResponseBody
-    // already hands out all bytes.
-
-    // Reads an option, after writing it when a value is given; the answer is
-    // text (numbers in decimal). Empty text for an option number not listed
-    // in OptionNumber, which this object does not support.
-    std::string Option(int option);
-    std::string Option(int option, int value);
-    std::string Option(int option, std::string_view value);
-
-    // kProxyDefault: libcurl's usual proxy variables; kProxyDirect: no proxy;
-    // kProxyNamed: this proxy server, except for the hosts of the bypass list
-    // (names separated by ";" or ",").
-    void SetProxy(int setting = kProxyNamed, std::string_view proxyServer = {},
-                  std::string_view bypassList = {});
-    // User name and password for the opened request, for the server or, with
-    // kCredentialsForProxy, for the proxy. Open clears them.
-    void SetCredentials(std::string_view userName, std::string_view password,
-                        int flags = kCredentialsForServer);
 
     // Prepares a request. An address whose lower-cased form does not begin
     // with "http" gets "http://" in front. Returns the host taken from the
-    // address (see HostOfAddress), which it also keeps. The object is always
-    // synchronous: with asynchronous true, Send still returns with the whole
-    // answer, so WaitForResponse has nothing left to wait for.
-    std::string Open(std::string_view method, std::string_view address, bool asynchronous = false);
+    // address (see HostOfAddress), which it also keeps. Send returns with the
+    // whole answer.
+    std::string Open(std::string_view method, std::string_view address);
+    // The address the opened request goes to, or after redirects the one
+    // the last answer came from.
+    std::string Address() const;
     std::string Open(std::string_view address) { return Open("GET", address); }
 
     // Adds a header to the opened request, sent unchanged, in the order of
@@ -151,10 +112,6 @@ public:
     void Send(std::string_view body);
     void SendBytes(std::string_view body);
 
-    // True once an answer has been received; the time-out (ms) is accepted
-    // for the sake of callers but the object never has a request pending.
-    bool WaitForResponse(int timeoutMs = 0);
-
     // Cancels a Send running on another thread, or the next Send when none
     // runs; the next Open clears it. Safe to call from any thread.
     void Abort();
@@ -176,22 +133,6 @@ public:
     // 0 or less for no limit. A request past it fails. kDefaultDeadlineMs
     // unless changed.
     void SetDeadline(int ms);
-
-    // A client certificate for HTTPS: the name of a PEM file that holds the
-    // certificate and its private key; empty text for none.
-    void SetClientCertificate(std::string_view certificate);
-
-    // kAutoLogonAlways logs on to servers by Negotiate with the Kerberos
-    // credentials of the user running the program. The other two
-    // policies send no credentials of their own: telling intranet hosts
-    // apart, which kAutoLogonOnlyIfBypassProxy relies on, is a Windows
-    // feature this platform lacks. The default is kAutoLogonOnlyIfBypassProxy.
-    void SetAutoLogonPolicy(int policy);
-
-    // The value of cookie `name` set by the last answer (CookieJar::CookieFromHeaders).
-    std::string GetCookie(std::string_view name) const;
-    // The last answer's "Set-Cookie:" lines (CookieJar::SetCookieLines).
-    std::string GetSetCookieLines() const;
 
     // The largest body accepted; a longer answer fails the request ("body
     // too large"), so a hostile server cannot exhaust memory.

@@ -182,7 +182,6 @@ TEST_F(HttpRequestNetwork, StatusAndResponseHeaderLines)
     request.Send();
     ASSERT_EQ(request.Status(), 200) << request.LastError();
     EXPECT_EQ(request.StatusText(), "OK");
-    EXPECT_TRUE(request.WaitForResponse());
     const std::string headers = request.GetAllResponseHeaders();
     ASSERT_TRUE(headers.ends_with("\r\n"));
     EXPECT_EQ(headers.find("HTTP/"), std::string::npos);   // no status line
@@ -243,7 +242,6 @@ TEST_F(HttpRequestNetwork, FailedRequestsGiveStatusZeroAndAReason)
         EXPECT_EQ(request.Status(), 0) << address;
         EXPECT_EQ(request.ResponseBody(), "") << address;
         EXPECT_EQ(request.GetAllResponseHeaders(), "") << address;
-        EXPECT_FALSE(request.WaitForResponse()) << address;
         EXPECT_NE(request.LastError(), "") << address;
     }
 }

@@ -35,7 +35,7 @@ TEST(HttpRequest, OpenTakesTheHostByTheProgramsRule)
     for (const OpenCase& c : cases) {
         HttpRequest request;
         EXPECT_EQ(request.Open("GET", c.address), c.host) << c.address;
-        EXPECT_EQ(request.Option(HttpRequest::kOptionUrl), c.url) << c.address;
+        EXPECT_EQ(request.Address(), c.url) << c.address;
         EXPECT_EQ(HttpRequest::HostOfAddress(c.url), c.host) << c.address;
     }
 }
@@ -45,18 +45,15 @@ TEST(HttpRequest, EachOpenReplacesTheHost)
     HttpRequest request;
     EXPECT_EQ(request.Open("https://one.example/x"), "one.example");
     EXPECT_EQ(request.Open("two.example"), "two.example");
-    EXPECT_EQ(request.Option(HttpRequest::kOptionUrl), "http://two.example");
+    EXPECT_EQ(request.Address(), "http://two.example");
 }
 
 TEST(HttpRequest, FreshObjectHasNoAnswer)
 {
     HttpRequest request;
-    EXPECT_TRUE(request.IsCreated());
-    EXPECT_FALSE(request.IsEmpty());
     EXPECT_EQ(request.Status(), 0);
     EXPECT_EQ(request.ResponseBody(), "");
     EXPECT_EQ(request.GetAllResponseHeaders(), "");
-    EXPECT_FALSE(request.WaitForResponse());
     EXPECT_EQ(request.LastError(), "");
 }
 
@@ -100,53 +97,6 @@ TEST(HttpRequest, HeaderThatWouldBreakTheRequestIsRefused)
     request.Open("http://127.0.0.1:9/");
     request.SetRequestHeader("X-Name", "plain value; with = signs");
     EXPECT_EQ(request.LastError(), "");
-}
-
-struct OptionCase {
-    int option;
-    int written;
-    std::string read;
-};
-
-TEST(HttpRequest, SupportedOptionsReadBackWhatWasWritten)
-{
-    const OptionCase cases[] = {
-        {HttpRequest::kOptionEnableRedirects, 0, "0"},
-        {HttpRequest::kOptionEnableRedirects, -1, "1"},
-        {HttpRequest::kOptionHttpsToHttpRedirects, 1, "1"},
-        {HttpRequest::kOptionMaxRedirects, 3, "3"},
-        {HttpRequest::kOptionMaxRedirects, -5, "0"},
-        {HttpRequest::kOptionMaxResponseHeaderSize, 4096, "4096"},
-        {HttpRequest::kOptionUserAgent, 42, "42"},
-    };
-    for (const OptionCase& c : cases) {
-        HttpRequest request;
-        EXPECT_EQ(request.Option(c.option, c.written), c.read) << c.option << " <- " << c.written;
-        EXPECT_EQ(request.Option(c.option), c.read) << c.option;
-        EXPECT_EQ(request.LastError(), "") << c.option;
-    }
-}
-
-TEST(HttpRequest, OptionDefaultsAndTextValues)
-{
-    HttpRequest request;
-    EXPECT_EQ(request.Option(HttpRequest::kOptionEnableRedirects), "1");
-    EXPECT_EQ(request.Option(HttpRequest::kOptionHttpsToHttpRedirects), "0");
-    EXPECT_EQ(request.Option(HttpRequest::kOptionMaxRedirects), "10");
-    EXPECT_EQ(request.Option(HttpRequest::kOptionUserAgent, "Agent/1.0"), "Agent/1.0");
-    EXPECT_EQ(request.Option(HttpRequest::kOptionMaxRedirects, "7"), "7");
-    // The address is read only.
-    request.Open("http://a.example/");
-    EXPECT_EQ(request.Option(HttpRequest::kOptionUrl, "http://b.example/"), "http://a.example/");
-}
-
-TEST(HttpRequest, UnsupportedOptionIsEmptyAndSaysSo)
-{
-    for (int option : {2, 3, 4, 9, 18, 99, -1}) {
-        HttpRequest request;
-        EXPECT_EQ(request.Option(option, 1), "") << option;
-        EXPECT_NE(request.LastError(), "") << option;
-    }
 }
 
 }  // namespace

@@ -101,7 +101,6 @@ double LoadSeconds(const Store& store, int& rows)
 {
     HeadlessPlatform platform(MainWindowLayout(), ChooserLayout());
     GzipCodec gzip;
-    gzip.LoadAndBind();
     CatalogueState state;
     state.CatalogueLanguage = GBK("英文");
     state.CatalogueRegion = "TW";

@@ -16,11 +16,7 @@ using pricorne::fuzzing::Check;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     constexpr std::size_t kLimit = std::size_t{16} << 20;
-    static const pricorne::GzipCodec codec = [] {
-        pricorne::GzipCodec c(kLimit);
-        c.LoadAndBind();
-        return c;
-    }();
+    static const pricorne::GzipCodec codec(kLimit);
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::string output = codec.DecompressBytes(input);
     Check(output.size() <= kLimit);

@@ -30,9 +30,6 @@ void Program::CreateGlobals()
     for (const std::string& kept : {folder, folder + "/" + CatalogueFeedCache::kFolderName})
         RemoveStaleTemporaryFiles(kept);
     auto globals = std::make_shared<ProgramGlobals>();
-    // Start-up goes on whether or not the codec is ready; the catalogue's
-    // inflate then fails and says so.
-    globals->gzip.LoadAndBind();
     const std::lock_guard lock(mutex_);
     globals_ = std::move(globals);
 }

@@ -34,7 +34,7 @@ public:
     int StartProgram(MainWindowEvents& handlers, const WindowLoop& runMainWindow);
 
     // Creates the state of a fresh run: the failure log pointed at the data
-    // folder, the codec made ready, empty lists and texts.
+    // folder, empty lists and texts.
     void CreateGlobals();
     // Releases the program's hold on the run's state; later calls of
     // Globals give null. Safe to call more than once, from any thread.

@@ -20,7 +20,7 @@ bool GzipBodyInflater::Receive(std::string_view piece)
     const Clock::time_point now = Clock::now();
     if (!firstPiece_)
         firstPiece_ = now;
-    if (codec_.IsReady() && now - *firstPiece_ >= streamAfter_) {
+    if (now - *firstPiece_ >= streamAfter_) {
         // The link is slow: catch up with what came so far, then keep pace.
         streamer_ = std::make_unique<GzipStreamInflater>(codec_.InflateLimit(), sink_);
         streamer_->Feed(body_);

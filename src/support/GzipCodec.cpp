@@ -150,16 +150,8 @@ std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc)
 
 GzipCodec::GzipCodec(std::size_t inflateLimit) : inflateLimit_(inflateLimit) {}
 
-bool GzipCodec::LoadAndBind()
-{
-    ready_ = true;
-    return ready_;
-}
-
 std::string GzipCodec::CompressBytes(std::string_view input) const
 {
-    if (!ready_)
-        return {};
     z_stream stream{};
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8,
                      Z_DEFAULT_STRATEGY) != Z_OK)
@@ -189,7 +181,7 @@ std::string GzipCodec::CompressBytes(std::string_view input) const
 
 std::string GzipCodec::DecompressBytes(std::string_view input) const
 {
-    if (!ready_ || !StartsAsGzip(input))
+    if (!StartsAsGzip(input))
         return {};
     std::string out;
     // The trailer's figure is the size modulo 2^32, so a member that fits

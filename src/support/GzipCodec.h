@@ -20,19 +20,15 @@ public:
 
     explicit GzipCodec(std::size_t inflateLimit = kDefaultInflateLimit);
 
-    // Makes the codec ready; returns the ready flag.
-    bool LoadAndBind();
-    bool IsReady() const { return ready_; }
     std::size_t InflateLimit() const { return inflateLimit_; }
 
-    // The input as one gzip member; empty bytes when the codec is not ready.
+    // The input as one gzip member.
     std::string CompressBytes(std::string_view input) const;
 
     // The complete inflated content of the first gzip member of the input.
     // A stream cut short, a corrupt stream (bad data, checksum or length),
-    // input that is not gzip, output past the inflate limit, or a codec that
-    // is not ready give empty bytes: the caller never takes part of a
-    // catalogue for the whole of it.
+    // input that is not gzip or output past the inflate limit give empty
+    // bytes: the caller never takes part of a catalogue for the whole of it.
     //
     // Input that does not start as a gzip member is refused before anything
     // is allocated. The output is allocated once, at the size the gzip
@@ -45,7 +41,6 @@ public:
 
 private:
     std::size_t inflateLimit_;
-    bool ready_ = false;
 };
 
 // The CRC-32 of `bytes`, as gzip computes it; with `crc` the CRC of

@@ -19,14 +19,13 @@ struct Runtime {
     Program program{desktop};
 };
 
-TEST(ProgramTest, CreateGlobalsStartsAnEmptyRunWithAReadyCodec)
+TEST(ProgramTest, CreateGlobalsStartsAnEmptyRun)
 {
     Runtime runtime;
     EXPECT_EQ(runtime.program.Globals(), nullptr);
     runtime.program.CreateGlobals();
     const auto globals = runtime.program.Globals();
     ASSERT_NE(globals, nullptr);
-    EXPECT_TRUE(globals->gzip.IsReady());
     EXPECT_EQ(globals->cookies.EntryCount(), 0);
     EXPECT_TRUE(globals->ProgramVersion.empty());
     EXPECT_TRUE(globals->TitleWithVersion.empty());

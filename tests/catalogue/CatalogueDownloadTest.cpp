@@ -99,7 +99,6 @@ struct ChooserCase {
 
 TEST_F(CatalogueDownload, TheChoosersLanguageAndRegionPickTheFeed)
 {
-    ASSERT_TRUE(gzip_.LoadAndBind());
     Start({});
     const ChooserCase cases[] = {
         {GBK("繁中"), GBK("台湾"), "/supercat/TW/zh_TW/supercat-PCWIN_MAC-TW-zh_TW.json.gz"},
@@ -125,7 +124,6 @@ TEST_F(CatalogueDownload, TheChoosersLanguageAndRegionPickTheFeed)
 // exactly the catalogue the store generated for the region and language.
 TEST_F(CatalogueDownload, AWorkerListsTheStoresCatalogue)
 {
-    ASSERT_TRUE(gzip_.LoadAndBind());
     Start({});
     HeadlessPlatform& headless = harness_.Headless();
     harness_.State().CatalogueLanguage = GBK("繁中");
@@ -154,7 +152,6 @@ TEST_F(CatalogueDownload, AWorkerListsTheStoresCatalogue)
 
 TEST_F(CatalogueDownload, AFailedDownloadFallsBackToTheLocalCatalogue)
 {
-    ASSERT_TRUE(gzip_.LoadAndBind());
     Start({"--fault", "/supercat/=404"});
     OfferFixture local;
     local.offerId = "Local.OFR.1";
@@ -174,7 +171,6 @@ TEST_F(CatalogueDownload, AFailedDownloadFallsBackToTheLocalCatalogue)
 // desktop's own exit, before the rates are loaded.
 TEST_F(CatalogueDownload, NoDownloadAndNoLocalFileEndTheRun)
 {
-    ASSERT_TRUE(gzip_.LoadAndBind());
     Start({"--fault", "/supercat/=404"});
     HeadlessPlatform& headless = harness_.Headless();
     CatalogueHooks hooks = harness_.RecordingHooks();
@@ -199,7 +195,6 @@ TEST_F(CatalogueDownload, NoDownloadAndNoLocalFileEndTheRun)
 // The run ends as for a catalogue that does not parse, and the log says why.
 TEST_F(CatalogueDownload, APlantedLocalCatalogueIsNotRead)
 {
-    ASSERT_TRUE(gzip_.LoadAndBind());
     Start({"--fault", "/supercat/=404"});
     const std::string file = folder_.Path() + "/origin_data.json";
     struct Case {
@@ -246,7 +241,6 @@ struct FaultCase {
 
 TEST_F(CatalogueDownload, BrokenFeedsEndInAListOrAMessage)
 {
-    ASSERT_TRUE(gzip_.LoadAndBind());
     const FaultCase cases[] = {
         {"garbage instead of gzip", "/supercat/=garbage", false, {GBK("发生错误")}, {"loadRates", "endProgram (0)"}},
         {"dropped connection", "/supercat/=drop", false, {GBK("错误")}, {"endProgram (0)"}},
@@ -285,7 +279,6 @@ struct SlowLinkCase {
 // is no catalogue, as on a fast link, with nothing of it listed.
 TEST_F(CatalogueDownload, OverASlowLinkTheFeedIsReadAsItArrives)
 {
-    ASSERT_TRUE(gzip_.LoadAndBind());
     const SlowLinkCase cases[] = {
         {"whole feed", {"--rate-limit", "8"}, {GBK("本店招待 [限时免费]")}, true},
         {"truncated gzip", {"--rate-limit", "8", "--fault", "/supercat/=truncated"}, {GBK("发生错误")}, false},

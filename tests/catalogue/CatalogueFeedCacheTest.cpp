@@ -132,7 +132,6 @@ protected:
         ASSERT_TRUE(store_->IsRunning());
         testkit::UseStore(store_->CaFile(), folder_.Path());
         endpoints_ = std::make_unique<StoreEndpoints>(store_->HttpsHost());
-        ASSERT_TRUE(gzip_.LoadAndBind());
     }
 
     std::string Address() const { return endpoints_->FeedAddress(GBK("英文"), "TW"); }

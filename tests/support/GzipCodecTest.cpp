@@ -32,24 +32,7 @@ std::string SampleBytes(std::size_t size, std::uint32_t seed = 1)
     return bytes;
 }
 
-GzipCodec ReadyCodec(std::size_t limit = GzipCodec::kDefaultInflateLimit)
-{
-    GzipCodec codec(limit);
-    codec.LoadAndBind();
-    return codec;
-}
-
-TEST(GzipCodec, ReadyOnlyAfterLoadAndBind)
-{
-    GzipCodec codec;
-    EXPECT_FALSE(codec.IsReady());
-    const std::string packed = ReadyCodec().CompressBytes("abc");
-    EXPECT_EQ(codec.DecompressBytes(packed), "");
-    EXPECT_EQ(codec.CompressBytes("abc"), "");
-    EXPECT_TRUE(codec.LoadAndBind());
-    EXPECT_TRUE(codec.IsReady());
-    EXPECT_EQ(codec.DecompressBytes(packed), "abc");
-}
+GzipCodec ReadyCodec(std::size_t limit = GzipCodec::kDefaultInflateLimit) { return GzipCodec(limit); }
 
 TEST(GzipCodec, InflatesStreamMadeByAnotherCompressor)
 {
@@ -438,10 +421,6 @@ TEST(GzipBodyInflater, StreamedOrAtTheEndTheContentIsTheSame)
         EXPECT_TRUE(inflater.Finish() == c.content) << c.what;
         EXPECT_TRUE(inflater.TakeBody() == c.body) << c.what;
     }
-    GzipCodec notReady;
-    GzipBodyInflater inflater(notReady, GzipBodyInflater::Clock::duration::zero());
-    inflater.Receive(packed);
-    EXPECT_EQ(inflater.Finish(), "");
 }
 
 // With a content sink, a body inflated as it arrives goes to the sink piece

@@ -296,8 +296,7 @@ void DevStoreService::ApplyFault(const FaultRule& fault, const httplib::Request&
         answer.status = 200;
         answer.body = JsonNestingBomb();
         if (answer.contentType == kGzipType) {
-            GzipCodec codec;
-            answer.body = codec.LoadAndBind() ? codec.CompressBytes(answer.body) : std::string();
+            answer.body = GzipCodec().CompressBytes(answer.body);
         }
         answer.sharedBody.reset();
         SetBody(response, std::move(answer));

@@ -20,9 +20,7 @@ std::shared_ptr<const std::string> FeedCache::Feed(const std::string& region, co
     }
     if (entry.valid()) return entry.get();
 
-    GzipCodec codec;
-    std::string gzip;
-    if (codec.LoadAndBind()) gzip = codec.CompressBytes(CatalogueFeedJson(catalogue_, region, language));
+    std::string gzip = GzipCodec().CompressBytes(CatalogueFeedJson(catalogue_, region, language));
     auto feed = std::make_shared<const std::string>(std::move(gzip));
     promise.set_value(feed);
     return feed;

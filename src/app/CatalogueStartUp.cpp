@@ -39,6 +39,13 @@ void CatalogueStartUp::Run(const std::function<void()>& listed)
         whole = scanner.ScanOnSale();
     });
     CatalogueHooks hooks = hooks_;
+    // The scan's thread ends before the run does.
+    hooks.endProgram = [&scan, end = hooks_.endProgram](int code) {
+        if (scan.joinable())
+            scan.join();
+        if (end)
+            end(code);
+    };
     if (kept) {
         state.OnSaleTotal = kept->total;
         state.OnSalePaths = kept->paths;

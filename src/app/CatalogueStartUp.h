@@ -6,7 +6,8 @@
 // list is filled at once with the kept flags, and once the new scan has
 // ended, its flags and its count in the summary caption replace them in
 // place: the rows keep their order, the current row and the selection. A
-// scan that read every page it asked for is kept for the next start.
+// scan that read every page it asked for is kept for the next start. A load
+// that ends the run waits for the scan's thread first.
 
 #include "app/ProgramGlobals.h"
 #include "catalogue/CatalogueHooks.h"

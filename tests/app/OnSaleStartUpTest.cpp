@@ -5,6 +5,7 @@
 #include "AppRun.h"
 
 #include "Catalogue.h"
+#include "CatalogueGenerator.h"
 #include "StoreAnswers.h"
 #include "catalogue/CatalogueState.h"
 #include "catalogue/KeptOnSaleScan.h"
@@ -119,23 +120,32 @@ bool RunUntilSeen(AppRun& run, const std::function<bool()>& done, int boundMs)
 }
 
 // While the store keeps the first on-sale page unanswered (for far longer
-// than the scan waits for it), the feed is asked for and answered all the
-// same: well before the scan could give up on its page, and while the scan
-// has asked for no page beyond it.
+// than the scan waits for it), the feed is asked for all the same: well
+// before the scan could give up on its page, and while the scan has asked
+// for no page beyond it. Once the store is gone the scan fails and the run
+// lists the feed, or the local catalogue if the feed was cut off with it.
 TEST(OnSaleBesideFeed, TheFeedIsAskedForWhileTheScanWaitsForItsFirstPage)
 {
     const std::string page0 = Endpoints().OnSalePageAddress(0);
-    DevStoreProcess store({"--offers", "10", "--fault", page0.substr(page0.find("/xsearch/")) + "=stall"});
-    ASSERT_TRUE(store.IsRunning());
-    StoreEnvironment environment(store);
-    // The run is closed while its scan still waits.
-    AppRun& run = AppRun::Leaked();
+    auto store = std::make_unique<DevStoreProcess>(
+        std::vector<std::string>{"--offers", "10", "--fault", page0.substr(page0.find("/xsearch/")) + "=stall"});
+    ASSERT_TRUE(store->IsRunning());
+    StoreEnvironment environment(*store);
+    devstore::CatalogueOptions local;
+    local.offers = 4;
+    ASSERT_TRUE(ReplaceFileBytes((environment.DataFolder() / "origin_data.json").string(),
+                                 devstore::GenerateCatalogueJson(local)));
+    AppRun run;
     ASSERT_TRUE(run.platform.OpenMainWindow(run.handlers));
-    ASSERT_TRUE(RunUntilSeen(run, [&] { return !store.ReadLog("/supercat/").empty(); },
+    ASSERT_TRUE(RunUntilSeen(run, [&] { return !store->ReadLog("/supercat/").empty(); },
                              HttpRequest::kSmallAnswerDeadlineMs / 2));
-    EXPECT_LE(store.ReadLog("/xsearch/").size(), 1u);
+    EXPECT_LE(store->ReadLog("/xsearch/").size(), 1u);
     EXPECT_FALSE(run.handlers.CatalogueListed());
-    ASSERT_TRUE(run.platform.CloseMainWindow());
+
+    store.reset();
+    ASSERT_TRUE(run.platform.Gui().RunUntil([&] { return run.handlers.CatalogueLoaded(); }, AppRun::kLoadBoundMs));
+    EXPECT_GT(run.platform.List().RowCount(), 0);
+    EXPECT_TRUE(FlaggedPaths(run.platform.List()).empty());
 }
 
 // With a scan kept an hour ago, the list is filled with its flags while the

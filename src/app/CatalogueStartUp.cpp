@@ -17,8 +17,13 @@
 namespace pricorne {
 
 CatalogueStartUp::CatalogueStartUp(const Platform& platform, const StoreEndpoints& endpoints,
-                                   std::shared_ptr<ProgramGlobals> globals, CatalogueHooks hooks)
-    : platform_(platform), endpoints_(endpoints), globals_(std::move(globals)), hooks_(std::move(hooks))
+                                   std::shared_ptr<ProgramGlobals> globals, CatalogueHooks hooks,
+                                   bool listsWithKeptScan)
+    : platform_(platform),
+      endpoints_(endpoints),
+      globals_(std::move(globals)),
+      hooks_(std::move(hooks)),
+      listsWithKeptScan_(listsWithKeptScan)
 {
 }
 
@@ -27,7 +32,8 @@ void CatalogueStartUp::Run(const std::function<void()>& listed)
     CatalogueState& state = globals_->catalogue;
     const std::string search = endpoints_.OnSalePageAddress(0);
     const std::optional<OnSaleScanResult> kept =
-        KeptOnSaleScan(platform_.desktop.ProgramFolder()).Load(search, UtcSecondsNow());
+        listsWithKeptScan_ ? KeptOnSaleScan(platform_.desktop.ProgramFolder()).Load(search, UtcSecondsNow())
+                           : std::nullopt;
 
     // The scan fills a state of its own, taken over once it has ended.
     CatalogueState scanned;

@@ -24,8 +24,10 @@ struct OnSaleScanResult;
 
 class CatalogueStartUp {
 public:
+    // Without `listsWithKeptScan` every start waits for its scan, as a first
+    // one does (the scan is still kept for the starts that do not wait).
     CatalogueStartUp(const Platform& platform, const StoreEndpoints& endpoints,
-                     std::shared_ptr<ProgramGlobals> globals, CatalogueHooks hooks);
+                     std::shared_ptr<ProgramGlobals> globals, CatalogueHooks hooks, bool listsWithKeptScan = true);
 
     // The whole of it; `listed` runs on the worker once the list is filled,
     // before a kept scan's flags are brought up to date.
@@ -41,6 +43,7 @@ private:
     const StoreEndpoints& endpoints_;
     std::shared_ptr<ProgramGlobals> globals_;
     CatalogueHooks hooks_;
+    bool listsWithKeptScan_;
 };
 
 }  // namespace pricorne

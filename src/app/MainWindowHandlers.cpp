@@ -115,8 +115,9 @@ void MainWindowHandlers::OnMainWindowFirstActivated()
     // even when the run ends while it is downloading. The on-sale scan runs
     // beside the download, aside from the GUI thread.
     platform_.gui.StartWorker([platform = platform_, endpoints = StoreEndpoints(hosts_.storeApi), globals,
-                               hooks = MakeCatalogueHooks(), listed = catalogueListed_, loaded = catalogueLoaded_] {
-        CatalogueStartUp(platform, endpoints, globals, hooks).Run([&] {
+                               hooks = MakeCatalogueHooks(), keptScan = listsWithKeptScan_,
+                               listed = catalogueListed_, loaded = catalogueLoaded_] {
+        CatalogueStartUp(platform, endpoints, globals, hooks, keptScan).Run([&] {
             platform.gui.Invoke([&listed] { *listed = true; });
         });
         platform.gui.Invoke([&loaded] { *loaded = true; });

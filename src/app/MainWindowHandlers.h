@@ -84,6 +84,11 @@ public:
     // none before the first.
     std::array<std::optional<RegionFailure>, kRegionCount> LastQueryFailures() const;
 
+    // Whether a start lists at once with the on-sale scan kept from the last
+    // day (the default) or, as for a scripted run whose rows must come in
+    // the order of a fresh scan, always waits for its own scan.
+    void SetListsWithKeptScan(bool lists) { listsWithKeptScan_ = lists; }
+
     // Runs on the worker at the very end of every price query and rate fetch
     // started from now on; for drivers that wait for them to finish.
     void SetWorkFinishedHandler(std::function<void()> handler);
@@ -114,6 +119,7 @@ private:
     StatusLine statusLine_;
     PriceHistoryActions historyActions_;
     std::function<void()> workFinished_;
+    bool listsWithKeptScan_ = true;
     // Shared with the catalogue worker, which may outlive these handlers.
     std::shared_ptr<std::atomic<bool>> catalogueListed_ = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<bool>> catalogueLoaded_ = std::make_shared<std::atomic<bool>>(false);

@@ -1,6 +1,7 @@
 #include "catalogue/OfferParser.h"
 
 #include "catalogue/CatalogueState.h"
+#include "catalogue/OnSaleFlags.h"
 #include "catalogue/OnSalePathIndex.h"
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
@@ -206,11 +207,10 @@ void OfferParser::AddOffer(OfferFeedReader::Offer& offer, int k, int n, const On
     if (offer.giftable == "Y")
         flags += 'G';
     row.offerPath = std::move(offer.offerPath);
-    if (onSale.Contains(row.offerPath))
-        flags += 'S';
     row.typeText = type ? type->word : std::string();
     if (!flags.empty())
         row.typeText.append("(").append(flags).append(")");
+    row.typeText = OnSaleFlags::WithOnSaleFlag(row.typeText, onSale.Contains(row.offerPath));
 
     row.offerId = std::move(offer.offerId);
     row.displayName = CleanName(offer.displayName);

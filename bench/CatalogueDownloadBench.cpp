@@ -18,11 +18,11 @@
 //   away, over the time of its pages asked one after another (pages x
 //   300 ms, the least that took): vs_one_after_another.
 
+#include "app/WindowLayouts.h"
 #include "catalogue/CatalogueFeedCache.h"
 #include "catalogue/CatalogueLoader.h"
 #include "catalogue/CatalogueState.h"
 #include "catalogue/OnSaleScanner.h"
-#include "app/WindowLayouts.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "support/GzipCodec.h"
 #include "support/HttpRequest.h"
@@ -121,7 +121,7 @@ void BM_LoopbackList(benchmark::State& state)
         return;
     }
     const std::string feed = (store.folder / "feed.json.gz").string();
-    if (store.CurlSeconds(feed) < 0) {   // also makes the store build the feed
+    if (store.CurlSeconds(feed) < 0) {  // also makes the store build the feed
         state.SkipWithError("curl could not fetch the feed");
         return;
     }

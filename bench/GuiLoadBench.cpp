@@ -133,8 +133,8 @@ double GuiSearchSeconds(int& selected)
 // Times the Qt run against the headless one, iteration by iteration, and
 // reports both and their ratio. Each run answers its seconds and sets the
 // count, which the two runs must agree on.
-void CompareWithHeadless(benchmark::State& state, const char* countName, double (*headlessRun)(int&),
-                         double (*guiRun)(int&))
+void CompareWithHeadless(
+    benchmark::State& state, const char* countName, double (*headlessRun)(int&), double (*guiRun)(int&))
 {
     double gui = 0;
     double headless = 0;

@@ -48,15 +48,14 @@ QueryRecord Query(std::int64_t q, int firstOffer, int rows, bool changing)
     for (int offer = firstOffer; offer < firstOffer + rows; ++offer)
         for (int region = 1; region <= kRegionCount; ++region)
             query.prices.push_back({"Origin.OFR.50.000" + std::to_string(offer), "Game " + std::to_string(offer),
-                                    region,
-                                    std::to_string(100 + region * 37 + (changing ? (q + offer) % 40 : 0)) + ".99"});
+                region, std::to_string(100 + region * 37 + (changing ? (q + offer) % 40 : 0)) + ".99"});
     return query;
 }
 
 // What the recorded queries hold beside the file's history.
 enum class QueryKind {
-    Repeats = 0,    // every price as the last query named it
-    Changes = 1,    // every price changed since the last query
+    Repeats = 0,  // every price as the last query named it
+    Changes = 1,  // every price changed since the last query
     NewOffers = 2,  // offers the file has never seen
 };
 

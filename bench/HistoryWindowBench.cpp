@@ -35,8 +35,8 @@ struct FiveYears {
 
     FiveYears()
     {
-        folder = (std::filesystem::temp_directory_path() / ("pricorne-bench-window-" + std::to_string(::getpid())))
-                     .string();
+        folder =
+            (std::filesystem::temp_directory_path() / ("pricorne-bench-window-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(folder);
         PriceStore store;
         std::string error;

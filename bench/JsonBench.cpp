@@ -36,8 +36,7 @@ void* CountedAllocate(std::size_t size)
         throw std::bad_alloc();
     const std::size_t live = liveBytes += malloc_usable_size(block);
     std::size_t peak = peakBytes.load();
-    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
-    }
+    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) { }
     return block;
 }
 
@@ -80,9 +79,19 @@ const std::string& CatalogueText()
 
 // What the offer parser reads for each listed offer: 14 values and one member count.
 const char* const kOfferFields[] = {
-    "offerId", "offerType", "offerPath", "itemName", "gameDistributionSubType", "originDisplayType",
-    "countries.isPurchasable", "countries.catalogPrice", "countries.countryCurrency",
-    "platforms[0].releaseDate", "platforms[0].platform", "i18n.displayName", "i18n.packArtSmall",
+    "offerId",
+    "offerType",
+    "offerPath",
+    "itemName",
+    "gameDistributionSubType",
+    "originDisplayType",
+    "countries.isPurchasable",
+    "countries.catalogPrice",
+    "countries.countryCurrency",
+    "platforms[0].releaseDate",
+    "platforms[0].platform",
+    "i18n.displayName",
+    "i18n.packArtSmall",
     "softwareLocales[0]",
 };
 
@@ -140,8 +149,8 @@ void BM_JsonDocumentOfferQueries(benchmark::State& state)
         document.FeedText("");  // any feed drops the path index: each round builds it again
         benchmark::DoNotOptimize(QueryOffers(document));
     }
-    state.counters["queries"] = benchmark::Counter(static_cast<double>(state.iterations()) * kOffers * 15,
-                                                   benchmark::Counter::kIsRate);
+    state.counters["queries"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kOffers * 15, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_JsonDocumentOfferQueries)->Unit(benchmark::kMillisecond);
 

@@ -87,8 +87,7 @@ Bench& TheBench()
     return bench;
 }
 
-template <void (*Sort)(GameList&)>
-void BM_Sort(benchmark::State& state)
+template <void (*Sort)(GameList&)> void BM_Sort(benchmark::State& state)
 {
     Bench& bench = TheBench();
     for (auto _ : state) {

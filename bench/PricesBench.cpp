@@ -12,10 +12,10 @@
 #include "PriceWindow.h"
 #include "StoreBench.h"
 
+#include "core/RegionTable.h"
 #include "platform/ControlNames.h"
 #include "prices/PriceQuery.h"
 #include "prices/RatingAnswer.h"
-#include "core/RegionTable.h"
 #include "rates/RateFetch.h"
 #include "support/HttpRequest.h"
 #include "support/XmlDocument.h"
@@ -102,8 +102,7 @@ Setup& Shared()
 std::map<std::string, double> meanMs;
 
 // Times `run` once per iteration; the mean goes to meanMs under `name`.
-template <typename Run>
-void TimeIterations(benchmark::State& state, const std::string& name, Run run)
+template <typename Run> void TimeIterations(benchmark::State& state, const std::string& name, Run run)
 {
     double total = 0;
     int count = 0;
@@ -151,8 +150,8 @@ void BM_PriceQuery300Rows(benchmark::State& state)
     const double handshake = setup.HandshakeMilliseconds();
     std::unique_ptr<PriceQuery> fresh;
     TimeQueries(state, "query", [&]() -> PriceQuery& {
-        fresh = std::make_unique<PriceQuery>(setup.window.Window().Interfaces(), setup.window.Cache(),
-                                             setup.window.Store().HttpsHost());
+        fresh = std::make_unique<PriceQuery>(
+            setup.window.Window().Interfaces(), setup.window.Cache(), setup.window.Store().HttpsHost());
         return *fresh;
     });
     meanMs["handshake"] = handshake;
@@ -193,8 +192,8 @@ void BM_PriceQuery300RowsAfterIdleClose(benchmark::State& state)
     for (auto _ : state) {
         PriceQuery query(setup.window.Window().Interfaces(), setup.window.Cache(), setup.window.Store().HttpsHost());
         query.SetAnswersHandler([&](const QueryAnswers& answers) {
-            regionsAnswered = static_cast<std::size_t>(
-                std::count_if(answers.prices.begin(), answers.prices.end(), [](const auto& prices) { return !prices.empty(); }));
+            regionsAnswered = static_cast<std::size_t>(std::count_if(
+                answers.prices.begin(), answers.prices.end(), [](const auto& prices) { return !prices.empty(); }));
         });
         const std::size_t before = setup.window.RatingRequests().size();
         allAnswered &= setup.window.RunQuery(query, [&] { query.StartPriceQuery(); });
@@ -289,8 +288,8 @@ void BM_RateFetchOneAfterAnother(benchmark::State& state)
             request.Send();
             std::string rate;
             std::string error;
-            benchmark::DoNotOptimize(ReadRateAnswer(request.Status(), request.LastError(), request.ResponseText(),
-                                                    region.currencyCode, rate, error));
+            benchmark::DoNotOptimize(ReadRateAnswer(
+                request.Status(), request.LastError(), request.ResponseText(), region.currencyCode, rate, error));
         }
     });
 }
@@ -330,23 +329,24 @@ int main(int argc, char** argv)
             const double bound = pricorne::BoundMs(meanMs["handshake"]);
             if (meanMs.contains("later query"))
                 std::printf("later query: %.0f ms = %.2f x the bound of %.0f ms without handshakes\n",
-                            meanMs["later query"], meanMs["later query"] / pricorne::BoundMs(0),
-                            pricorne::BoundMs(0));
+                    meanMs["later query"], meanMs["later query"] / pricorne::BoundMs(0), pricorne::BoundMs(0));
             for (const char* name : {"query", "rate fetch"}) {
                 if (!meanMs.contains(name))
                     continue;
                 const std::string reference = std::string(name) + " one after another";
-                std::printf("%s: %.0f ms = %.2f x the bound of %.0f ms", name, meanMs[name], meanMs[name] / bound, bound);
+                std::printf(
+                    "%s: %.0f ms = %.2f x the bound of %.0f ms", name, meanMs[name], meanMs[name] / bound, bound);
                 if (meanMs.contains(reference))
                     std::printf("; one after another: %.0f ms = %.2f x the bound, %.1f x as long", meanMs[reference],
-                                meanMs[reference] / bound, meanMs[reference] / meanMs[name]);
+                        meanMs[reference] / bound, meanMs[reference] / meanMs[name]);
                 std::printf("\n");
             }
         }
         if (meanMs.contains("query after idle close") && meanMs.contains("query"))
-            std::printf("query after idle close: %.0f ms = the first query's %.0f ms %+.0f ms (one round trip: %d ms)\n",
-                        meanMs["query after idle close"], meanMs["query"],
-                        meanMs["query after idle close"] - meanMs["query"], pricorne::kLatencyMs);
+            std::printf(
+                "query after idle close: %.0f ms = the first query's %.0f ms %+.0f ms (one round trip: %d ms)\n",
+                meanMs["query after idle close"], meanMs["query"], meanMs["query after idle close"] - meanMs["query"],
+                pricorne::kLatencyMs);
         pricorne::shared.reset();
         pricorne::idleCloseShared.reset();
     });

@@ -9,8 +9,8 @@
 #include "StoreBench.h"
 
 #include "Catalogue.h"
-#include "history/PriceStore.h"
 #include "core/PriceCache.h"
+#include "history/PriceStore.h"
 #include "prices/PriceQuery.h"
 #include "support/HttpBatch.h"
 #include "watch/Watchlist.h"
@@ -37,7 +37,8 @@ constexpr double kAllowanceMs = 1000;
 // The store, 1,000 of its offers watched in a data folder with rates for
 // every region, and the command line pointed at both.
 struct Setup {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pricorne-bench-watch-" + std::to_string(::getpid()));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pricorne-bench-watch-" + std::to_string(::getpid()));
     testkit::DevStoreProcess store{{"--offers", "1200", "--latency-ms", std::to_string(kLatencyMs)}};
     testkit::ScopedEnvironment caFile{"PRICORNE_CA_FILE", store.CaFile()};
     testkit::CliProcess cli{folder};

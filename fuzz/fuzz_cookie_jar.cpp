@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string header = jar.CookieHeader("host.example");
     Check(header.empty() || header.ends_with("; "));
-    Check(header.find('\n') == std::string::npos);   // "." never crosses a line
+    Check(header.find('\n') == std::string::npos);  // "." never crosses a line
     Check(jar.CookieHeader("other.example").empty());
 
     std::vector<std::string> names;

@@ -13,14 +13,30 @@
 
 namespace {
 
-using pricorne::fuzzing::Check;
 using pricorne::JsonDocument;
 using pricorne::JsonNode;
+using pricorne::fuzzing::Check;
 
 const char* const kPaths[] = {
-    "", "offers", "offers[0].offerId", "offers[0].countries.isPurchasable", "offers[0].platforms[0].releaseDate",
-    "offers[1].softwareLocales[0]", "games.game[0].path", "games.numFound", "a.b[2].c", "[0]", "[0].name", ".",
-    "[", "a..b", "a[", "[4294967295]", "[99999999999]", "a.[0]", "\x81[.x",
+    "",
+    "offers",
+    "offers[0].offerId",
+    "offers[0].countries.isPurchasable",
+    "offers[0].platforms[0].releaseDate",
+    "offers[1].softwareLocales[0]",
+    "games.game[0].path",
+    "games.numFound",
+    "a.b[2].c",
+    "[0]",
+    "[0].name",
+    ".",
+    "[",
+    "a..b",
+    "a[",
+    "[4294967295]",
+    "[99999999999]",
+    "a.[0]",
+    "\x81[.x",
 };
 
 }  // namespace

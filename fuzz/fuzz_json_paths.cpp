@@ -17,9 +17,9 @@
 
 namespace {
 
-using pricorne::fuzzing::Check;
 using pricorne::JsonDocument;
 using pricorne::JsonNode;
+using pricorne::fuzzing::Check;
 
 void Compare(const JsonDocument& document, const std::vector<JsonNode>& nodes, std::string_view path)
 {

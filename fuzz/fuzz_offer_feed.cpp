@@ -1,9 +1,8 @@
 // Reads arbitrary catalogue text three ways: through the JSON reader alone,
 // whole (ParseOffers), and in pieces as a download hands it over
 // (OfferFeedReader, plain form where it holds); checks that all give the
-// same answer, rows, counts, free offers, caption and messages. The first byte picks the piece size; the rest up to a zero
-// byte is the on-sale list and after it the catalogue (without a zero byte
-// the rest is the catalogue).
+// same answer, rows, counts, free offers, caption and messages. The first byte picks the piece size; the rest up to a
+// zero byte is the on-sale list and after it the catalogue (without a zero byte the rest is the catalogue).
 #include "FuzzCheck.h"
 #include "catalogue/CatalogueHooks.h"
 #include "catalogue/CatalogueState.h"
@@ -24,7 +23,10 @@ using pricorne::fuzzing::Check;
 
 // One reading of the catalogue on its own platform.
 struct Reading {
-    Reading() : platform(layout, layout) { hooks.endProgram = [this](int code) { ends.append(std::to_string(code)); }; }
+    Reading() : platform(layout, layout)
+    {
+        hooks.endProgram = [this](int code) { ends.append(std::to_string(code)); };
+    }
 
     // Everything the reading left behind, as one text.
     std::string Outcome(bool parsed)
@@ -33,13 +35,13 @@ struct Reading {
         GameList& list = platform.List();
         for (int row = 0; row < list.RowCount(); ++row) {
             for (int column : {kOfferIdColumn, kTypeColumn, kEnglishNameColumn, kNameColumn, kOfferPathColumn,
-                               kReleaseDateColumn, kLanguageColumn})
+                     kReleaseDateColumn, kLanguageColumn})
                 text.append("|").append(list.Cell(row, column));
             text += '\n';
         }
         text.append(platform.MainWindow().Text("")).append(ends);
         for (std::int32_t count : {state.BaseGameCount, state.DlcCount, state.BundleCount, state.InGamePurchaseCount,
-                                   state.SubscriptionCount})
+                 state.SubscriptionCount})
             text.append(" ").append(std::to_string(count));
         for (const std::string& free : state.FreeGames)
             text.append("\n").append(free);

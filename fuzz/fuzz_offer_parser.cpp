@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     GameList& list = platform.List();
     const int rows = list.RowCount();
-    const int counted = state.BaseGameCount + state.DlcCount + state.BundleCount + state.InGamePurchaseCount +
-                        state.SubscriptionCount;
+    const int counted =
+        state.BaseGameCount + state.DlcCount + state.BundleCount + state.InGamePurchaseCount + state.SubscriptionCount;
     Check(counted <= rows);
     Check(static_cast<int>(state.FreeGames.size()) <= rows);
     std::set<std::string> ids;

@@ -65,10 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < prices.size(); ++i) {
         const ExportedPrice& price = prices[i];
         const Region& region = RegionByIndex(price.region);
-        const std::vector<std::string> expected{AnsiToUtf8(price.offerId), AnsiToUtf8(price.name),
-                                                region.regionCode,          region.currencyCode,
-                                                AnsiToUtf8(price.amount),   price.yuan.value_or(""),
-                                                AnsiToUtf8(price.rate),     FormatUtcTime(price.seen)};
+        const std::vector<std::string> expected{AnsiToUtf8(price.offerId), AnsiToUtf8(price.name), region.regionCode,
+            region.currencyCode, AnsiToUtf8(price.amount), price.yuan.value_or(""), AnsiToUtf8(price.rate),
+            FormatUtcTime(price.seen)};
         Check((*records)[i + 1] == expected);
         const testkit::JsonRecord& object = (*objects)[i];
         Check(object.size() == 8);

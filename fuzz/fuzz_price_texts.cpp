@@ -6,15 +6,15 @@
 // that a rate read from a page, or rounded on its written digits, is sound.
 
 #include "FuzzCheck.h"
-#include "prices/LanguageNames.h"
 #include "core/PriceCache.h"
+#include "core/Ranking.h"
+#include "core/RateBook.h"
+#include "prices/LanguageNames.h"
 #include "prices/PriceCellText.h"
 #include "prices/PriceRanking.h"
 #include "prices/RatingAnswer.h"
 #include "prices/StoreAddress.h"
 #include "rates/RateFetch.h"
-#include "core/Ranking.h"
-#include "core/RateBook.h"
 #include "support/TextHelpers.h"
 #include "support/XmlDocument.h"
 

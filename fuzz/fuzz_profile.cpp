@@ -20,8 +20,7 @@ using pricorne::fuzzing::Check;
 const std::string& ScratchFile()
 {
     static const std::string path = [] {
-        std::string folder =
-            (std::filesystem::temp_directory_path() / "pricorne-fuzz-profile-XXXXXX").string();
+        std::string folder = (std::filesystem::temp_directory_path() / "pricorne-fuzz-profile-XXXXXX").string();
         if (!::mkdtemp(folder.data()))
             std::abort();
         return folder + "/PRX.ini";

@@ -26,10 +26,9 @@ bool IsCleanHost(const std::string& host)
 
 bool IsCleanPath(const std::string& path)
 {
-    return path.empty() || (path.front() == '/' &&
-                            std::none_of(path.begin(), path.end(), [](char c) {
-                                return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-                            }));
+    return path.empty() || (path.front() == '/' && std::none_of(path.begin(), path.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    }));
 }
 
 }  // namespace
@@ -37,8 +36,8 @@ bool IsCleanPath(const std::string& path)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const pricorne::LoadedSettings loaded =
-        pricorne::ResolveSettings(text, [](const char*) { return std::string(); }, "/home/fuzz");
+    const pricorne::LoadedSettings loaded = pricorne::ResolveSettings(
+        text, [](const char*) { return std::string(); }, "/home/fuzz");
 
     const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     int previous = 0;

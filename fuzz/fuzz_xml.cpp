@@ -13,9 +13,9 @@
 
 namespace {
 
-using pricorne::fuzzing::Check;
 using pricorne::XmlDocument;
 using pricorne::XmlNode;
+using pricorne::fuzzing::Check;
 
 // Every node knows its own index, its parent comes before it, and parent and
 // child links agree.
@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Query(document, entry + "/rating/finalTotalAmount");
         }
     }
-    for (std::string_view path : {"", "/", "@1", "#1", "@1/@2/x", "#5", "a/#999", "@1/#2", "@1/@-1",
-                                  "#1/@2147483647", "@1/#2147483647", "a/b/c"})
+    for (std::string_view path : {"", "/", "@1", "#1", "@1/@2/x", "#5", "a/#999", "@1/#2", "@1/@-1", "#1/@2147483647",
+             "@1/#2147483647", "a/b/c"})
         Query(document, path);
 
     const XmlDocument copy(document);

@@ -17,15 +17,13 @@
 namespace pricorne {
 
 CatalogueStartUp::CatalogueStartUp(const Platform& platform, const StoreEndpoints& endpoints,
-                                   std::shared_ptr<ProgramGlobals> globals, CatalogueHooks hooks,
-                                   bool listsWithKeptScan)
+    std::shared_ptr<ProgramGlobals> globals, CatalogueHooks hooks, bool listsWithKeptScan)
     : platform_(platform),
       endpoints_(endpoints),
       globals_(std::move(globals)),
       hooks_(std::move(hooks)),
       listsWithKeptScan_(listsWithKeptScan)
-{
-}
+{ }
 
 void CatalogueStartUp::Run(const std::function<void()>& listed)
 {
@@ -96,7 +94,7 @@ void CatalogueStartUp::KeepScan(const OnSaleScanResult& scan) const
     std::string error;
     if (!KeptOnSaleScan(platform_.desktop.ProgramFolder()).Store(scan, error))
         LogFailure("on-sale scan", HttpRequest::HostOfAddress(scan.search), FailureKind::Other,
-                   "the scan is not kept: " + error);
+            "the scan is not kept: " + error);
 }
 
 }  // namespace pricorne

@@ -26,8 +26,8 @@ class CatalogueStartUp {
 public:
     // Without `listsWithKeptScan` every start waits for its scan, as a first
     // one does (the scan is still kept for the starts that do not wait).
-    CatalogueStartUp(const Platform& platform, const StoreEndpoints& endpoints,
-                     std::shared_ptr<ProgramGlobals> globals, CatalogueHooks hooks, bool listsWithKeptScan = true);
+    CatalogueStartUp(const Platform& platform, const StoreEndpoints& endpoints, std::shared_ptr<ProgramGlobals> globals,
+        CatalogueHooks hooks, bool listsWithKeptScan = true);
 
     // The whole of it; `listed` runs on the worker once the list is filled,
     // before a kept scan's flags are brought up to date.

@@ -7,18 +7,18 @@
 #include "app/WatchlistHandlers.h"
 #include "app/WindowLayouts.h"
 #include "catalogue/StoreEndpoints.h"
+#include "core/RegionTable.h"
 #include "listtools/GameListSearch.h"
 #include "listtools/GameListSorts.h"
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
 #include "prices/PriceColumnSort.h"
 #include "prices/RateBoxes.h"
-#include "core/RegionTable.h"
 #include "prices/SelectedGamePanel.h"
 #include "prices/StoreAddress.h"
 #include "rates/ExchangeRates.h"
-#include "support/ProgramInfo.h"
 #include "support/FailureLog.h"
+#include "support/ProgramInfo.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
@@ -35,20 +35,19 @@ MainWindowHandlers::MainWindowHandlers(const Platform& platform, Program& progra
       hosts_(std::move(hosts)),
       recorder_(std::make_shared<PriceRecorder>(platform_, platform_.desktop.ProgramFolder())),
       rateFetch_(platform_, hosts_.rates,
-                 [platform = platform_, recorder = recorder_](const CurrencyRates& rates, std::string& error) {
-                     const bool saved =
-                         ExchangeRates(platform.mainWindow, platform.desktop.ProgramFolder()).SaveRates(rates, error);
-                     recorder->NoteRatesFetched();
-                     return saved;
-                 }),
+          [platform = platform_, recorder = recorder_](const CurrencyRates& rates, std::string& error) {
+              const bool saved =
+                  ExchangeRates(platform.mainWindow, platform.desktop.ProgramFolder()).SaveRates(rates, error);
+              recorder->NoteRatesFetched();
+              return saved;
+          }),
       statusLine_(platform_.mainWindow, platform_.list),
       historyActions_(platform_, platform_.desktop.ProgramFolder(), UtcSecondsNow)
 {
     // A currency the fetch could not update goes to the program's log, with
     // the request failures themselves.
-    rateFetch_.SetFailureLog([host = hosts_.rates](const std::string& line) {
-        LogFailure("rate page", host, FailureKind::Other, line);
-    });
+    rateFetch_.SetFailureLog(
+        [host = hosts_.rates](const std::string& line) { LogFailure("rate page", host, FailureKind::Other, line); });
 }
 
 MainWindowHandlers::~MainWindowHandlers() = default;
@@ -90,8 +89,8 @@ void MainWindowHandlers::OnMainWindowCreated()
         *answered = answers.askedAnyOffer && answers.AnyRegionAnswered();
         recorder->RecordQuery(answers);
     });
-    watchlist_ = std::make_unique<WatchlistHandlers>(platform_, platform_.watchlist, globals->prices,
-                                                     platform_.desktop.ProgramFolder());
+    watchlist_ = std::make_unique<WatchlistHandlers>(
+        platform_, platform_.watchlist, globals->prices, platform_.desktop.ProgramFolder());
     RegionLanguageChooser chooser(globals->catalogue.CatalogueLanguage, globals->ChosenRegionName);
     platform_.chooser.RunChooser(chooser);
 
@@ -116,14 +115,14 @@ void MainWindowHandlers::OnMainWindowFirstActivated()
     // The worker keeps its own copies: the run's state stays alive for it
     // even when the run ends while it is downloading. The on-sale scan runs
     // beside the download, aside from the GUI thread.
-    platform_.gui.StartWorker([platform = platform_, endpoints = StoreEndpoints(hosts_.storeApi), globals,
-                               hooks = MakeCatalogueHooks(), keptScan = listsWithKeptScan_,
-                               listed = catalogueListed_, loaded = catalogueLoaded_] {
-        CatalogueStartUp(platform, endpoints, globals, hooks, keptScan).Run([&] {
-            platform.gui.Invoke([&listed] { *listed = true; });
+    platform_.gui.StartWorker(
+        [platform = platform_, endpoints = StoreEndpoints(hosts_.storeApi), globals, hooks = MakeCatalogueHooks(),
+            keptScan = listsWithKeptScan_, listed = catalogueListed_, loaded = catalogueLoaded_] {
+            CatalogueStartUp(platform, endpoints, globals, hooks, keptScan).Run([&] {
+                platform.gui.Invoke([&listed] { *listed = true; });
+            });
+            platform.gui.Invoke([&loaded] { *loaded = true; });
         });
-        platform.gui.Invoke([&loaded] { *loaded = true; });
-    });
 }
 
 CatalogueHooks MainWindowHandlers::MakeCatalogueHooks()
@@ -137,10 +136,10 @@ CatalogueHooks MainWindowHandlers::MakeCatalogueHooks()
                                                                   " (" + error + ")");
                 recorder->NoteRatesLoaded();
             },
-            [&list = platform_.list] { SortByDiscount(list); },
-            [&program = program_](int code) { program.EndProgram(code); },
-            // The catalogue's start-up waits for its own scan.
-            nullptr};
+        [&list = platform_.list] { SortByDiscount(list); },
+        [&program = program_](int code) { program.EndProgram(code); },
+        // The catalogue's start-up waits for its own scan.
+        nullptr};
 }
 
 void MainWindowHandlers::OnMainWindowDestroying() { program_.EndProgram(0); }
@@ -181,8 +180,8 @@ void MainWindowHandlers::OnSearchKey(int key)
     // The search selects exactly the rows it matched; an empty box is no search.
     const std::string text = platform_.mainWindow.Text(mainwindow::kSearchBox);
     const bool searched = !text.empty() && text != SearchBoxHint();
-    statusLine_.SetSearchMatches(searched ? std::optional<int>(static_cast<int>(platform_.list.SelectedRows().size()))
-                                          : std::nullopt);
+    statusLine_.SetSearchMatches(
+        searched ? std::optional<int>(static_cast<int>(platform_.list.SelectedRows().size())) : std::nullopt);
     statusLine_.Refresh();
 }
 

@@ -21,9 +21,9 @@
 
 #include <array>
 #include <atomic>
-#include <optional>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pricorne {

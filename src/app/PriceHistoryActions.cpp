@@ -28,9 +28,10 @@ bool OpenForReading(PriceStore& store, const std::string& folder, std::string& e
 }  // namespace
 
 PriceHistoryActions::PriceHistoryActions(const Platform& platform, std::string folder, Clock now)
-    : platform_(platform), folder_(std::move(folder)), now_(std::move(now))
-{
-}
+    : platform_(platform),
+      folder_(std::move(folder)),
+      now_(std::move(now))
+{ }
 
 void PriceHistoryActions::ShowCurrentGameHistory()
 {

@@ -12,9 +12,10 @@
 namespace pricorne {
 
 PriceRecorder::PriceRecorder(const Platform& platform, std::string folder, Clock now)
-    : platform_(platform), folder_(std::move(folder)), now_(std::move(now))
-{
-}
+    : platform_(platform),
+      folder_(std::move(folder)),
+      now_(std::move(now))
+{ }
 
 void PriceRecorder::OpenStore()
 {
@@ -36,8 +37,7 @@ bool PriceRecorder::IsRecording() const
 
 void PriceRecorder::NoteRatesLoaded()
 {
-    NoteRates(RateSource::RateFile,
-              ReadProfileString(ExchangeRates::RateFilePath(folder_), "EX", "Time", ""));
+    NoteRates(RateSource::RateFile, ReadProfileString(ExchangeRates::RateFilePath(folder_), "EX", "Time", ""));
 }
 
 void PriceRecorder::NoteRatesFetched() { NoteRates(RateSource::Fetched, ""); }
@@ -47,8 +47,8 @@ void PriceRecorder::NoteRates(RateSource source, const std::string& fileDate)
     RatesInForce rates;
     platform_.gui.Invoke([&] {
         for (const Region& region : RegionTable())
-            rates[static_cast<std::size_t>(region.number - 1)] = {platform_.mainWindow.Text(region.rateBox), source,
-                                                                  fileDate};
+            rates[static_cast<std::size_t>(region.number - 1)] = {
+                platform_.mainWindow.Text(region.rateBox), source, fileDate};
     });
     const std::lock_guard lock(mutex_);
     noted_ = rates;
@@ -67,7 +67,7 @@ void PriceRecorder::RecordQuery(const QueryAnswers& answers)
             for (const RatedPrice& price : prices)
                 if (!names.count(price.offerId))
                     names.emplace(price.offerId,
-                                  platform_.list.Cell(platform_.list.FindRowByColumn0(price.offerId), kNameColumn));
+                        platform_.list.Cell(platform_.list.FindRowByColumn0(price.offerId), kNameColumn));
     });
     for (int n = 1; n <= kRegionCount; ++n)
         for (const RatedPrice& price : answers.prices[static_cast<std::size_t>(n - 1)])

@@ -9,7 +9,7 @@
 
 namespace pricorne {
 
-Program::Program(Desktop& desktop) : desktop_(desktop) {}
+Program::Program(Desktop& desktop) : desktop_(desktop) { }
 
 Program::~Program() { ReleaseGlobals(); }
 

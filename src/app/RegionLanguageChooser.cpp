@@ -7,9 +7,9 @@
 namespace pricorne {
 
 RegionLanguageChooser::RegionLanguageChooser(std::string& catalogueLanguage, std::string& chosenRegionName)
-    : catalogueLanguage_(catalogueLanguage), chosenRegionName_(chosenRegionName)
-{
-}
+    : catalogueLanguage_(catalogueLanguage),
+      chosenRegionName_(chosenRegionName)
+{ }
 
 void RegionLanguageChooser::OnChooserCreated(Form& window) { window.SetAlwaysOnTop(true); }
 

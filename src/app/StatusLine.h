@@ -18,7 +18,7 @@ std::string StatusText(int rows, int selected, std::optional<int> matches, const
 // Used on the GUI thread.
 class StatusLine {
 public:
-    StatusLine(Form& window, const GameList& list) : window_(window), list_(list) {}
+    StatusLine(Form& window, const GameList& list) : window_(window), list_(list) { }
 
     // A search matched `matches` rows; nothing when the box was empty, which
     // is no search.

@@ -1,10 +1,10 @@
 #include "app/WatchlistHandlers.h"
 
+#include "core/PriceCache.h"
 #include "history/PriceLows.h"
 #include "history/PriceStore.h"
 #include "history/UtcTime.h"
 #include "platform/GameListColumns.h"
-#include "core/PriceCache.h"
 #include "prices/RateBoxes.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -16,11 +16,13 @@
 
 namespace pricorne {
 
-WatchlistHandlers::WatchlistHandlers(const Platform& platform, WatchlistWindow& window, const PriceCache& prices,
-                                     std::string folder)
-    : platform_(platform), window_(window), prices_(prices), folder_(std::move(folder))
-{
-}
+WatchlistHandlers::WatchlistHandlers(
+    const Platform& platform, WatchlistWindow& window, const PriceCache& prices, std::string folder)
+    : platform_(platform),
+      window_(window),
+      prices_(prices),
+      folder_(std::move(folder))
+{ }
 
 void WatchlistHandlers::TellFailure(const std::string& reason)
 {
@@ -48,9 +50,7 @@ std::optional<double> WatchlistHandlers::AskTarget(const std::string& gameName, 
 {
     std::string answer = initial;
     while (platform_.dialogs.AskText(GBK("关注此游戏"),
-                                     GBK("任一区域的价格不高于目标价格时提醒 - ") + gameName +
-                                         GBK("\n目标价格 (人民币):"),
-                                     answer)) {
+        GBK("任一区域的价格不高于目标价格时提醒 - ") + gameName + GBK("\n目标价格 (人民币):"), answer)) {
         double target = 0;
         if (ReadTargetYuan(std::string(TrimBlanks(answer)), target))
             return target;

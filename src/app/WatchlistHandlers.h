@@ -20,8 +20,7 @@ class PriceStore;
 class WatchlistHandlers : public WatchlistWindowEvents {
 public:
     // `prices` is the run's price cache; it must outlive the handlers.
-    WatchlistHandlers(const Platform& platform, WatchlistWindow& window, const PriceCache& prices,
-                      std::string folder);
+    WatchlistHandlers(const Platform& platform, WatchlistWindow& window, const PriceCache& prices, std::string folder);
 
     // "关注此游戏...": asks a target in yuan for the list's current game,
     // prefilled with its cheapest yuan figure when it has prices, and

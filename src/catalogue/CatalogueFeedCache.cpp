@@ -61,8 +61,7 @@ std::optional<std::string_view> TakeLine(std::string_view& rest, std::string_vie
     return line.substr(key.size() + 1);
 }
 
-template <typename Number>
-bool ReadDecimal(std::string_view text, Number& value)
+template <typename Number> bool ReadDecimal(std::string_view text, Number& value)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
@@ -80,7 +79,7 @@ std::string CachedFeedDate(const CachedFeed& feed)
     return text;
 }
 
-CatalogueFeedCache::CatalogueFeedCache(std::string dataFolder) : folder_(std::move(dataFolder) + "/" + kFolderName) {}
+CatalogueFeedCache::CatalogueFeedCache(std::string dataFolder) : folder_(std::move(dataFolder) + "/" + kFolderName) { }
 
 std::string CatalogueFeedCache::FileFor(std::string_view address) const
 {
@@ -121,8 +120,8 @@ std::optional<CachedFeed> CatalogueFeedCache::Parse(std::string_view bytes)
     const std::optional<std::string_view> stored = TakeLine(rest, "stored");
     const std::optional<std::string_view> lengthText = TakeLine(rest, "length");
     const std::optional<std::string_view> crcText = TakeLine(rest, "crc32");
-    if (!first || *first != kFirstLine || !address || !etag || !lastModified || !stored || !lengthText ||
-        !crcText || rest != "\n" || !ReadDecimal(*stored, feed.storedAt) || !ReadDecimal(*lengthText, length))
+    if (!first || *first != kFirstLine || !address || !etag || !lastModified || !stored || !lengthText || !crcText ||
+        rest != "\n" || !ReadDecimal(*stored, feed.storedAt) || !ReadDecimal(*lengthText, length))
         return std::nullopt;
     const std::string_view body = bytes.substr(headerEnd + 2);
     if (body.size() != length)

@@ -15,11 +15,11 @@
 namespace pricorne {
 
 struct CachedFeed {
-    std::string address;        // the feed's address
-    std::string etag;           // the answer's ETag; empty when it had none
-    std::string lastModified;   // the answer's Last-Modified; empty when none
+    std::string address;  // the feed's address
+    std::string etag;  // the answer's ETag; empty when it had none
+    std::string lastModified;  // the answer's Last-Modified; empty when none
     std::int64_t storedAt = 0;  // when it was stored, in seconds since 1970 (UTC)
-    std::string body;           // the gzip feed as received
+    std::string body;  // the gzip feed as received
 };
 
 // When a cached feed was stored, in local time: "2026-12-13 08:05".

@@ -24,15 +24,14 @@ constexpr int kSettleMs = 500;
 }  // namespace
 
 CatalogueLoader::CatalogueLoader(const Platform& platform, const StoreEndpoints& endpoints, const GzipCodec& gzip,
-                                 CatalogueState& state, CatalogueHooks hooks, std::string titleWithVersion)
+    CatalogueState& state, CatalogueHooks hooks, std::string titleWithVersion)
     : platform_(platform),
       endpoints_(endpoints),
       gzip_(gzip),
       state_(state),
       hooks_(std::move(hooks)),
       titleWithVersion_(std::move(titleWithVersion))
-{
-}
+{ }
 
 void CatalogueLoader::LoadCatalogue()
 {
@@ -55,8 +54,8 @@ void CatalogueLoader::LoadCatalogue()
     // On a slow link the content is read as it is inflated, so that little
     // is left to do after the last byte.
     OfferFeedReader& arriving = arrivedFeed_.emplace(&OfferParser::MayList);
-    GzipBodyInflater body(gzip_, GzipBodyInflater::kStreamAfter,
-                          [&arriving](std::string_view content) { arriving.Feed(content); });
+    GzipBodyInflater body(
+        gzip_, GzipBodyInflater::kStreamAfter, [&arriving](std::string_view content) { arriving.Feed(content); });
     request.SetBodyReceiver([&body](std::string_view piece) { return body.Receive(piece); });
     request.Send();
     if (request.Status() == 200)
@@ -72,11 +71,11 @@ void CatalogueLoader::LoadCatalogue()
     const bool arrivedUnreadable = request.Status() == 200 && state_.CatalogueText.empty() && !arrivedFeed_;
     if (arrivedUnreadable)
         LogFailure("catalogue feed", HttpRequest::HostOfAddress(address), FailureKind::BadGzip,
-                   "the feed's " + std::to_string(body.Body().size()) + " bytes do not inflate");
+            "the feed's " + std::to_string(body.Body().size()) + " bytes do not inflate");
     if (request.Status() == 200 && !arrivedUnreadable) {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         freshFeed_ = CachedFeed{address, request.GetResponseHeader("ETag"), request.GetResponseHeader("Last-Modified"),
-                                std::chrono::duration_cast<std::chrono::seconds>(now).count(), body.TakeBody()};
+            std::chrono::duration_cast<std::chrono::seconds>(now).count(), body.TakeBody()};
         // Kept until the fresh feed has parsed, to stand in for it if it does not.
         standIn_ = cached;
     } else if (request.Status() == 304 && cached) {
@@ -98,8 +97,8 @@ void CatalogueLoader::LoadCatalogue()
 
 void CatalogueLoader::TakeCachedFeed(const CachedFeed& cached)
 {
-    platform_.dialogs.ShowMessage(GBK("提示"),
-                                  GBK("最新商店数据加载失败,将使用") + CachedFeedDate(cached) + GBK("保存的商店数据"));
+    platform_.dialogs.ShowMessage(
+        GBK("提示"), GBK("最新商店数据加载失败,将使用") + CachedFeedDate(cached) + GBK("保存的商店数据"));
     state_.CatalogueText = gzip_.DecompressBytes(cached.body);
 }
 
@@ -149,7 +148,7 @@ void CatalogueLoader::FillGameList()
     arrivedFeed_.reset();
     if (!listed && standIn_) {
         LogFailure("catalogue feed", HttpRequest::HostOfAddress(standIn_->address), FailureKind::Other,
-                   "the feed does not parse; the kept feed stands in for it");
+            "the feed does not parse; the kept feed stands in for it");
         freshFeed_.reset();
         TakeCachedFeed(*standIn_);
         listed = parser.ParseOffers();

@@ -12,10 +12,10 @@
 
 #include "catalogue/CatalogueFeedCache.h"
 #include "catalogue/CatalogueHooks.h"
-#include "catalogue/StoreEndpoints.h"
-#include "platform/Platform.h"
 #include "catalogue/OfferFeedReader.h"
 #include "catalogue/OfferParser.h"
+#include "catalogue/StoreEndpoints.h"
+#include "platform/Platform.h"
 
 #include <optional>
 #include <string>
@@ -32,7 +32,7 @@ public:
 
     // titleWithVersion heads the summary caption.
     CatalogueLoader(const Platform& platform, const StoreEndpoints& endpoints, const GzipCodec& gzip,
-                    CatalogueState& state, CatalogueHooks hooks, std::string titleWithVersion);
+        CatalogueState& state, CatalogueHooks hooks, std::string titleWithVersion);
 
     // The whole load, on the catalogue worker thread.
     void LoadCatalogue();

@@ -32,8 +32,7 @@ std::optional<std::string_view> TakeValue(std::string_view& rest, std::string_vi
     return value;
 }
 
-template <typename Number>
-bool ReadNumber(std::string_view text, Number& value)
+template <typename Number> bool ReadNumber(std::string_view text, Number& value)
 {
     return std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc();
 }
@@ -42,7 +41,7 @@ bool OnOneLine(std::string_view value) { return value.find_first_of("\r\n") == s
 
 }  // namespace
 
-KeptOnSaleScan::KeptOnSaleScan(const std::string& dataFolder) : file_(dataFolder + "/" + kFileName) {}
+KeptOnSaleScan::KeptOnSaleScan(const std::string& dataFolder) : file_(dataFolder + "/" + kFileName) { }
 
 std::string KeptOnSaleScan::Serialize(const OnSaleScanResult& scan)
 {

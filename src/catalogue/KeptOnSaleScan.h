@@ -15,10 +15,10 @@
 namespace pricorne {
 
 struct OnSaleScanResult {
-    std::string search;          // the address of the search's first page
+    std::string search;  // the address of the search's first page
     std::int64_t scannedAt = 0;  // when the scan ended, in seconds since 1970 (UTC)
-    std::string total;           // the store's count of discounted products
-    std::string paths;           // every path found, each followed by CR LF
+    std::string total;  // the store's count of discounted products
+    std::string paths;  // every path found, each followed by CR LF
 };
 
 class KeptOnSaleScan {

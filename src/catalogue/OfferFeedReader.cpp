@@ -137,8 +137,7 @@ Scan ReadOpening(Cursor& c, char closing, bool& empty)
 
 // Reads an object from its "{" to its "}", calling member(key) at each
 // member's value; member reads the value.
-template <typename Member>
-Scan ReadObject(Cursor& c, Member member)
+template <typename Member> Scan ReadObject(Cursor& c, Member member)
 {
     bool empty = false;
     if (const Scan s = ReadOpening(c, '}', empty); s != Scan::Done || empty)
@@ -169,8 +168,7 @@ Scan ReadObject(Cursor& c, Member member)
 
 // Reads an array from its "[" to its "]", calling element(index) at each
 // element; element reads it.
-template <typename Element>
-Scan ReadArray(Cursor& c, Element element)
+template <typename Element> Scan ReadArray(Cursor& c, Element element)
 {
     bool empty = false;
     if (const Scan s = ReadOpening(c, ']', empty); s != Scan::Done || empty)
@@ -200,8 +198,10 @@ Scan SkipValue(Cursor& c, int depth)
         if (depth >= kPlainDepth)
             return Scan::Outside;
         return ReadArray(c, [&](std::size_t) { return SkipValue(c, depth + 1); });
-    case '"': return ReadString(c, ignored);
-    default: return ReadBare(c, ignored);
+    case '"':
+        return ReadString(c, ignored);
+    default:
+        return ReadBare(c, ignored);
     }
 }
 
@@ -223,8 +223,8 @@ Scan ReadLeaf(Cursor& c, std::string& out, bool& seen)
 
 // An object of which the members named in `names` are read into `fields`.
 template <std::size_t N>
-Scan ReadFields(Cursor& c, int depth, const std::array<std::string_view, N>& names,
-                const std::array<std::string*, N>& fields)
+Scan ReadFields(
+    Cursor& c, int depth, const std::array<std::string_view, N>& names, const std::array<std::string*, N>& fields)
 {
     if (depth >= kPlainDepth)
         return Scan::Outside;
@@ -251,10 +251,10 @@ Scan ReadOffer(Cursor& c, int depth, OfferFeedReader::Offer& offer)
 {
     if (depth >= kPlainDepth)
         return Scan::Outside;
-    static constexpr std::array<std::string_view, 5> kLeaves = {"offerId", "offerType", "itemName",
-                                                                "gameDistributionSubType", "offerPath"};
-    const std::array<std::string*, 5> leaves = {&offer.offerId, &offer.offerType, &offer.itemName, &offer.subType,
-                                                &offer.offerPath};
+    static constexpr std::array<std::string_view, 5> kLeaves = {
+        "offerId", "offerType", "itemName", "gameDistributionSubType", "offerPath"};
+    const std::array<std::string*, 5> leaves = {
+        &offer.offerId, &offer.offerType, &offer.itemName, &offer.subType, &offer.offerPath};
     std::array<bool, 5> seen{};
     bool countries = false;
     bool i18n = false;
@@ -267,11 +267,10 @@ Scan ReadOffer(Cursor& c, int depth, OfferFeedReader::Offer& offer)
         if (key == "countries") {
             if (!ExpectContainer(c, '{', countries))
                 return Scan::Outside;
-            static constexpr std::array<std::string_view, 3> kNames = {"isPurchasable", "hasSubscriberDiscount",
-                                                                       "giftable"};
+            static constexpr std::array<std::string_view, 3> kNames = {
+                "isPurchasable", "hasSubscriberDiscount", "giftable"};
             return ReadFields(c, depth + 1, kNames,
-                              std::array<std::string*, 3>{&offer.isPurchasable, &offer.subscriberDiscount,
-                                                          &offer.giftable});
+                std::array<std::string*, 3>{&offer.isPurchasable, &offer.subscriberDiscount, &offer.giftable});
         }
         if (key == "i18n") {
             if (!ExpectContainer(c, '{', i18n))
@@ -471,7 +470,8 @@ OfferFeedReader::Step OfferFeedReader::NextUnit()
         return committed;
     }
     case Phase::AfterRoot:
-    case Phase::Document: break;
+    case Phase::Document:
+        break;
     }
     return Step::Outside;
 }

@@ -26,15 +26,15 @@ public:
         std::string offerId;
         std::string offerType;
         std::string itemName;
-        std::string subType;         // gameDistributionSubType
-        std::string isPurchasable;   // countries.isPurchasable
+        std::string subType;  // gameDistributionSubType
+        std::string isPurchasable;  // countries.isPurchasable
         std::string subscriberDiscount;  // countries.hasSubscriberDiscount
-        std::string giftable;        // countries.giftable
+        std::string giftable;  // countries.giftable
         std::string offerPath;
-        std::string displayName;     // i18n.displayName
-        std::string releaseDate;     // platforms[0].releaseDate
-        std::string locales;         // softwareLocales, joined with ","
-        int index = 0;               // the offer's place in the offers array
+        std::string displayName;  // i18n.displayName
+        std::string releaseDate;  // platforms[0].releaseDate
+        std::string locales;  // softwareLocales, joined with ","
+        int index = 0;  // the offer's place in the offers array
     };
     // Whether an offer read in the plain form is kept for the caller.
     using OfferFilter = bool (*)(const Offer&);

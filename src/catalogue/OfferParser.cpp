@@ -52,7 +52,7 @@ bool Contains(std::string_view text, std::string_view part) { return FindText(te
 // each field's name appended to it in place.
 class OfferReader {
 public:
-    explicit OfferReader(const JsonDocument& document) : document_(document) {}
+    explicit OfferReader(const JsonDocument& document) : document_(document) { }
 
     void Select(int k)
     {
@@ -123,9 +123,10 @@ std::string ProgressCaption(int k, int n)
 }  // namespace
 
 OfferParser::OfferParser(const Platform& platform, CatalogueState& state, const CatalogueHooks& hooks)
-    : platform_(platform), state_(state), hooks_(hooks)
-{
-}
+    : platform_(platform),
+      state_(state),
+      hooks_(hooks)
+{ }
 
 bool OfferParser::ParseOffers(OnFailure onFailure)
 {
@@ -189,8 +190,8 @@ bool OfferParser::ReportFailure()
     return false;
 }
 
-void OfferParser::AddOffer(OfferFeedReader::Offer& offer, int k, int n, const OnSalePathIndex& onSale,
-                           std::vector<OfferRow>& batch)
+void OfferParser::AddOffer(
+    OfferFeedReader::Offer& offer, int k, int n, const OnSalePathIndex& onSale, std::vector<OfferRow>& batch)
 {
     if (!MayList(offer))
         return;

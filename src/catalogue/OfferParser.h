@@ -1,12 +1,10 @@
 #pragma once
 // Turns the catalogue document (CatalogueState::CatalogueText, or a feed
-// read piece by piece as it arrived) into the rows of the game list: decides which offers are listed, writes each new row's
-// cells (type word and flags, item name, display name, store path, release
-// date, locales), counts the listed offers by type and collects the free
-// ones. Runs on the catalogue worker; the rows go to the GUI thread in
-// batches, each batch one operation that writes, row after row, the progress
-// caption and the row's cells, so a large catalogue costs few hand-overs
-// between the threads.
+// read piece by piece as it arrived) into the rows of the game list: decides which offers are listed, writes each new
+// row's cells (type word and flags, item name, display name, store path, release date, locales), counts the listed
+// offers by type and collects the free ones. Runs on the catalogue worker; the rows go to the GUI thread in batches,
+// each batch one operation that writes, row after row, the progress caption and the row's cells, so a large catalogue
+// costs few hand-overs between the threads.
 
 #include "catalogue/CatalogueHooks.h"
 #include "catalogue/OfferFeedReader.h"
@@ -66,8 +64,8 @@ private:
     };
 
     // Makes offer k of n a row of the batch if it is listed.
-    void AddOffer(OfferFeedReader::Offer& offer, int k, int n, const OnSalePathIndex& onSale,
-                  std::vector<OfferRow>& batch);
+    void AddOffer(
+        OfferFeedReader::Offer& offer, int k, int n, const OnSalePathIndex& onSale, std::vector<OfferRow>& batch);
 
     // Writes the rows whose offer id the list does not hold yet, counts them
     // and collects the free ones; empties the batch.

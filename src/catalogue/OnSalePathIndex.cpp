@@ -49,9 +49,8 @@ bool OnSalePathIndex::Contains(std::string_view path) const
     // Keys that begin with the path stand together, from the first key not
     // below it. Within a match the boundaries follow from the path's own
     // bytes, so a match at a boundary is a match FindText finds.
-    const auto first = std::lower_bound(begin, end, path, [this](std::uint32_t at, std::string_view wanted) {
-        return KeyAt(at) < wanted;
-    });
+    const auto first = std::lower_bound(
+        begin, end, path, [this](std::uint32_t at, std::string_view wanted) { return KeyAt(at) < wanted; });
     return first != end && KeyAt(*first).substr(0, path.size()) == path;
 }
 

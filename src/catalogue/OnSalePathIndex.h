@@ -36,7 +36,7 @@ private:
     mutable std::vector<std::uint32_t> boundaries_;
     std::array<std::uint32_t, 257> groupStart_{};
     mutable std::array<bool, 256> groupSorted_{};  // the group is sorted by KeyAt
-    bool indexed_ = false;                         // false for a list too long to index
+    bool indexed_ = false;  // false for a list too long to index
 };
 
 }  // namespace pricorne

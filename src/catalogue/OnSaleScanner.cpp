@@ -51,11 +51,14 @@ std::string ProgressCaption(const std::string& caption, long long productsRead, 
 
 }  // namespace
 
-OnSaleScanner::OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state,
-                             int maxPages, std::chrono::milliseconds deadline)
-    : mainWindow_(mainWindow), endpoints_(endpoints), state_(state), maxPages_(maxPages), deadline_(deadline)
-{
-}
+OnSaleScanner::OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state, int maxPages,
+    std::chrono::milliseconds deadline)
+    : mainWindow_(mainWindow),
+      endpoints_(endpoints),
+      state_(state),
+      maxPages_(maxPages),
+      deadline_(deadline)
+{ }
 
 bool OnSaleScanner::ScanOnSale()
 {
@@ -112,9 +115,9 @@ bool OnSaleScanner::ScanOnSale()
     for (int next = 1; scanning && next < pageLimit;) {
         if (msLeft() <= 0) {
             LogFailure("on-sale search", HttpRequest::HostOfAddress(endpoints_.OnSalePageAddress(0)),
-                       FailureKind::TimedOut,
-                       "the scan stopped at its deadline of " + std::to_string(deadline_.count()) + " ms after " +
-                           std::to_string(next) + " of " + std::to_string(pageLimit) + " pages");
+                FailureKind::TimedOut,
+                "the scan stopped at its deadline of " + std::to_string(deadline_.count()) + " ms after " +
+                    std::to_string(next) + " of " + std::to_string(pageLimit) + " pages");
             whole = false;
             break;
         }

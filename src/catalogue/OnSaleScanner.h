@@ -60,8 +60,8 @@ public:
     // longer. An honest scan of a few thousand products takes seconds.
     static constexpr std::chrono::milliseconds kScanDeadline{60'000};
 
-    OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state,
-                  int maxPages = kMaxPages, std::chrono::milliseconds deadline = kScanDeadline);
+    OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, CatalogueState& state, int maxPages = kMaxPages,
+        std::chrono::milliseconds deadline = kScanDeadline);
 
     // Reads pages, in page order, while each one reports a full page of
     // products, up to as many pages as the first page's count of products

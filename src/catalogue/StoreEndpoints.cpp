@@ -10,7 +10,7 @@ std::string StorePageAddress(const std::string& storeWebHost, const std::string&
     return "https://" + storeWebHost + "/usa/zh-tw/store" + storePath;
 }
 
-StoreEndpoints::StoreEndpoints(std::string apiHost) : apiHost_(std::move(apiHost)) {}
+StoreEndpoints::StoreEndpoints(std::string apiHost) : apiHost_(std::move(apiHost)) { }
 
 std::string StoreEndpoints::FeedAddress(std::string_view language, std::string_view region) const
 {
@@ -23,17 +23,15 @@ std::string StoreEndpoints::FeedAddress(std::string_view language, std::string_v
 
 std::string StoreEndpoints::OnSalePageAddress(int start) const
 {
-    return "https://" + apiHost_ + "/xsearch/store/zh_tw/usa/products?searchTerm=&filterQuery=price%3Aon-sale&start=" +
-           std::to_string(start) + "&rows=" + std::to_string(kOnSalePageRows);
+    return "https://" + apiHost_ +
+           "/xsearch/store/zh_tw/usa/products?searchTerm=&filterQuery=price%3Aon-sale&start=" + std::to_string(start) +
+           "&rows=" + std::to_string(kOnSalePageRows);
 }
 
 RequestHeaders StoreEndpoints::FeedHeaders() const
 {
-    return {{"Host", apiHost_},
-            {"User-Agent", kStoreUserAgent},
-            {"Accept", "*/*"},
-            {"Accept-Encoding", "gzip,deflate"},
-            {"Connection", "keep-alive"}};
+    return {{"Host", apiHost_}, {"User-Agent", kStoreUserAgent}, {"Accept", "*/*"}, {"Accept-Encoding", "gzip,deflate"},
+        {"Connection", "keep-alive"}};
 }
 
 RequestHeaders StoreEndpoints::OnSaleHeaders() const

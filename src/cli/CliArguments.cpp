@@ -12,7 +12,7 @@ namespace {
 // Walks the argument list; every read of a value checks that there is one.
 class ArgumentReader {
 public:
-    explicit ArgumentReader(const std::vector<std::string>& args) : args_(args) {}
+    explicit ArgumentReader(const std::vector<std::string>& args) : args_(args) { }
 
     bool AtEnd() const { return next_ >= args_.size(); }
     const std::string& Peek() const { return args_[next_]; }
@@ -246,7 +246,8 @@ CliParse ParseCliArguments(const std::vector<std::string>& utf8Args, CliArgument
 
 std::string CliUsage()
 {
-    return "usage: pricorne-cli [--verbose] [--language 繁中|英文|none] [--region NAME] [--rate CODE=VALUE]... COMMAND [ARGS]\n"
+    return "usage: pricorne-cli [--verbose] [--language 繁中|英文|none] [--region NAME] [--rate CODE=VALUE]... COMMAND "
+           "[ARGS]\n"
            "       pricorne-cli --help | --version\n"
            "\n"
            "Runs Pricorne without a window: the start-up (chooser, announcement, on-sale scan,\n"

@@ -17,25 +17,25 @@ enum class WatchAction { Check, Add, Remove, List };
 
 struct CliArguments {
     ChooserAnswer language = ChooserAnswer::English;
-    std::string region;   // the chooser's region item text
+    std::string region;  // the chooser's region item text
     // Currency code and the text typed into its rate box, in the order given.
     std::vector<std::pair<std::string, std::string>> rates;
     bool verbose = false;  // failed requests also go to stderr
 
     CliCommand command = CliCommand::List;
-    std::optional<int> sortItem;          // list: the sort box's item, 0 to 3
-    std::optional<std::string> search;    // list: the search box's text
-    std::vector<std::string> selectIds;   // prices: column-0 texts of the rows to select
-    std::string mode;                     // prices: the radio button to check; empty to leave them
-    std::string exportPath;               // prices: the file to export the selected rows' prices to
+    std::optional<int> sortItem;  // list: the sort box's item, 0 to 3
+    std::optional<std::string> search;  // list: the search box's text
+    std::vector<std::string> selectIds;  // prices: column-0 texts of the rows to select
+    std::string mode;  // prices: the radio button to check; empty to leave them
+    std::string exportPath;  // prices: the file to export the selected rows' prices to
     std::vector<std::string> historyIds;  // history: the offer ids, as given
-    std::string address;                  // address: the answer to the input box
+    std::string address;  // address: the answer to the input box
 
     WatchAction watchAction = WatchAction::Check;
-    std::string watchId;                  // watch add/remove: the offer id, as typed
-    double watchTarget = 0;               // watch add: the target in yuan, at most two places
-    bool fetchRates = false;              // watch: fetch the rates before the check
-    bool notify = false;                  // watch: a desktop notification per hit
+    std::string watchId;  // watch add/remove: the offer id, as typed
+    double watchTarget = 0;  // watch add: the target in yuan, at most two places
+    bool fetchRates = false;  // watch: fetch the rates before the check
+    bool notify = false;  // watch: a desktop notification per hit
 };
 
 enum class CliParse { Run, Help, Version, Error };

@@ -13,7 +13,7 @@ namespace pricorne {
 namespace {
 
 void PrintLow(CliRecordWriter& out, const char* name, const std::string& offerId, const Region& region,
-              const std::optional<LowPoint>& low)
+    const std::optional<LowPoint>& low)
 {
     if (low)
         out.Append(name, {offerId, region.regionCode, region.currencyCode, low->amount, FormatUtcTime(low->seen)});
@@ -22,7 +22,7 @@ void PrintLow(CliRecordWriter& out, const char* name, const std::string& offerId
 }  // namespace
 
 int PrintPriceHistory(const std::vector<std::string>& offerIds, const std::string& folder, std::int64_t now,
-                      CliRecordWriter& out, std::FILE* errors)
+    CliRecordWriter& out, std::FILE* errors)
 {
     std::error_code ignored;
     if (!std::filesystem::exists(PriceStore::FilePath(folder), ignored))
@@ -44,14 +44,14 @@ int PrintPriceHistory(const std::vector<std::string>& offerIds, const std::strin
             for (const PriceEntry& entry : entries)
                 if (entry.region == region.number)
                     out.Append("quote", {offerId, region.regionCode, region.currencyCode, entry.amount,
-                                         FormatUtcTime(entry.firstSeen), FormatUtcTime(entry.lastSeen)});
+                                            FormatUtcTime(entry.firstSeen), FormatUtcTime(entry.lastSeen)});
             const std::size_t slot = static_cast<std::size_t>(region.number - 1);
             PrintLow(out, "low", offerId, region, lows.ever[slot]);
             PrintLow(out, "low90", offerId, region, lows.recent[slot]);
         }
         if (lows.cheapest)
             out.Append("cheapest", {offerId, RegionByIndex(lows.cheapest->region).regionCode, lows.cheapest->yuan,
-                                    FormatUtcTime(lows.cheapest->seen)});
+                                       FormatUtcTime(lows.cheapest->seen)});
     }
     return 0;
 }

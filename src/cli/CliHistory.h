@@ -16,6 +16,6 @@ class CliRecordWriter;
 // An offer never seen, like a folder without a store, prints nothing.
 // Returns 0, or 1 after a line on `errors` when the store cannot be read.
 int PrintPriceHistory(const std::vector<std::string>& offerIds, const std::string& folder, std::int64_t now,
-                      CliRecordWriter& out, std::FILE* errors);
+    CliRecordWriter& out, std::FILE* errors);
 
 }  // namespace pricorne

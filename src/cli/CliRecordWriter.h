@@ -15,7 +15,7 @@ namespace pricorne {
 
 class CliRecordWriter {
 public:
-    explicit CliRecordWriter(std::FILE* out) : out_(out) {}
+    explicit CliRecordWriter(std::FILE* out) : out_(out) { }
 
     // A field of UTF-8 text with its four special characters escaped.
     static std::string EscapeField(std::string_view utf8);

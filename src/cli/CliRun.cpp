@@ -3,10 +3,10 @@
 #include "app/MainWindowHandlers.h"
 #include "app/Program.h"
 #include "app/WindowLayouts.h"
+#include "core/RegionTable.h"
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "core/RegionTable.h"
 #include "prices/PriceCellText.h"
 
 #include <set>
@@ -18,9 +18,12 @@ namespace {
 ChooserScript::Ending EndingFor(ChooserAnswer answer)
 {
     switch (answer) {
-    case ChooserAnswer::TraditionalChinese: return ChooserScript::Ending::TraditionalChineseButton;
-    case ChooserAnswer::English: return ChooserScript::Ending::EnglishButton;
-    case ChooserAnswer::CloseBox: break;
+    case ChooserAnswer::TraditionalChinese:
+        return ChooserScript::Ending::TraditionalChineseButton;
+    case ChooserAnswer::English:
+        return ChooserScript::Ending::EnglishButton;
+    case ChooserAnswer::CloseBox:
+        break;
     }
     return ChooserScript::Ending::CloseBox;
 }
@@ -28,15 +31,17 @@ ChooserScript::Ending EndingFor(ChooserAnswer answer)
 }  // namespace
 
 CliRun::CliRun(const CliArguments& arguments, const ServiceHosts& hosts, CliRecordWriter& out)
-    : arguments_(arguments), hosts_(hosts), out_(out)
-{
-}
+    : arguments_(arguments),
+      hosts_(hosts),
+      out_(out)
+{ }
 
 int CliRun::Run(HeadlessPlatform& platform)
 {
     platform.Chooser().SetScript({arguments_.region, EndingFor(arguments_.language)});
-    platform.Dialogs().SetMessageObserver(
-        [this](const ShownMessage& message) { out_.Write("message", {message.title, message.text}); });
+    platform.Dialogs().SetMessageObserver([this](const ShownMessage& message) {
+        out_.Write("message", {message.title, message.text});
+    });
     platform.Desktop().SetWebPageObserver([this](const std::string& address) { out_.Write("open", {address}); });
 
     Program program(platform.Desktop());
@@ -46,9 +51,8 @@ int CliRun::Run(HeadlessPlatform& platform)
     handlers.SetListsWithKeptScan(false);
     // Set on the GUI thread, so the loop waiting for it wakes to see it.
     bool workFinished = false;
-    handlers.SetWorkFinishedHandler([&platform, &workFinished] {
-        platform.Gui().Invoke([&workFinished] { workFinished = true; });
-    });
+    handlers.SetWorkFinishedHandler(
+        [&platform, &workFinished] { platform.Gui().Invoke([&workFinished] { workFinished = true; }); });
     return program.StartProgram(handlers, [&](MainWindowEvents& events) {
         HeadlessGuiThread& gui = platform.Gui();
         if (!platform.OpenMainWindow(events) || !gui.RunUntil([&] { return handlers.CatalogueLoaded(); }))

@@ -14,7 +14,7 @@ class HeadlessPlatform;
 
 // The 18 rates; none for a region whose rate is missing or is not a number
 // above 0, which then takes no part.
-RateBook ReadWatchRates(HeadlessPlatform& platform, const std::string& folder, const std::string& ratesHost,
-                        bool fetchFirst);
+RateBook ReadWatchRates(
+    HeadlessPlatform& platform, const std::string& folder, const std::string& ratesHost, bool fetchFirst);
 
 }  // namespace pricorne

@@ -31,9 +31,8 @@ RatesInForce DescribeRates(HeadlessPlatform& platform, const std::string& folder
         fetched ? std::string() : ReadProfileString(ExchangeRates::RateFilePath(folder), "EX", "Time", "");
     RatesInForce rates;
     for (const Region& region : RegionTable())
-        rates[static_cast<std::size_t>(region.number - 1)] = {platform.MainWindow().Text(region.rateBox),
-                                                              fetched ? RateSource::Fetched : RateSource::RateFile,
-                                                              fileDate};
+        rates[static_cast<std::size_t>(region.number - 1)] = {
+            platform.MainWindow().Text(region.rateBox), fetched ? RateSource::Fetched : RateSource::RateFile, fileDate};
     return rates;
 }
 
@@ -41,18 +40,22 @@ RatesInForce DescribeRates(HeadlessPlatform& platform, const std::string& folder
 DesktopNotification HitNotification(const WatchedGame& game)
 {
     const std::string name = game.name.empty() ? game.offerId : game.name;
-    const std::string body = RegionByIndex(game.cheapest->region).shortName + " " + YuanFigureText(game.cheapest->yuan) +
-                             GBK(" 元, 目标 ") + YuanFigureText(game.target) + GBK(" 元");
-    return {AnsiToUtf8(GBK("关注的游戏降价了: ") + name), AnsiToUtf8(body), {{"default", AnsiToUtf8(GBK("在网页中查看"))}}};
+    const std::string body = RegionByIndex(game.cheapest->region).shortName + " " +
+                             YuanFigureText(game.cheapest->yuan) + GBK(" 元, 目标 ") + YuanFigureText(game.target) +
+                             GBK(" 元");
+    return {
+        AnsiToUtf8(GBK("关注的游戏降价了: ") + name), AnsiToUtf8(body), {{"default", AnsiToUtf8(GBK("在网页中查看"))}}};
 }
 
 }  // namespace
 
-WatchRun::WatchRun(const CliArguments& arguments, const ServiceHosts& hosts, CliRecordWriter& out,
-                   std::FILE* diagnostics)
-    : arguments_(arguments), hosts_(hosts), out_(out), diagnostics_(diagnostics)
-{
-}
+WatchRun::WatchRun(
+    const CliArguments& arguments, const ServiceHosts& hosts, CliRecordWriter& out, std::FILE* diagnostics)
+    : arguments_(arguments),
+      hosts_(hosts),
+      out_(out),
+      diagnostics_(diagnostics)
+{ }
 
 void WatchRun::Warn(const std::string& reason) const
 {
@@ -123,11 +126,11 @@ int WatchRun::Check(HeadlessPlatform& platform, const std::string& folder)
             const WatchedGame& game = outcome.game;
             if (outcome.hit) {
                 out_.Write("hit", {game.offerId, game.name, RegionByIndex(game.cheapest->region).shortName,
-                                   YuanFigureText(game.cheapest->yuan), YuanFigureText(game.target)});
+                                      YuanFigureText(game.cheapest->yuan), YuanFigureText(game.target)});
                 hits.push_back(game);
             } else if (game.cheapest) {
                 out_.Write("checked", {game.offerId, RegionByIndex(game.cheapest->region).shortName,
-                                       YuanFigureText(game.cheapest->yuan)});
+                                          YuanFigureText(game.cheapest->yuan)});
             } else {
                 out_.Write("checked", {game.offerId, "", ""});
             }
@@ -136,7 +139,7 @@ int WatchRun::Check(HeadlessPlatform& platform, const std::string& folder)
             unanswered = true;
             Warn(GBK("商店未回答此游戏的价格查询,保留上次检查结果: ") + game.offerId);
             LogFailure("watch", HttpRequest::HostOfAddress("https://" + hosts_.storeApi), FailureKind::Other,
-                       "no region answered the query of " + game.offerId + "; its last check is kept");
+                "no region answered the query of " + game.offerId + "; its last check is kept");
         },
         error);
     if (!checked)

@@ -6,9 +6,9 @@
 #include "cli/CliHistory.h"
 #include "cli/CliRecordWriter.h"
 #include "cli/CliRun.h"
-#include "platform/ProgramFolder.h"
 #include "cli/WatchRun.h"
 #include "history/UtcTime.h"
+#include "platform/ProgramFolder.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "support/FailureLog.h"
 #include "support/ProgramInfo.h"
@@ -49,8 +49,7 @@ int main(int argc, char** argv)
     FailureLog::Shared().SetEcho(arguments.verbose);
     CliRecordWriter out(stdout);
     if (arguments.command == CliCommand::History) {
-        const int status = PrintPriceHistory(arguments.historyIds, ProgramFolder(), UtcSecondsNow(), out,
-                                             stderr);
+        const int status = PrintPriceHistory(arguments.historyIds, ProgramFolder(), UtcSecondsNow(), out, stderr);
         std::fflush(stdout);
         return status;
     }

@@ -169,7 +169,7 @@ std::strong_ordering operator<=>(const Decimal& a, const Decimal& b)
     if (magnitude == 0) {
         const Wide alignedA = Wide{magA} * PowerOfTen(Decimal::kMaxDigits - digitsA);
         const Wide alignedB = Wide{magB} * PowerOfTen(Decimal::kMaxDigits - digitsB);
-        magnitude = alignedA < alignedB ? std::strong_ordering::less
+        magnitude = alignedA < alignedB   ? std::strong_ordering::less
                     : alignedA > alignedB ? std::strong_ordering::greater
                                           : std::strong_ordering::equal;
     }

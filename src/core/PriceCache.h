@@ -20,13 +20,13 @@ namespace pricorne {
 // Why a region's answer to a query could not be used.
 struct RegionFailure {
     enum class Kind {
-        Unreachable,     // no connection could be made
-        TimedOut,        // no whole answer in time
+        Unreachable,  // no connection could be made
+        TimedOut,  // no whole answer in time
         ConnectionLost,  // the connection broke or closed during the exchange
-        Untrusted,       // the secure connection failed
-        HttpStatus,      // the store answered with an error status
-        TooLarge,        // the answer was larger than any rating answer
-        Unreadable,      // the answer was no rating answer
+        Untrusted,  // the secure connection failed
+        HttpStatus,  // the store answered with an error status
+        TooLarge,  // the answer was larger than any rating answer
+        Unreadable,  // the answer was no rating answer
         Other,
     };
     Kind kind = Kind::Other;
@@ -39,9 +39,9 @@ struct RegionFailure {
 struct RegionPrice {
     enum class State {
         NotAsked,  // no answer of the region has named the offer yet
-        Amount,    // named with an amount (zero for a free offer)
+        Amount,  // named with an amount (zero for a free offer)
         NoAmount,  // named without an amount: not offered there
-        Failed,    // the region's answer to the last query that asked for it failed
+        Failed,  // the region's answer to the last query that asked for it failed
     };
     State state = State::NotAsked;
     // The amount exactly as the store wrote it, in the region's currency.

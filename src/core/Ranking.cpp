@@ -14,8 +14,8 @@ std::vector<RankedRegion> RankRegions(const PriceRecord& record, const RateBook&
         if (const std::optional<Decimal> yuan = rates.ToYuan(slot, price.amount))
             ranked.push_back({slot, *yuan});
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const RankedRegion& a, const RankedRegion& b) { return a.yuan < b.yuan; });
+    std::stable_sort(
+        ranked.begin(), ranked.end(), [](const RankedRegion& a, const RankedRegion& b) { return a.yuan < b.yuan; });
     return ranked;
 }
 

@@ -15,7 +15,7 @@ namespace pricorne {
 
 struct RankedRegion {
     std::size_t slot;  // region slot+1
-    Decimal yuan;      // rounded to two places
+    Decimal yuan;  // rounded to two places
 };
 
 // The regions of `record` that take part, cheapest first; equal amounts in

@@ -14,7 +14,8 @@ std::optional<Decimal> ParseRate(std::string_view text)
 
 bool RateBook::HasAnyRate() const
 {
-    return std::any_of(rates_.begin(), rates_.end(), [](const std::optional<Decimal>& rate) { return rate.has_value(); });
+    return std::any_of(
+        rates_.begin(), rates_.end(), [](const std::optional<Decimal>& rate) { return rate.has_value(); });
 }
 
 std::optional<Decimal> ToYuan(const std::optional<Decimal>& amount, const std::optional<Decimal>& rate)

@@ -11,14 +11,14 @@
 namespace pricorne {
 
 struct Region {
-    int number;                // 1 to 18
-    std::string chooserName;   // item of the chooser's region box
-    std::string shortName;     // price column header and ranking label
-    std::string regionCode;    // two capitals: the store's country and data region
+    int number;  // 1 to 18
+    std::string chooserName;  // item of the chooser's region box
+    std::string shortName;  // price column header and ranking label
+    std::string regionCode;  // two capitals: the store's country and data region
     std::string currencyCode;  // ISO 4217: the store's currency and the rate's INI key
-    int priceColumn;           // column of the game list: 5 + number
-    std::string rateBox;       // form name of the rate box
-    std::string rateLabel;     // text of the label beside it
+    int priceColumn;  // column of the game list: 5 + number
+    std::string rateBox;  // form name of the rate box
+    std::string rateLabel;  // text of the label beside it
 };
 
 constexpr int kRegionCount = 18;

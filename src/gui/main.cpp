@@ -13,9 +13,9 @@
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtTranslations.h"
 #include "platform/qt/WindowSettings.h"
-#include "support/TrustedCa.h"
 #include "support/ProgramInfo.h"
 #include "support/ProgramSettings.h"
+#include "support/TrustedCa.h"
 
 #include <cstdio>
 #include <memory>
@@ -23,13 +23,12 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pricorne [--help | --version] [Qt options]\n"
-    "\n"
-    "Compares a game store's prices across 18 regions in Chinese yuan.\n"
-    "\n"
-    "Settings: $XDG_CONFIG_HOME/pricorne/pricorne.conf (~/.config when unset); the\n"
-    "PRICORNE_* variables override it. See pricorne(1).\n";
+constexpr const char* kUsage = "usage: pricorne [--help | --version] [Qt options]\n"
+                               "\n"
+                               "Compares a game store's prices across 18 regions in Chinese yuan.\n"
+                               "\n"
+                               "Settings: $XDG_CONFIG_HOME/pricorne/pricorne.conf (~/.config when unset); the\n"
+                               "PRICORNE_* variables override it. See pricorne(1).\n";
 
 // Answers --help and --version, which need no window; true when the run
 // ends with that answer.
@@ -75,8 +74,7 @@ int main(int argc, char** argv)
     // Workers may still be inside the platform when the run ends, so it is
     // never destroyed: the process ends around it (see QtDesktop::Exit). The
     // windows' state is kept in the user's settings between runs.
-    auto* platform =
-        new QtPlatform(MainWindowLayout(), ChooserLayout(), nullptr, std::make_unique<WindowSettings>());
+    auto* platform = new QtPlatform(MainWindowLayout(), ChooserLayout(), nullptr, std::make_unique<WindowSettings>());
     ShowSettingsNotice(platform->Interfaces().dialogs, settings);
     auto* program = new Program(platform->Interfaces().desktop);
     auto* handlers = new MainWindowHandlers(platform->Interfaces(), *program, settings.settings.hosts);

@@ -37,8 +37,8 @@ PriceHistoryView BuildHistoryView(const std::string& name, const std::vector<Pri
 {
     PriceHistoryView view;
     view.title = GBK("价格历史 - ") + name;
-    view.lowsHeader = {GBK("地区"),          GBK("币种"),      GBK("最新价"),        GBK("历史最低价"),
-                       GBK("历史最低价时间"), GBK("90天最低价"), GBK("90天最低价时间")};
+    view.lowsHeader = {GBK("地区"), GBK("币种"), GBK("最新价"), GBK("历史最低价"), GBK("历史最低价时间"),
+        GBK("90天最低价"), GBK("90天最低价时间")};
     const OfferLows lows = FindLows(entries, now);
     for (const Region& region : RegionTable()) {
         const std::size_t slot = static_cast<std::size_t>(region.number - 1);
@@ -71,11 +71,11 @@ PriceHistoryView BuildHistoryView(const std::string& name, const std::vector<Pri
         history.lowRecent = LowOnLine(lows.recent[slot], own);
         if (!own.empty())
             view.lows.push_back({region.shortName, region.currencyCode, own.back()->amount, LowText(lows.ever[slot]),
-                                 LowTime(lows.ever[slot]), LowText(lows.recent[slot]), LowTime(lows.recent[slot])});
+                LowTime(lows.ever[slot]), LowText(lows.recent[slot]), LowTime(lows.recent[slot])});
         view.regions.push_back(std::move(history));
     }
-    view.cheapest = lows.cheapest ? GBK("历史最低人民币价格: ") + RegionByIndex(lows.cheapest->region).shortName +
-                                        " " + lows.cheapest->yuan + " (" + FormatUtcTime(lows.cheapest->seen) + ")"
+    view.cheapest = lows.cheapest ? GBK("历史最低人民币价格: ") + RegionByIndex(lows.cheapest->region).shortName + " " +
+                                        lows.cheapest->yuan + " (" + FormatUtcTime(lows.cheapest->seen) + ")"
                                   : GBK("历史最低人民币价格: 无");
     return view;
 }

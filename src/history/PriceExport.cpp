@@ -20,7 +20,8 @@ std::vector<std::string> CsvFields(const ExportedPrice& price)
 {
     const Region& region = RegionByIndex(price.region);
     return {AnsiToUtf8(price.offerId), AnsiToUtf8(price.name), region.regionCode, region.currencyCode,
-            AnsiToUtf8(price.amount), price.yuan ? price.yuan->ToText() : std::string(), AnsiToUtf8(price.rate), FormatUtcTime(price.seen)};
+        AnsiToUtf8(price.amount), price.yuan ? price.yuan->ToText() : std::string(), AnsiToUtf8(price.rate),
+        FormatUtcTime(price.seen)};
 }
 
 const char* const kColumns[] = {"offerId", "name", "region", "currency", "amount", "yuan", "rate", "seen"};
@@ -85,7 +86,7 @@ std::vector<ExportedPrice> LatestPrices(const std::string& offerId, const std::v
         if (i + 1 < entries.size() && entries[i + 1].region == entry.region)
             continue;  // not the region's newest
         prices.push_back({offerId, entry.name, entry.region, entry.amount, entry.value, EntryYuan(entry),
-                          entry.rate.text, entry.lastSeen});
+            entry.rate.text, entry.lastSeen});
     }
     return prices;
 }
@@ -111,14 +112,9 @@ std::string WriteExportJson(const std::vector<ExportedPrice>& prices)
     std::string json = "[";
     for (const ExportedPrice& price : prices) {
         const std::vector<std::string> fields = CsvFields(price);
-        const std::string values[] = {JsonString(fields[0]),
-                                      JsonString(fields[1]),
-                                      JsonString(fields[2]),
-                                      JsonString(fields[3]),
-                                      JsonNumber(price.value),
-                                      price.yuan ? price.yuan->ToText() : "null",
-                                      JsonNumber(ReadDouble(price.rate)),
-                                      JsonString(fields[7])};
+        const std::string values[] = {JsonString(fields[0]), JsonString(fields[1]), JsonString(fields[2]),
+            JsonString(fields[3]), JsonNumber(price.value), price.yuan ? price.yuan->ToText() : "null",
+            JsonNumber(ReadDouble(price.rate)), JsonString(fields[7])};
         json += json.size() == 1 ? "\n  {" : ",\n  {";
         for (std::size_t i = 0; i < std::size(kColumns); ++i)
             json.append(i ? ", " : "").append(JsonString(kColumns[i])).append(": ").append(values[i]);
@@ -127,8 +123,8 @@ std::string WriteExportJson(const std::vector<ExportedPrice>& prices)
     return json + (prices.empty() ? "]\n" : "\n]\n");
 }
 
-bool ExportLatestPrices(PriceStore& store, const std::vector<std::string>& offerIds, const std::string& path,
-                        std::string& error)
+bool ExportLatestPrices(
+    PriceStore& store, const std::vector<std::string>& offerIds, const std::string& path, std::string& error)
 {
     std::vector<ExportedPrice> prices;
     std::vector<PriceEntry> entries;

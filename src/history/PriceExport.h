@@ -18,13 +18,13 @@ class PriceStore;
 // The latest recorded price of one offer in one region.
 struct ExportedPrice {
     std::string offerId;
-    std::string name;      // program text (GBK)
-    int region = 1;        // 1 to 18
-    std::string amount;    // as the store wrote it
-    double value = 0;      // the amount as a number
+    std::string name;  // program text (GBK)
+    int region = 1;  // 1 to 18
+    std::string amount;  // as the store wrote it
+    double value = 0;  // the amount as a number
     std::optional<Decimal> yuan;  // at the rate recorded; none without a usable rate
-    std::string rate;      // the rate's text (GBK), units of the currency per yuan
-    std::int64_t seen = 0; // when the amount was last seen
+    std::string rate;  // the rate's text (GBK), units of the currency per yuan
+    std::int64_t seen = 0;  // when the amount was last seen
 
     bool operator==(const ExportedPrice&) const = default;
 };
@@ -46,7 +46,7 @@ std::string WriteExportJson(const std::vector<ExportedPrice>& prices);
 // Writes the latest prices of `offerIds` (in that order; offers never seen
 // give no line) from `store` to `path`, replacing the file whole. False
 // with the reason when the store cannot be read or the file not written.
-bool ExportLatestPrices(PriceStore& store, const std::vector<std::string>& offerIds, const std::string& path,
-                        std::string& error);
+bool ExportLatestPrices(
+    PriceStore& store, const std::vector<std::string>& offerIds, const std::string& path, std::string& error);
 
 }  // namespace pricorne

@@ -14,13 +14,13 @@ namespace pricorne {
 
 // Where a rate in force came from.
 enum class RateSource {
-    Fetched,   // the rate page, in this run
-    Typed,     // typed into its box
+    Fetched,  // the rate page, in this run
+    Typed,  // typed into its box
     RateFile,  // the rate file, saved on `fileDate`
 };
 
 struct RateInForce {
-    std::string text;      // the rate box's text
+    std::string text;  // the rate box's text
     RateSource source = RateSource::Typed;
     std::string fileDate;  // RateFile: the date the file holds ("2026/12/13"); else empty
 
@@ -33,8 +33,8 @@ using RatesInForce = std::array<RateInForce, kRegionCount>;
 // One price a rating answer gave.
 struct QuotedPrice {
     std::string offerId;
-    std::string name;    // the offer's display name then; empty when unknown
-    int region = 1;      // 1 to 18
+    std::string name;  // the offer's display name then; empty when unknown
+    int region = 1;  // 1 to 18
     std::string amount;  // as the store wrote it
 };
 
@@ -48,10 +48,10 @@ struct QueryRecord {
 // One entry of an offer's history: one amount in one region, seen from
 // `firstSeen` to `lastSeen` without a change in between.
 struct PriceEntry {
-    int region = 1;        // 1 to 18
-    std::string amount;    // as the store wrote it
-    double value = 0;      // the amount as a number
-    std::string name;      // the offer's name when the entry opened
+    int region = 1;  // 1 to 18
+    std::string amount;  // as the store wrote it
+    double value = 0;  // the amount as a number
+    std::string name;  // the offer's name when the entry opened
     std::int64_t firstSeen = 0;
     std::int64_t lastSeen = 0;
     // The region's rate recorded with the query that opened the entry.

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unordered_map>
 #include <system_error>
 #include <tuple>
+#include <unordered_map>
 
 namespace pricorne {
 
@@ -17,9 +17,12 @@ namespace {
 const char* SourceName(RateSource source)
 {
     switch (source) {
-    case RateSource::Fetched: return "fetched";
-    case RateSource::RateFile: return "file";
-    case RateSource::Typed: break;
+    case RateSource::Fetched:
+        return "fetched";
+    case RateSource::RateFile:
+        return "file";
+    case RateSource::Typed:
+        break;
     }
     return "typed";
 }
@@ -51,12 +54,17 @@ bool PathExists(const std::string& path)
 std::string KindReason(storeschema::FileKind kind, const std::string& detail)
 {
     switch (kind) {
-    case storeschema::FileKind::NotDatabase: return "the file is not a price store database";
-    case storeschema::FileKind::Foreign: return "the file is another program's database";
-    case storeschema::FileKind::Newer: return "the file was written by a newer version of the program";
-    case storeschema::FileKind::Unreadable: return "the file cannot be read: " + detail;
+    case storeschema::FileKind::NotDatabase:
+        return "the file is not a price store database";
+    case storeschema::FileKind::Foreign:
+        return "the file is another program's database";
+    case storeschema::FileKind::Newer:
+        return "the file was written by a newer version of the program";
+    case storeschema::FileKind::Unreadable:
+        return "the file cannot be read: " + detail;
     case storeschema::FileKind::Empty:
-    case storeschema::FileKind::Ours: break;
+    case storeschema::FileKind::Ours:
+        break;
     }
     return detail;
 }
@@ -70,9 +78,9 @@ std::string PriceStore::FilePath(const std::string& folder)
 
 void PriceStore::Close()
 {
-    for (SqliteStatement* statement : {&findRateSet_, &insertRateSet_, &insertRate_, &insertQuery_, &findOffer_,
-                                       &insertOffer_, &findName_, &insertName_, &openEntries_, &extendEntry_,
-                                       &closeEntry_, &insertEntry_, &openEntry_, &reopenEntry_})
+    for (SqliteStatement* statement :
+        {&findRateSet_, &insertRateSet_, &insertRate_, &insertQuery_, &findOffer_, &insertOffer_, &findName_,
+            &insertName_, &openEntries_, &extendEntry_, &closeEntry_, &insertEntry_, &openEntry_, &reopenEntry_})
         *statement = SqliteStatement();
     db_.Close();
 }
@@ -96,10 +104,11 @@ bool PriceStore::Open(const std::string& folder, Access access, std::string& err
     std::int64_t version = 0;
     std::string detail;
     const storeschema::FileKind kind = storeschema::InspectFile(db_, version, detail);
-    const bool usable = kind == storeschema::FileKind::Ours ||
-                        (kind == storeschema::FileKind::Empty && access == Access::ReadWrite);
+    const bool usable =
+        kind == storeschema::FileKind::Ours || (kind == storeschema::FileKind::Empty && access == Access::ReadWrite);
     if (!usable) {
-        error = path + ": " + (kind == storeschema::FileKind::Empty ? "the price store is empty" : KindReason(kind, detail));
+        error = path + ": " +
+                (kind == storeschema::FileKind::Empty ? "the price store is empty" : KindReason(kind, detail));
         Close();
         return false;
     }
@@ -147,16 +156,16 @@ bool PriceStore::PrepareWriting(std::string& error)
     openEntries_ = db_.Prepare("SELECT region, first_seen, last_seen, amount FROM open_quote WHERE offer = ?1");
     extendEntry_ = db_.Prepare("UPDATE open_quote SET last_seen = ?3 WHERE offer = ?1 AND region = ?2");
     closeEntry_ = db_.Prepare("UPDATE quote SET last_seen = ?4 WHERE offer = ?1 AND region = ?2 AND first_seen = ?3");
-    insertEntry_ = db_.Prepare(
-        "INSERT OR REPLACE INTO quote(offer, region, first_seen, last_seen, amount, value, name, rate_set) "
-        "VALUES(?1, ?2, ?3, ?3, ?4, ?5, ?6, ?7)");
-    openEntry_ = db_.Prepare(
-        "INSERT INTO open_quote(offer, region, first_seen, last_seen, amount) VALUES(?1, ?2, ?3, ?3, ?4)");
+    insertEntry_ =
+        db_.Prepare("INSERT OR REPLACE INTO quote(offer, region, first_seen, last_seen, amount, value, name, rate_set) "
+                    "VALUES(?1, ?2, ?3, ?3, ?4, ?5, ?6, ?7)");
+    openEntry_ =
+        db_.Prepare("INSERT INTO open_quote(offer, region, first_seen, last_seen, amount) VALUES(?1, ?2, ?3, ?3, ?4)");
     reopenEntry_ = db_.Prepare(
         "UPDATE open_quote SET first_seen = ?3, last_seen = ?3, amount = ?4 WHERE offer = ?1 AND region = ?2");
     for (const SqliteStatement* statement :
-         {&findRateSet_, &insertRateSet_, &insertRate_, &insertQuery_, &findOffer_, &insertOffer_, &findName_,
-          &insertName_, &openEntries_, &extendEntry_, &closeEntry_, &insertEntry_, &openEntry_, &reopenEntry_}) {
+        {&findRateSet_, &insertRateSet_, &insertRate_, &insertQuery_, &findOffer_, &insertOffer_, &findName_,
+            &insertName_, &openEntries_, &extendEntry_, &closeEntry_, &insertEntry_, &openEntry_, &reopenEntry_}) {
         if (!statement->IsValid()) {
             error = "cannot prepare the recording: " + db_.LastError();
             return false;
@@ -286,7 +295,7 @@ bool PriceStore::ReadOpenEntries(RecordedOffer& offer)
 }
 
 bool PriceStore::RecordPrice(const QuotedPrice& price, RecordedOffer& offer, std::int64_t seen, std::int64_t rateSet,
-                             std::unordered_map<std::string, std::int64_t>& names)
+    std::unordered_map<std::string, std::int64_t>& names)
 {
     const std::string& region = RegionByIndex(price.region).regionCode;
     OpenEntry& open = offer.open[price.region];
@@ -393,9 +402,9 @@ bool PriceStore::ReadOpenSightings(std::string_view offerId, std::vector<PriceEn
         return true;
     // Open entries by region number: their first sighting and their last.
     std::array<std::pair<std::int64_t, std::int64_t>, kRegionCount + 1> open{};
-    SqliteStatement select = db_.Prepare(
-        "SELECT oq.region, oq.first_seen, oq.last_seen FROM offer o JOIN open_quote oq ON oq.offer = o.id "
-        "WHERE o.offer_id = ?1");
+    SqliteStatement select =
+        db_.Prepare("SELECT oq.region, oq.first_seen, oq.last_seen FROM offer o JOIN open_quote oq ON oq.offer = o.id "
+                    "WHERE o.offer_id = ?1");
     select.Bind(1, offerId);
     while (select.Step()) {
         const int region = RegionNumberByCode(select.Text(0));

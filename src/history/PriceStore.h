@@ -21,7 +21,7 @@ class PriceStore {
 public:
     enum class Access {
         ReadWrite,  // creates or brings up to date the file, records queries
-        ReadOnly,   // reads an existing file; never creates, migrates or writes
+        ReadOnly,  // reads an existing file; never creates, migrates or writes
     };
 
     // How long a writer waits for another process's write to end.
@@ -71,7 +71,7 @@ private:
     bool ReadOpenSightings(std::string_view offerId, std::vector<PriceEntry>& entries);
     bool NameKey(std::int64_t offer, const std::string& name, std::int64_t& key);
     bool RecordPrice(const QuotedPrice& price, RecordedOffer& offer, std::int64_t seen, std::int64_t rateSet,
-                     std::unordered_map<std::string, std::int64_t>& names);
+        std::unordered_map<std::string, std::int64_t>& names);
 
     SqliteDatabase db_;
     Access access_ = Access::ReadOnly;

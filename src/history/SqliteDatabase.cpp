@@ -12,8 +12,7 @@ SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
     : statement_(std::exchange(other.statement_, nullptr)),
       database_(other.database_),
       failed_(other.failed_)
-{
-}
+{ }
 
 SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept
 {
@@ -42,8 +41,8 @@ SqliteStatement& SqliteStatement::Bind(int index, double value)
 
 SqliteStatement& SqliteStatement::Bind(int index, std::string_view text)
 {
-    if (statement_ && sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                                          SQLITE_UTF8) != SQLITE_OK)
+    if (statement_ &&
+        sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
         failed_ = true;
     return *this;
 }
@@ -73,8 +72,7 @@ bool SqliteStatement::Step()
 
 bool SqliteStatement::Run()
 {
-    while (Step()) {
-    }
+    while (Step()) { }
     return !failed_;
 }
 
@@ -96,7 +94,8 @@ std::string SqliteStatement::Text(int column) const
     const auto* text = sqlite3_column_text(statement_, column);
     if (!text)
         return {};
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+    return std::string(
+        reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
 }
 
 bool SqliteStatement::IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
@@ -109,9 +108,15 @@ bool SqliteDatabase::Open(const std::string& path, Mode mode, int busyTimeoutMs)
     // A link at the path is refused: the store is a file of the data folder.
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     switch (mode) {
-    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
-    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
-    case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::ReadWriteCreate:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
     }
     const int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (code != SQLITE_OK) {

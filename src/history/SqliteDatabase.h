@@ -50,7 +50,7 @@ public:
 
 private:
     friend class SqliteDatabase;
-    SqliteStatement(sqlite3_stmt* statement, SqliteDatabase* database) : statement_(statement), database_(database) {}
+    SqliteStatement(sqlite3_stmt* statement, SqliteDatabase* database) : statement_(statement), database_(database) { }
 
     sqlite3_stmt* statement_ = nullptr;
     SqliteDatabase* database_ = nullptr;

@@ -32,11 +32,11 @@ int CurrentVersion();
 
 // What a file's header says about it.
 enum class FileKind {
-    Empty,       // no schema yet: a new file, or one of zero bytes
-    Ours,        // the program's, at a version it knows
-    Newer,       // the program's, written by a newer version
-    Foreign,     // another program's SQLite database
-    NotDatabase, // not SQLite at all
+    Empty,  // no schema yet: a new file, or one of zero bytes
+    Ours,  // the program's, at a version it knows
+    Newer,  // the program's, written by a newer version
+    Foreign,  // another program's SQLite database
+    NotDatabase,  // not SQLite at all
     Unreadable,  // could not be read (locked too long, I/O failure)
 };
 

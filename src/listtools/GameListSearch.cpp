@@ -39,10 +39,7 @@ bool SearchNameMatches(const std::string& searchName, std::string_view foldedNee
 
 }  // namespace
 
-const std::string& SearchBoxHint()
-{
-    return GBK("输入游戏的部分名称并按下回车进行搜索");
-}
+const std::string& SearchBoxHint() { return GBK("输入游戏的部分名称并按下回车进行搜索"); }
 
 void OnSearchKey(GuiThread& gui, const Form& mainWindow, GameList& list, int key)
 {
@@ -62,9 +59,9 @@ void OnSearchKey(GuiThread& gui, const Form& mainWindow, GameList& list, int key
     keys.reserve(rows);
     for (std::size_t i = 0; i < rows; ++i) {
         const int row = static_cast<int>(i);
-        const bool matched = !boxText.empty()
-                             && (SearchNameMatches(NormaliseForSearch(englishNames[i] + names[i]), needle)
-                                 || pinyin.Matches(englishNames[i], names[i]));
+        const bool matched =
+            !boxText.empty() && (SearchNameMatches(NormaliseForSearch(englishNames[i] + names[i]), needle) ||
+                                    pinyin.Matches(englishNames[i], names[i]));
         const Marker& marker = matched ? kMatched : kUnmatched;
         list.SetCell(row, kMarkerColumn, marker.text);
         if (matched)

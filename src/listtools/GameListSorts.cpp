@@ -22,8 +22,7 @@ enum class Direction { Ascending, Descending };
 
 // Reads one column, computes each row's key once and moves the rows in one
 // stable sort; ends at the top of the list.
-template <typename KeyOf>
-void SortByColumn(GameList& list, int column, Direction direction, KeyOf keyOf)
+template <typename KeyOf> void SortByColumn(GameList& list, int column, Direction direction, KeyOf keyOf)
 {
     const std::vector<std::string> cells = list.ColumnTexts(column);
     std::vector<std::int64_t> keys;
@@ -58,7 +57,11 @@ int SaleTypeRank(std::string_view typeCell)
         const std::string& word;
         int rank;
     } kRanks[] = {
-        {GBK("订阅"), 10}, {GBK("本体"), 9}, {GBK("同捆包"), 8}, {GBK("DLC"), 7}, {GBK("内购"), 6},
+        {GBK("订阅"), 10},
+        {GBK("本体"), 9},
+        {GBK("同捆包"), 8},
+        {GBK("DLC"), 7},
+        {GBK("内购"), 6},
     };
     for (const auto& entry : kRanks)
         if (word == entry.word)
@@ -68,32 +71,31 @@ int SaleTypeRank(std::string_view typeCell)
 
 void SortByReleaseDate(GameList& list)
 {
-    SortByColumn(list, kReleaseDateColumn, Direction::Descending,
-                 [](const std::string& cell) { return ReadDateKey(cell); });
+    SortByColumn(
+        list, kReleaseDateColumn, Direction::Descending, [](const std::string& cell) { return ReadDateKey(cell); });
 }
 
 void SortBySaleType(GameList& list)
 {
-    SortByColumn(list, kTypeColumn, Direction::Descending,
-                 [](const std::string& cell) { return SaleTypeRank(cell); });
+    SortByColumn(list, kTypeColumn, Direction::Descending, [](const std::string& cell) { return SaleTypeRank(cell); });
 }
 
 void SortByName(GameList& list)
 {
-    SortByColumn(list, kNameColumn, Direction::Ascending,
-                 [](const std::string& cell) { return NameInitialIndex(cell); });
+    SortByColumn(
+        list, kNameColumn, Direction::Ascending, [](const std::string& cell) { return NameInitialIndex(cell); });
 }
 
 void SortByDiscount(GameList& list)
 {
     SortByColumn(list, kTypeColumn, Direction::Descending,
-                 [](const std::string& cell) { return FindText(cell, "S") > 0 ? kOnSaleKey : 0; });
+        [](const std::string& cell) { return FindText(cell, "S") > 0 ? kOnSaleKey : 0; });
 }
 
 void SortByTypeHeader(GameList& list, bool descending)
 {
     SortByColumn(list, kTypeColumn, descending ? Direction::Descending : Direction::Ascending,
-                 [](const std::string& cell) { return SaleTypeRank(cell); });
+        [](const std::string& cell) { return SaleTypeRank(cell); });
 }
 
 void SortByNameHeader(GameList& list, bool descending)

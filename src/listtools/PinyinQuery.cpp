@@ -21,15 +21,16 @@ bool IsLatinLetterOrDigit(char c) { return IsLatinLetter(c) || (c >= '0' && c <=
 std::size_t SpelledLength(std::string_view typed, std::string_view syllable)
 {
     std::size_t n = 0;
-    while (n < typed.size() && n < syllable.size()
-           && (typed[n] == syllable[n] || (typed[n] == 'u' && syllable[n] == 'v')))
+    while (
+        n < typed.size() && n < syllable.size() && (typed[n] == syllable[n] || (typed[n] == 'u' && syllable[n] == 'v')))
         ++n;
     return n;
 }
 
 bool HasTwoLetterInitial(std::string_view syllable)
 {
-    return syllable.size() > 2 && syllable[1] == 'h' && (syllable[0] == 'z' || syllable[0] == 'c' || syllable[0] == 's');
+    return syllable.size() > 2 && syllable[1] == 'h' &&
+           (syllable[0] == 'z' || syllable[0] == 'c' || syllable[0] == 's');
 }
 
 // One character of a name as the chain reads it: itself (lower-cased when it
@@ -44,7 +45,7 @@ struct NameCharacter {
 // bits of a mask (bit n: the first n bytes), and those after it.
 class ChainStep {
 public:
-    ChainStep(std::string_view text, const NameCharacter& character) : text_(text), character_(character) {}
+    ChainStep(std::string_view text, const NameCharacter& character) : text_(text), character_(character) { }
 
     // Whether the character, taking the text on from any length of `taken`,
     // ends it; otherwise Next() holds the lengths it takes the chain to.
@@ -101,10 +102,9 @@ private:
 PinyinQuery::PinyinQuery(std::string text)
     : text_(std::move(text)),
       spellsPinyin_(text_.size() < kLongestText && std::any_of(text_.begin(), text_.end(), IsLatinLetter)),
-      holdsDoubleByte_(std::any_of(text_.begin(), text_.end(),
-                                   [](char c) { return IsGbkLeadByte(static_cast<unsigned char>(c)); }))
-{
-}
+      holdsDoubleByte_(
+          std::any_of(text_.begin(), text_.end(), [](char c) { return IsGbkLeadByte(static_cast<unsigned char>(c)); }))
+{ }
 
 bool PinyinQuery::Matches(std::string_view englishName, std::string_view name) const
 {

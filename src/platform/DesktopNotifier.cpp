@@ -77,8 +77,8 @@ bool DesktopNotifier::Connect(std::string& error)
     }
     // Listen before the first notification goes out, so that no answer to it
     // can be missed.
-    result = sd_bus_match_signal(bus->bus, &bus->signals, kService, kPath, kInterface, nullptr, &Bus::OnSignal,
-                                 bus.get());
+    result =
+        sd_bus_match_signal(bus->bus, &bus->signals, kService, kPath, kInterface, nullptr, &Bus::OnSignal, bus.get());
     if (result < 0) {
         error = std::string("cannot listen to the notification service: ") + std::strerror(-result);
         return false;
@@ -117,8 +117,8 @@ std::uint32_t DesktopNotifier::Send(const DesktopNotification& notification, std
     sd_bus_message* call = nullptr;
     int result = sd_bus_message_new_method_call(bus_->bus, &call, kService, kPath, kInterface, "Notify");
     if (result >= 0)
-        result = sd_bus_message_append(call, "susss", kApplicationName, 0u, "", notification.summary.c_str(),
-                                       notification.body.c_str());
+        result = sd_bus_message_append(
+            call, "susss", kApplicationName, 0u, "", notification.summary.c_str(), notification.body.c_str());
     if (result >= 0)
         result = sd_bus_message_open_container(call, 'a', "s");
     for (const auto& [key, label] : notification.actions) {
@@ -155,8 +155,8 @@ std::uint32_t DesktopNotifier::Send(const DesktopNotification& notification, std
     return id;
 }
 
-void DesktopNotifier::WaitForAnswers(int timeoutMs,
-                                     const std::function<void(std::uint32_t, const std::string&)>& onAction)
+void DesktopNotifier::WaitForAnswers(
+    int timeoutMs, const std::function<void(std::uint32_t, const std::string&)>& onAction)
 {
     if (!bus_)
         return;

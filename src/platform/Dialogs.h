@@ -17,8 +17,8 @@ public:
     virtual ~Dialogs() = default;
 
     // A box with an OK button.
-    virtual void ShowMessage(const std::string& title, const std::string& text,
-                             MessageIcon icon = MessageIcon::None) = 0;
+    virtual void ShowMessage(
+        const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::None) = 0;
 
     // A message about a web address that could not be opened: `text`, then
     // the address in a field the user can select and copy it from, and an

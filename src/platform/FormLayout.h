@@ -27,7 +27,7 @@ constexpr unsigned kAnchorTopLeft = kAnchorLeft | kAnchorTop;
 constexpr unsigned kAnchorAllEdges = kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom;
 
 struct ControlLayout {
-    std::string name;    // form name (GBK)
+    std::string name;  // form name (GBK)
     ControlKind kind = ControlKind::Label;
     std::string parent;  // form name of the group box holding it; "" for the window
     // Relative to the parent's client area, in pixels.
@@ -35,18 +35,18 @@ struct ControlLayout {
     int top = 0;
     int width = 0;
     int height = 0;
-    std::string text;                // caption or text (GBK)
+    std::string text;  // caption or text (GBK)
     std::vector<std::string> items;  // drop-down list items (GBK)
-    int currentItem = -1;            // drop-down list: -1 for none
-    bool checked = false;            // radio buttons; one of a group is on
+    int currentItem = -1;  // drop-down list: -1 for none
+    bool checked = false;  // radio buttons; one of a group is on
     unsigned anchors = kAnchorTopLeft;
     Rgb textColour = MakeRgb(0, 0, 0);
     Rgb backgroundColour = MakeRgb(255, 255, 255);
 };
 
 struct ListColumnLayout {
-    std::string header;    // GBK
-    int width = 0;         // 0 hides the column
+    std::string header;  // GBK
+    int width = 0;  // 0 hides the column
     int headerImage = -1;  // index into the header images; -1 for none
 };
 

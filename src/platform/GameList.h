@@ -81,8 +81,7 @@ public:
 // Reorders the rows of `list` (`rowCount` of them, as read with the keys
 // `before` compares) so that row a comes first when before(a, b) holds for
 // their present numbers; rows neither of which comes first keep their order.
-template <typename Before>
-void SortRowsStably(GameList& list, int rowCount, Before before)
+template <typename Before> void SortRowsStably(GameList& list, int rowCount, Before before)
 {
     std::vector<int> order(static_cast<std::size_t>(std::max(rowCount, 0)));
     std::iota(order.begin(), order.end(), 0);

@@ -74,8 +74,8 @@ private:
     void IndexColumn0(int stored, const std::string& text);
     void UnindexColumn0(int stored, const std::string& text);
 
-    std::vector<Row> rows_;      // in insertion order; never reordered
-    std::vector<int> order_;     // display row -> stored row
+    std::vector<Row> rows_;  // in insertion order; never reordered
+    std::vector<int> order_;  // display row -> stored row
     std::vector<int> position_;  // stored row -> display row
     // Column 0 folded to lower case -> stored rows holding it.
     std::unordered_map<std::string, std::vector<int>> column0Index_;

@@ -11,8 +11,7 @@
 
 namespace pricorne {
 
-template <typename Operation>
-void RunOnGui(GuiThread& gui, Operation&& operation)
+template <typename Operation> void RunOnGui(GuiThread& gui, Operation&& operation)
 {
     if (gui.IsGuiThread()) {
         operation();
@@ -22,8 +21,7 @@ void RunOnGui(GuiThread& gui, Operation&& operation)
 }
 
 // The value `read()` gives, read on the GUI thread.
-template <typename Read>
-auto ReadOnGui(GuiThread& gui, Read&& read)
+template <typename Read> auto ReadOnGui(GuiThread& gui, Read&& read)
 {
     if (gui.IsGuiThread())
         return read();

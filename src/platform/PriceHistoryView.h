@@ -19,26 +19,26 @@ struct YuanPoint {
 };
 
 struct RegionPriceHistory {
-    std::string label;                 // the region's short name
+    std::string label;  // the region's short name
     std::optional<double> latestYuan;  // the latest price in yuan
-    std::string latestText;            // its text as the cells show it, or why there is none
+    std::string latestText;  // its text as the cells show it, or why there is none
     // The yuan price as a step line: each amount holds from when it was
     // first seen until the next one was; the last until it was last seen.
     // A line too long to draw point by point is thinned to the lowest and
     // highest point of each short stretch of time.
     std::vector<YuanPoint> steps;
-    std::optional<YuanPoint> lowEver;    // where the lowest amount ever stands on the line
+    std::optional<YuanPoint> lowEver;  // where the lowest amount ever stands on the line
     std::optional<YuanPoint> lowRecent;  // the same for the last 90 days
 
     bool operator==(const RegionPriceHistory&) const = default;
 };
 
 struct PriceHistoryView {
-    std::string title;                        // the window's title, naming the game
+    std::string title;  // the window's title, naming the game
     std::vector<RegionPriceHistory> regions;  // every region, in table order
-    std::vector<std::string> lowsHeader;      // the lows table's column titles
+    std::vector<std::string> lowsHeader;  // the lows table's column titles
     std::vector<std::vector<std::string>> lows;  // one row per region that has entries
-    std::string cheapest;                     // the lowest yuan figure ever and where, or why there is none
+    std::string cheapest;  // the lowest yuan figure ever and where, or why there is none
 };
 
 }  // namespace pricorne

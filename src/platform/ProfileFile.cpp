@@ -12,8 +12,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 // Calls `visit(text, begin, end)` for each line of a profile text: the line
 // without its line feed, the offset where it starts and the offset just past
 // its line ending. Stops early when `visit` returns false.
-template <typename Visit>
-void ForEachLine(std::string_view bytes, Visit visit)
+template <typename Visit> void ForEachLine(std::string_view bytes, Visit visit)
 {
     std::size_t begin = 0;
     while (begin < bytes.size()) {
@@ -72,12 +71,12 @@ bool KeyLine(std::string_view line, std::string_view& key, std::string_view& val
 
 // Where a section and a key stand in a file, as byte offsets.
 struct ProfileLocation {
-    bool header = false;          // the section was found
-    bool key = false;             // the key was found in it
-    std::size_t keyBegin = 0;     // the key's line: where it starts
-    std::size_t keyEnd = 0;       // and just past its line ending
-    std::size_t sectionEnd = 0;   // just past the section's last line that is not blank
-    std::string_view keyName;     // the key as the file spells it
+    bool header = false;  // the section was found
+    bool key = false;  // the key was found in it
+    std::size_t keyBegin = 0;  // the key's line: where it starts
+    std::size_t keyEnd = 0;  // and just past its line ending
+    std::size_t sectionEnd = 0;  // just past the section's last line that is not blank
+    std::string_view keyName;  // the key as the file spells it
     std::string_view value;
 };
 
@@ -89,7 +88,7 @@ ProfileLocation Locate(std::string_view bytes, std::string_view section, std::st
         std::string_view value;
         if (HeaderName(line, name)) {
             if (at.header)
-                return false;   // the end of the first matching section
+                return false;  // the end of the first matching section
             if (SameName(name, section)) {
                 at.header = true;
                 at.sectionEnd = end;
@@ -112,8 +111,7 @@ ProfileLocation Locate(std::string_view bytes, std::string_view section, std::st
 // Drops a pair of matching quotes around a value.
 std::string_view Unquote(std::string_view value)
 {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         return value.substr(1, value.size() - 2);
     return value;
 }
@@ -133,10 +131,7 @@ std::string_view CutAtCharacter(std::string_view text, std::size_t limit)
     return text.substr(0, pos);
 }
 
-bool HasLineBreak(std::string_view text)
-{
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 // The file's bytes, empty for a file that does not exist yet; false, with
 // the reason, when an existing file cannot be read or is refused.
@@ -147,8 +142,7 @@ bool ReadExisting(const std::string& file, std::string& bytes, std::string& erro
 
 // The profile text `bytes` with `value` stored under `key` in `section`;
 // every other line stays as it was.
-std::string WithValue(const std::string& bytes, std::string_view section, std::string_view key,
-                      std::string_view value)
+std::string WithValue(const std::string& bytes, std::string_view section, std::string_view key, std::string_view value)
 {
     const ProfileLocation at = Locate(bytes, section, key);
     std::string out;
@@ -187,8 +181,8 @@ bool ProfileContents::Load(const std::string& file, std::string& error)
     return ReadExisting(file, bytes_, error);
 }
 
-std::string ProfileContents::ReadString(std::string_view section, std::string_view key,
-                                        std::string_view defaultValue) const
+std::string ProfileContents::ReadString(
+    std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     section = TrimBlanks(section);
     key = TrimBlanks(key);
@@ -200,8 +194,8 @@ std::string ProfileContents::ReadString(std::string_view section, std::string_vi
     return std::string(CutAtCharacter(Unquote(at.value), kMaxProfileValueLength));
 }
 
-std::string ReadProfileString(const std::string& file, std::string_view section,
-                              std::string_view key, std::string_view defaultValue)
+std::string ReadProfileString(
+    const std::string& file, std::string_view section, std::string_view key, std::string_view defaultValue)
 {
     ProfileContents contents;
     std::string error;
@@ -209,15 +203,14 @@ std::string ReadProfileString(const std::string& file, std::string_view section,
     return contents.ReadString(section, key, defaultValue);
 }
 
-bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
-                        std::string_view value)
+bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key, std::string_view value)
 {
     std::string error;
     return WriteProfileStrings(file, section, {{std::string(key), std::string(value)}}, error);
 }
 
 bool WriteProfileStrings(const std::string& file, std::string_view section,
-                         const std::vector<std::pair<std::string, std::string>>& values, std::string& error)
+    const std::vector<std::pair<std::string, std::string>>& values, std::string& error)
 {
     section = TrimBlanks(section);
     std::string bytes;
@@ -227,9 +220,8 @@ bool WriteProfileStrings(const std::string& file, std::string_view section,
     bool changed = false;
     for (const auto& [name, value] : values) {
         const std::string_view key = TrimBlanks(name);
-        if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) ||
-            HasLineBreak(value) || section.find(']') != std::string_view::npos ||
-            key.find('=') != std::string_view::npos) {
+        if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+            section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos) {
             all = false;
             error = "a name or a value that cannot be written as one line";
             continue;

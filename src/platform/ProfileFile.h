@@ -29,8 +29,7 @@ public:
     // The value of `key` in `section`, trimmed of blanks and without a pair
     // of enclosing quotes (double or single), cut to kMaxProfileValueLength
     // bytes. `defaultValue` when the section or the key is missing or blank.
-    std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
 
 private:
     std::string bytes_;
@@ -38,8 +37,8 @@ private:
 
 // One value of the file, as ProfileContents reads it; `defaultValue` also
 // when the file cannot be read.
-std::string ReadProfileString(const std::string& file, std::string_view section,
-                              std::string_view key, std::string_view defaultValue);
+std::string ReadProfileString(
+    const std::string& file, std::string_view section, std::string_view key, std::string_view defaultValue);
 
 // Stores `value` under `key` in `section`, creating the file, the section or
 // the key as needed; every other line of the file stays as it was. Lines it
@@ -47,8 +46,8 @@ std::string ReadProfileString(const std::string& file, std::string_view section,
 // old or the new file. False when the file cannot be read or written, or when
 // the names or the value cannot be written as one line each (blank section
 // or key, a line break anywhere, "]" in the section, "=" in the key).
-bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
-                        std::string_view value);
+bool WriteProfileString(
+    const std::string& file, std::string_view section, std::string_view key, std::string_view value);
 
 // Stores each key and value of `values` in `section` as WriteProfileString
 // would, one after the other, but replaces the file once, so a crash leaves
@@ -56,6 +55,6 @@ bool WriteProfileString(const std::string& file, std::string_view section, std::
 // left out and makes the result false, as does a file that cannot be read or
 // written (which is then left as it was); `error` says what went wrong.
 bool WriteProfileStrings(const std::string& file, std::string_view section,
-                         const std::vector<std::pair<std::string, std::string>>& values, std::string& error);
+    const std::vector<std::pair<std::string, std::string>>& values, std::string& error);
 
 }  // namespace pricorne

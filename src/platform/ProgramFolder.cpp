@@ -61,8 +61,7 @@ std::string ProgramFolder()
 {
     const std::string executableFolder = ExecutableFolder();
     return ChooseProgramFolder(ProgramFolderSources{LoadProgramSettings().settings.dataDir, executableFolder,
-                                                    IsInstalledProgramFolder(executableFolder),
-                                                    EnvOr("XDG_DATA_HOME", {}), HomeFolder()});
+        IsInstalledProgramFolder(executableFolder), EnvOr("XDG_DATA_HOME", {}), HomeFolder()});
 }
 
 }  // namespace pricorne

@@ -14,11 +14,11 @@ namespace pricorne {
 
 // What the choice depends on; empty for what is not set or not known.
 struct ProgramFolderSources {
-    std::string dataDir;           // the settings' data folder
+    std::string dataDir;  // the settings' data folder
     std::string executableFolder;  // folder of the running executable
-    bool installed = false;        // the executable runs from an installed tree
-    std::string xdgDataHome;       // XDG_DATA_HOME
-    std::string home;              // the user's home folder
+    bool installed = false;  // the executable runs from an installed tree
+    std::string xdgDataHome;  // XDG_DATA_HOME
+    std::string home;  // the user's home folder
 };
 
 // True when `folder` is the bin folder of an installed tree: the program's

@@ -8,8 +8,8 @@ const std::string& WatchlistWindow::Caption() { return GBK("关注列表"); }
 
 const std::vector<std::string>& WatchlistWindow::Headers()
 {
-    static const std::vector<std::string> headers{GBK("游戏名称"), GBK("目标价格"), GBK("最便宜区域"),
-                                                  GBK("当时价格"), GBK("历史最低"),  GBK("最后检查")};
+    static const std::vector<std::string> headers{
+        GBK("游戏名称"), GBK("目标价格"), GBK("最便宜区域"), GBK("当时价格"), GBK("历史最低"), GBK("最后检查")};
     return headers;
 }
 

@@ -14,14 +14,22 @@ std::string FailureText(const RegionFailure& failure)
 {
     using Kind = RegionFailure::Kind;
     switch (failure.kind) {
-    case Kind::Unreachable: return GBK("无法连接");
-    case Kind::TimedOut: return GBK("超时");
-    case Kind::ConnectionLost: return GBK("连接中断");
-    case Kind::Untrusted: return GBK("安全连接失败");
-    case Kind::HttpStatus: return "HTTP " + std::to_string(failure.status);
-    case Kind::TooLarge: return GBK("应答过大");
-    case Kind::Unreadable: return GBK("应答无法读取");
-    case Kind::Other: break;
+    case Kind::Unreachable:
+        return GBK("无法连接");
+    case Kind::TimedOut:
+        return GBK("超时");
+    case Kind::ConnectionLost:
+        return GBK("连接中断");
+    case Kind::Untrusted:
+        return GBK("安全连接失败");
+    case Kind::HttpStatus:
+        return "HTTP " + std::to_string(failure.status);
+    case Kind::TooLarge:
+        return GBK("应答过大");
+    case Kind::Unreadable:
+        return GBK("应答无法读取");
+    case Kind::Other:
+        break;
     }
     return GBK("请求失败");
 }

@@ -13,8 +13,8 @@ namespace pricorne {
 
 enum class PriceDisplayMode {
     SourceAndYuan,  // "59.99 (13.48)"
-    SourceOnly,     // "59.99"
-    YuanOnly,       // "13.48"
+    SourceOnly,  // "59.99"
+    YuanOnly,  // "13.48"
 };
 
 // What stands in place of the yuan amount when no rate can convert the

@@ -1,9 +1,9 @@
 #include "prices/PriceColumnSort.h"
 
-#include "platform/GameList.h"
-#include "platform/GameListColumns.h"
 #include "core/PriceCache.h"
 #include "core/RegionTable.h"
+#include "platform/GameList.h"
+#include "platform/GameListColumns.h"
 
 #include <optional>
 #include <string>
@@ -11,8 +11,8 @@
 
 namespace pricorne {
 
-void SortByRegionPrice(GameList& list, const PriceCache& prices, const Region& region, const RateBook& rates,
-                       bool descending)
+void SortByRegionPrice(
+    GameList& list, const PriceCache& prices, const Region& region, const RateBook& rates, bool descending)
 {
     const auto slot = static_cast<std::size_t>(region.number - 1);
     const std::vector<std::string> ids = list.ColumnTexts(kOfferIdColumn);
@@ -20,8 +20,8 @@ void SortByRegionPrice(GameList& list, const PriceCache& prices, const Region& r
     yuan.reserve(ids.size());
     for (const std::string& id : ids) {
         const PriceRecord* record = prices.Find(id);
-        yuan.push_back(record && record->IsPriced(slot) ? rates.ToYuan(slot, record->prices[slot].amount)
-                                                        : std::nullopt);
+        yuan.push_back(
+            record && record->IsPriced(slot) ? rates.ToYuan(slot, record->prices[slot].amount) : std::nullopt);
     }
     SortRowsStably(list, static_cast<int>(yuan.size()), [&](int a, int b) {
         const std::optional<Decimal>& first = yuan[static_cast<std::size_t>(a)];

@@ -15,7 +15,7 @@ struct Region;
 // named, named without an amount, or an amount the rate cannot convert) come
 // last either way. Rows with equal prices keep their order; the list scrolls
 // to its first row.
-void SortByRegionPrice(GameList& list, const PriceCache& prices, const Region& region, const RateBook& rates,
-                       bool descending);
+void SortByRegionPrice(
+    GameList& list, const PriceCache& prices, const Region& region, const RateBook& rates, bool descending);
 
 }  // namespace pricorne

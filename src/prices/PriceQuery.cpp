@@ -1,10 +1,10 @@
 #include "prices/PriceQuery.h"
 
+#include "core/PriceCache.h"
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
 #include "prices/AwaitedRegions.h"
 #include "prices/DisplayModeButtons.h"
-#include "core/PriceCache.h"
 #include "prices/PriceCellText.h"
 #include "prices/RateBoxes.h"
 #include "prices/RatingAnswer.h"
@@ -27,7 +27,7 @@ std::string RatingRequestUrl(const std::string& storeApiHost, const Region& regi
 }
 
 QueryAnswers QueryRegionPrices(HttpBatch& batch, const std::string& storeApiHost, const std::string& offerIds,
-                               PriceCache& cache, const std::function<void(const Region&)>& askingRegion)
+    PriceCache& cache, const std::function<void(const Region&)>& askingRegion)
 {
     // The 18 rating requests go out together; the callback names the first
     // region still awaited while the answers arrive.
@@ -68,8 +68,8 @@ QueryAnswers QueryRegionPrices(HttpBatch& batch, const std::string& storeApiHost
 
 bool QueryAnswers::AnyRegionAnswered() const
 {
-    return std::any_of(failures.begin(), failures.end(),
-                       [](const std::optional<RegionFailure>& failure) { return !failure; });
+    return std::any_of(
+        failures.begin(), failures.end(), [](const std::optional<RegionFailure>& failure) { return !failure; });
 }
 
 std::optional<RegionFailure> RatingFailureOf(const HttpRequest& request, bool readable)
@@ -105,16 +105,14 @@ std::optional<RegionFailure> RatingFailureOf(const HttpRequest& request, bool re
 }
 
 PriceQuery::PriceQuery(const Platform& platform, PriceCache& cache, std::string storeApiHost)
-    : platform_(platform), cache_(cache), storeApiHost_(std::move(storeApiHost))
-{
-}
+    : platform_(platform),
+      cache_(cache),
+      storeApiHost_(std::move(storeApiHost))
+{ }
 
 void PriceQuery::SetFinishedHandler(std::function<void()> handler) { finished_ = std::move(handler); }
 
-void PriceQuery::SetAnswersHandler(std::function<void(const QueryAnswers&)> handler)
-{
-    answered_ = std::move(handler);
-}
+void PriceQuery::SetAnswersHandler(std::function<void(const QueryAnswers&)> handler) { answered_ = std::move(handler); }
 
 void PriceQuery::StartPriceQuery()
 {
@@ -122,8 +120,8 @@ void PriceQuery::StartPriceQuery()
         return;
     const std::size_t selected = platform_.list.SelectedRows().size();
     if (selected > static_cast<std::size_t>(kMaxSelectedRows)) {
-        platform_.dialogs.ShowMessage(GBK("提示"), GBK("一次性选中游戏数量请不要大于300! (当前选中 ") +
-                                                       std::to_string(selected) + GBK(" 个)"));
+        platform_.dialogs.ShowMessage(
+            GBK("提示"), GBK("一次性选中游戏数量请不要大于300! (当前选中 ") + std::to_string(selected) + GBK(" 个)"));
         return;
     }
     platform_.list.SetEnabled(false);
@@ -148,8 +146,8 @@ void PriceQuery::PriceQueryWorker()
     if (!offerIds.empty())
         offerIds.erase(0, 1);
 
-    const QueryAnswers answers = QueryRegionPrices(batch_, storeApiHost_, offerIds, cache_,
-                                                   [this](const Region& region) { ShowAwaitedRegion(region); });
+    const QueryAnswers answers = QueryRegionPrices(
+        batch_, storeApiHost_, offerIds, cache_, [this](const Region& region) { ShowAwaitedRegion(region); });
     // What a failed region showed before is no longer current for the offers asked.
     const std::vector<std::string> asked = offerIds.empty() ? std::vector<std::string>{} : SplitText(offerIds, ",");
     for (const Region& region : RegionTable())
@@ -196,8 +194,7 @@ void PriceQuery::WriteRowCells(int row, PriceDisplayMode mode, const RateBook& r
     for (const Region& region : RegionTable()) {
         const std::size_t slot = static_cast<std::size_t>(region.number - 1);
         const RegionPrice& price = record->prices[slot];
-        platform_.list.SetCell(row, region.priceColumn,
-                               PriceCellText(mode, price, rates.ToYuan(slot, price.amount)));
+        platform_.list.SetCell(row, region.priceColumn, PriceCellText(mode, price, rates.ToYuan(slot, price.amount)));
     }
 }
 

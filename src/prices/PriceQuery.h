@@ -7,22 +7,21 @@
 // window.
 
 #include <array>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
-#include "platform/WorkerThread.h"
 #include "core/PriceCache.h"
 #include "core/RateBook.h"
+#include "core/RegionTable.h"
+#include "platform/Platform.h"
+#include "platform/WorkerThread.h"
 #include "prices/PriceCellText.h"
 #include "prices/RatingAnswer.h"
-#include "core/RegionTable.h"
 #include "support/HttpBatch.h"
 
 namespace pricorne {
-
 
 // What one query's answers gave, slot n-1 for region n.
 struct QueryAnswers {
@@ -58,7 +57,7 @@ std::string RatingRequestUrl(const std::string& storeApiHost, const Region& regi
 // hears of each region before it is asked. The window's query and the watch
 // both ask through it.
 QueryAnswers QueryRegionPrices(HttpBatch& batch, const std::string& storeApiHost, const std::string& offerIds,
-                               PriceCache& cache, const std::function<void(const Region&)>& askingRegion = {});
+    PriceCache& cache, const std::function<void(const Region&)>& askingRegion = {});
 
 // Starts and runs price queries for one window, one at a time.
 class PriceQuery {
@@ -87,8 +86,8 @@ public:
     // The worker's body: 18 rating requests sent together, their answers
     // read into the cache in region order once all have come (a region that
     // failed marked failed for every offer asked), the cells of the selected
-    // rows, the ranking panel, the list enabled and focused again. While the answers arrive the ranking label names the first
-    // region still awaited ("正在查询 TW 区域的价格").
+    // rows, the ranking panel, the list enabled and focused again. While the answers arrive the ranking label names the
+    // first region still awaited ("正在查询 TW 区域的价格").
     void PriceQueryWorker();
 
     // The regions that failed in the last query that ended; read it once the

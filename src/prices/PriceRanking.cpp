@@ -13,8 +13,8 @@ namespace {
 // "无价格: 香港, 日本" for the regions of `record` in `state`, each followed by
 // what `detail` says of it; empty when there are none.
 template <typename Detail>
-std::string RegionsIn(const PriceRecord& record, RegionPrice::State state, const std::string& heading,
-                      const Detail& detail)
+std::string RegionsIn(
+    const PriceRecord& record, RegionPrice::State state, const std::string& heading, const Detail& detail)
 {
     std::string text;
     for (std::size_t slot = 0; slot < record.prices.size(); ++slot)
@@ -41,7 +41,7 @@ std::string RankingCaption(const PriceRecord* record, const RateBook& rates, Pri
     const std::string notes[] = {
         RegionsIn(*record, RegionPrice::State::NoAmount, GBK("无价格: "), [](const RegionPrice&) { return ""; }),
         RegionsIn(*record, RegionPrice::State::Failed, GBK("未能查询: "),
-                  [](const RegionPrice& price) { return " (" + FailureText(price.failure) + ")"; }),
+            [](const RegionPrice& price) { return " (" + FailureText(price.failure) + ")"; }),
     };
     for (const std::string& note : notes)
         if (!note.empty())

@@ -11,8 +11,8 @@ namespace {
 constexpr std::string_view kRootEndTag = "</offerRatingResults>";
 }  // namespace
 
-std::optional<int> ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, PriceCache& cache,
-                                    std::vector<RatedPrice>* written)
+std::optional<int> ReadRatingAnswer(
+    std::string_view body, int region, XmlDocument& document, PriceCache& cache, std::vector<RatedPrice>* written)
 {
     // The answer is read as text, so it ends at its first zero byte.
     const std::size_t end = body.find('\0');

@@ -33,6 +33,6 @@ struct RatedPrice {
 // `written` is given, every child that has both an id and an amount is also
 // appended to it, in answer order.
 std::optional<int> ReadRatingAnswer(std::string_view body, int region, XmlDocument& document, PriceCache& cache,
-                                    std::vector<RatedPrice>* written = nullptr);
+    std::vector<RatedPrice>* written = nullptr);
 
 }  // namespace pricorne

@@ -1,9 +1,9 @@
 #include "rates/ExchangeRates.h"
 
+#include "core/RegionTable.h"
 #include "platform/ControlNames.h"
 #include "platform/Form.h"
 #include "platform/ProfileFile.h"
-#include "core/RegionTable.h"
 #include "support/TextEncoding.h"
 
 #include <ctime>
@@ -28,9 +28,10 @@ LocalDate TodaysLocalDate()
 }
 
 ExchangeRates::ExchangeRates(Form& window, const std::string& folder, DateSource today)
-    : window_(window), file_(RateFilePath(folder)), today_(std::move(today))
-{
-}
+    : window_(window),
+      file_(RateFilePath(folder)),
+      today_(std::move(today))
+{ }
 
 std::string ExchangeRates::RateFilePath(const std::string& folder) { return folder + "/PRX.ini"; }
 

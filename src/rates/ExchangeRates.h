@@ -17,8 +17,8 @@ class Form;
 // A day of the local calendar.
 struct LocalDate {
     int year;
-    int month;   // 1 to 12
-    int day;     // 1 to 31
+    int month;  // 1 to 12
+    int day;  // 1 to 31
 };
 
 // Today's date on the local clock.

@@ -1,17 +1,17 @@
 #include "rates/RateFetch.h"
 
 #include "core/RateBook.h"
+#include "core/RegionTable.h"
 #include "platform/ControlNames.h"
 #include "prices/AwaitedRegions.h"
-#include "core/RegionTable.h"
 #include "support/HttpBatch.h"
 #include "support/HttpRequest.h"
 #include "support/RegexMatcher.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace pricorne {
@@ -37,8 +37,7 @@ std::string RatePageUrl(const std::string& ratesHost, const std::string& currenc
 
 std::string RateRowPattern() { return std::string(kRowStart) + "(.*?)</p></td><td><p>"; }
 
-bool ReadRatePage(std::string_view pageText, const std::string& currencyCode, std::string& rate,
-                  std::string& error)
+bool ReadRatePage(std::string_view pageText, const std::string& currencyCode, std::string& rate, std::string& error)
 {
     RegexMatcher matcher;
     matcher.Create(RateRowPattern());
@@ -49,7 +48,7 @@ bool ReadRatePage(std::string_view pageText, const std::string& currencyCode, st
         return false;
     }
     for (std::string_view piece : {std::string_view(kRowStart), std::string_view("</p></td><td>"),
-                                   std::string_view(currencyCode), std::string_view(" ")})
+             std::string_view(currencyCode), std::string_view(" ")})
         number = ReplaceAll(number, piece, "");
     // Rounded first, so that what is checked is what the box will hold.
     const std::string rounded = RoundDecimalText(number, kFetchedRatePlaces);
@@ -64,7 +63,7 @@ bool ReadRatePage(std::string_view pageText, const std::string& currencyCode, st
 }
 
 bool ReadRateAnswer(int status, const std::string& transportError, std::string_view pageText,
-                    const std::string& currencyCode, std::string& rate, std::string& error)
+    const std::string& currencyCode, std::string& rate, std::string& error)
 {
     if (status == kHttpOk)
         return ReadRatePage(pageText, currencyCode, rate, error);
@@ -85,9 +84,10 @@ std::string RateFetchNotice(const std::vector<std::string>& failedCodes, bool sa
 }
 
 RateFetch::RateFetch(const Platform& platform, std::string ratesHost, RateSaver saveRates)
-    : platform_(platform), ratesHost_(std::move(ratesHost)), saveRates_(std::move(saveRates))
-{
-}
+    : platform_(platform),
+      ratesHost_(std::move(ratesHost)),
+      saveRates_(std::move(saveRates))
+{ }
 
 void RateFetch::SetFinishedHandler(std::function<void()> handler) { finished_ = std::move(handler); }
 
@@ -123,8 +123,8 @@ void RateFetch::RateFetchWorker()
         const HttpRequest& answer = requests[static_cast<std::size_t>(region.number - 1)];
         std::string rate;
         std::string error;
-        const bool ok =
-            ReadRateAnswer(answer.Status(), answer.LastError(), answer.ResponseText(), region.currencyCode, rate, error);
+        const bool ok = ReadRateAnswer(
+            answer.Status(), answer.LastError(), answer.ResponseText(), region.currencyCode, rate, error);
         TakeRate(region, ok, rate, error, outcome);
     }
     Finish(outcome);
@@ -132,8 +132,8 @@ void RateFetch::RateFetchWorker()
         finished();
 }
 
-void RateFetch::TakeRate(const Region& region, bool ok, const std::string& rate, const std::string& error,
-                         Outcome& outcome)
+void RateFetch::TakeRate(
+    const Region& region, bool ok, const std::string& rate, const std::string& error, Outcome& outcome)
 {
     Form& window = platform_.mainWindow;
     if (ok) {

@@ -5,8 +5,8 @@
 // names the currencies it could not fetch. A currency that fails keeps the
 // rate it had.
 
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,15 +39,14 @@ std::string RateRowPattern();
 // kFetchedRatePlaces places half away from zero and written in the shortest
 // form ("0.1389", "170"). False, with the reason in `error`, when the page
 // holds no such row or its number is not a usable rate (see ParseRate).
-bool ReadRatePage(std::string_view pageText, const std::string& currencyCode, std::string& rate,
-                  std::string& error);
+bool ReadRatePage(std::string_view pageText, const std::string& currencyCode, std::string& rate, std::string& error);
 
 // The rate of one answer of the rate page: a status 200 and a page with a
 // usable rate (see ReadRatePage). False, with the reason in `error`, for any
 // other status (0 when no answer came; `transportError` then says why) or
 // page.
 bool ReadRateAnswer(int status, const std::string& transportError, std::string_view pageText,
-                    const std::string& currencyCode, std::string& rate, std::string& error);
+    const std::string& currencyCode, std::string& rate, std::string& error);
 
 // The notice that ends a fetch: "汇率查询完成,已保存方便下次使用! ..." when
 // every currency was fetched and saved; otherwise it names the currencies
@@ -105,8 +104,7 @@ private:
     void ShowAwaitedCurrency(const Region& region);
     // One currency's answer into its box and the outcome; a failed currency
     // keeps the rate its box holds (an empty box shows "0") and is logged.
-    void TakeRate(const Region& region, bool ok, const std::string& rate, const std::string& error,
-                  Outcome& outcome);
+    void TakeRate(const Region& region, bool ok, const std::string& rate, const std::string& error, Outcome& outcome);
     // The button enabled again, the fetched rates saved, the final notice.
     void Finish(const Outcome& outcome);
     void Log(const std::string& line) const;

@@ -18,7 +18,7 @@ public:
     // is a cookie's name, group 2 its value.
     static constexpr const char* kSetCookiePattern = "Set-Cookie: ?(.*?)=(.*?);";
 
-    explicit CookieJar(KeyedTextStore& store) : store_(store) {}
+    explicit CookieJar(KeyedTextStore& store) : store_(store) { }
 
     // The value of the Cookie header for the host: "name=value; " for every
     // stored cookie whose value is not blank, in store order. Empty text when

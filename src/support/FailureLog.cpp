@@ -52,7 +52,7 @@ int OpenForAppend(const std::string& path)
 
 std::uintmax_t SizeOf(int fd)
 {
-    struct stat info {};
+    struct stat info { };
     return ::fstat(fd, &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
 }
 
@@ -61,17 +61,28 @@ std::uintmax_t SizeOf(int fd)
 std::string_view FailureKindName(FailureKind kind)
 {
     switch (kind) {
-    case FailureKind::NameLookup: return "name lookup";
-    case FailureKind::ConnectionRefused: return "connection refused";
-    case FailureKind::Tls: return "TLS/certificate";
-    case FailureKind::TimedOut: return "time-out";
-    case FailureKind::HttpStatus: return "HTTP status";
-    case FailureKind::BodyTooLarge: return "body too large";
-    case FailureKind::HeadersTooLarge: return "headers too large";
-    case FailureKind::BadGzip: return "bad gzip";
-    case FailureKind::ConnectionLost: return "connection lost";
-    case FailureKind::Aborted: return "aborted";
-    case FailureKind::Other: break;
+    case FailureKind::NameLookup:
+        return "name lookup";
+    case FailureKind::ConnectionRefused:
+        return "connection refused";
+    case FailureKind::Tls:
+        return "TLS/certificate";
+    case FailureKind::TimedOut:
+        return "time-out";
+    case FailureKind::HttpStatus:
+        return "HTTP status";
+    case FailureKind::BodyTooLarge:
+        return "body too large";
+    case FailureKind::HeadersTooLarge:
+        return "headers too large";
+    case FailureKind::BadGzip:
+        return "bad gzip";
+    case FailureKind::ConnectionLost:
+        return "connection lost";
+    case FailureKind::Aborted:
+        return "aborted";
+    case FailureKind::Other:
+        break;
     }
     return "other";
 }
@@ -94,8 +105,8 @@ void FailureLog::SetEcho(bool toStderr)
     echo_ = toStderr;
 }
 
-std::string FailureLog::FormatEntry(std::string_view service, std::string_view host, FailureKind kind,
-                                    std::string_view detail)
+std::string FailureLog::FormatEntry(
+    std::string_view service, std::string_view host, FailureKind kind, std::string_view detail)
 {
     std::string line = OneLine(service.empty() ? std::string_view("request") : service);
     line += ' ';
@@ -135,7 +146,7 @@ void FailureLog::AppendToFile(const std::string& line)
     }
     // One write per line: with O_APPEND, lines of two processes never mix.
     const ssize_t written = ::write(fd, line.data(), line.size());
-    (void)written;   // a full disk loses the line, nothing more
+    (void)written;  // a full disk loses the line, nothing more
     ::close(fd);
 }
 
@@ -153,11 +164,11 @@ int FailureLog::Rotate(int fd, const std::string& path)
         ::close(fd);
         return -1;
     }
-    const std::string note = LocalTimeNow() + " " +
-                             FormatEntry("log", "-", FailureKind::Other,
-                                         "cannot move the full log aside to " + rotated + " (" + why +
-                                             "); the log starts over in place") +
-                             "\n";
+    const std::string note =
+        LocalTimeNow() + " " +
+        FormatEntry("log", "-", FailureKind::Other,
+            "cannot move the full log aside to " + rotated + " (" + why + "); the log starts over in place") +
+        "\n";
     const ssize_t written = ::write(fd, note.data(), note.size());
     (void)written;
     return fd;

@@ -4,7 +4,8 @@
 // data folder. The file never grows past kMaxBytes: the line that would take
 // it further first moves it aside to "pricorne.log.1" (replacing the one kept
 // there) and starts a new one. When it cannot be moved aside (a folder of
-// that name, say) the file starts over in place, its first line saying why. The log can also echo every line to stderr, as pricorne-cli
+// that name, say) the file starts over in place, its first line saying why. The log can also echo every line to stderr,
+// as pricorne-cli
 // --verbose does.
 //
 // The user sees no more than before: message texts stay as they are, and a
@@ -19,17 +20,17 @@ namespace pricorne {
 
 // Why a request failed.
 enum class FailureKind {
-    NameLookup,         // the host name did not resolve
+    NameLookup,  // the host name did not resolve
     ConnectionRefused,  // nothing accepted the connection
-    Tls,                // TLS handshake or certificate not trusted
-    TimedOut,           // connect, stall or total time-out
-    HttpStatus,         // the server answered with an error status (400 and up)
-    BodyTooLarge,       // the answer exceeded the size the request accepts
-    HeadersTooLarge,    // the answer's headers exceeded the size the request accepts
-    BadGzip,            // the body is not a complete gzip stream
-    ConnectionLost,     // the connection closed or broke during the exchange
-    Aborted,            // the program cancelled the request
-    Other,              // anything else; the detail says what
+    Tls,  // TLS handshake or certificate not trusted
+    TimedOut,  // connect, stall or total time-out
+    HttpStatus,  // the server answered with an error status (400 and up)
+    BodyTooLarge,  // the answer exceeded the size the request accepts
+    HeadersTooLarge,  // the answer's headers exceeded the size the request accepts
+    BadGzip,  // the body is not a complete gzip stream
+    ConnectionLost,  // the connection closed or broke during the exchange
+    Aborted,  // the program cancelled the request
+    Other,  // anything else; the detail says what
 };
 
 // The kind as the log writes it: "name lookup", "connection refused", ...
@@ -56,8 +57,8 @@ public:
     void Record(std::string_view service, std::string_view host, FailureKind kind, std::string_view detail);
 
     // The line Record writes, without its time and line end.
-    static std::string FormatEntry(std::string_view service, std::string_view host, FailureKind kind,
-                                   std::string_view detail);
+    static std::string FormatEntry(
+        std::string_view service, std::string_view host, FailureKind kind, std::string_view detail);
 
 private:
     void AppendToFile(const std::string& line);

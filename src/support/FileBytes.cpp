@@ -20,7 +20,7 @@ namespace {
 // Closes a file descriptor when it goes out of scope.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
+    explicit FileDescriptor(int fd) : fd_(fd) { }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() { Close(); }
@@ -38,10 +38,7 @@ private:
 };
 
 // The C library's text for the current errno, after `what` failed.
-std::string SystemError(const char* what)
-{
-    return std::string(what) + ": " + std::generic_category().message(errno);
-}
+std::string SystemError(const char* what) { return std::string(what) + ": " + std::generic_category().message(errno); }
 
 constexpr const char* kLinkRefused = "a symbolic link, not followed";
 
@@ -91,7 +88,7 @@ bool WriteAll(int fd, std::string_view bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0)
-            errno = ENOSPC;   // a write that takes nothing has no room left
+            errno = ENOSPC;  // a write that takes nothing has no room left
         if (n <= 0)
             return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -149,14 +146,14 @@ int OpenRegularFile(const std::string& path, int flags, Links links, std::string
         const int why = errno;
         if (why == ELOOP && links == Links::Refuse)
             error = kLinkRefused;
-        else if (why == EISDIR || why == ENXIO)   // a folder; a FIFO without a reader
+        else if (why == EISDIR || why == ENXIO)  // a folder; a FIFO without a reader
             error = "not a regular file";
         else
             error = SystemError("cannot open the file");
         errno = why;
         return -1;
     }
-    struct stat info {};
+    struct stat info { };
     std::string refusal;
     if (::fstat(fd, &info) != 0)
         refusal = SystemError("cannot look at the file");
@@ -176,7 +173,7 @@ int OpenRegularFile(const std::string& path, int flags, Links links, std::string
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes, std::string& error)
 {
     FileDescriptor file(OpenRegularFile(path, O_RDONLY, Links::Follow, error));
-    struct stat info {};
+    struct stat info { };
     if (file.Get() < 0)
         return false;
     if (::fstat(file.Get(), &info) != 0) {
@@ -200,12 +197,11 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxB
     return ReadFileBytes(path, bytes, maxBytes, ignored);
 }
 
-OwnFileRead ReadOwnFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
-                        std::string& error)
+OwnFileRead ReadOwnFile(const std::string& path, std::size_t maxBytes, std::string& bytes, std::string& error)
 {
     // The name is looked at before anything opens it: opening a FIFO could
     // wait for a writer, and opening a device can have effects of its own.
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT)
             return OwnFileRead::Missing;
@@ -242,7 +238,7 @@ int RemoveStaleTemporaryFiles(const std::string& folder)
         const pid_t writer = WriterOfTemporaryName(name);
         if (writer == 0 || ::kill(writer, 0) == 0 || errno != ESRCH)
             continue;
-        struct stat info {};
+        struct stat info { };
         const std::string path = entry->path().string();
         if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
             ::unlink(path.c_str()) == 0)
@@ -265,7 +261,7 @@ bool ReplaceFileBytes(const std::string& path, std::string_view bytes, std::stri
     }
     // The name itself is looked at: a link is replaced by nothing, nor is
     // its target's mode copied.
-    struct stat existing {};
+    struct stat existing { };
     const bool exists = ::lstat(path.c_str(), &existing) == 0;
     if (exists) {
         if (std::string refusal = RefusalOf(existing, static_cast<std::size_t>(-1)); !refusal.empty()) {

@@ -36,9 +36,9 @@ int OpenRegularFile(const std::string& path, int flags, Links links, std::string
 std::string TooLargeReason(std::size_t maxBytes);
 
 enum class OwnFileRead {
-    Read,      // the bytes are the whole file
-    Missing,   // there is no file of that name
-    Refused,   // the file is there but was not read; the error says why
+    Read,  // the bytes are the whole file
+    Missing,  // there is no file of that name
+    Refused,  // the file is there but was not read; the error says why
 };
 
 // Reads the whole file into `bytes`, through a link if there is one. False,
@@ -53,8 +53,7 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxB
 // device, a folder) is refused before it is read, and so is a file larger
 // than `maxBytes`. `bytes` changes only when the file was read; `error`
 // gets the reason of a refusal.
-OwnFileRead ReadOwnFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
-                        std::string& error);
+OwnFileRead ReadOwnFile(const std::string& path, std::size_t maxBytes, std::string& bytes, std::string& error);
 
 // Replaces the file's content with `bytes` so that a crash leaves either the
 // old or the new file, never a mix: the bytes go to a temporary file in the

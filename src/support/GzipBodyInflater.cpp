@@ -3,9 +3,10 @@
 namespace pricorne {
 
 GzipBodyInflater::GzipBodyInflater(const GzipCodec& codec, Clock::duration streamAfter, ContentSink sink)
-    : codec_(codec), streamAfter_(streamAfter), sink_(std::move(sink))
-{
-}
+    : codec_(codec),
+      streamAfter_(streamAfter),
+      sink_(std::move(sink))
+{ }
 
 bool GzipBodyInflater::Receive(std::string_view piece)
 {

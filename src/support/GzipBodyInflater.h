@@ -32,8 +32,8 @@ public:
     // as it comes; Clock::duration::max() only ever inflates at the end.
     // With a sink, content inflated as the body arrives goes to the sink
     // instead of being kept (see Finish).
-    explicit GzipBodyInflater(const GzipCodec& codec, Clock::duration streamAfter = kStreamAfter,
-                              ContentSink sink = {});
+    explicit GzipBodyInflater(
+        const GzipCodec& codec, Clock::duration streamAfter = kStreamAfter, ContentSink sink = {});
 
     // The next piece of the body. False once the body is known not to give
     // its content (corrupt, or inflating past the codec's limit): the rest

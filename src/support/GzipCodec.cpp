@@ -12,8 +12,8 @@ namespace pricorne {
 
 namespace {
 
-constexpr int kGzipWindowBits = 15 + 16;        // zlib's flag for a gzip wrapper
-constexpr std::size_t kSmallestMember = 18;     // header and trailer around an empty body
+constexpr int kGzipWindowBits = 15 + 16;  // zlib's flag for a gzip wrapper
+constexpr std::size_t kSmallestMember = 18;  // header and trailer around an empty body
 // The trailer's figure is only taken for the room of the output up to this
 // many times the input: a catalogue feed inflates to some ten times its
 // size. A member that inflates further (or a trailer that claims so, as the
@@ -24,10 +24,7 @@ constexpr std::size_t kTrustedRatio = 32;
 constexpr std::size_t kCountingStep = 256 * 1024;
 
 // How much input zlib may take in one call (its counters are 32-bit).
-uInt NextInputSlice(std::size_t remaining)
-{
-    return static_cast<uInt>(std::min<std::size_t>(remaining, UINT_MAX));
-}
+uInt NextInputSlice(std::size_t remaining) { return static_cast<uInt>(std::min<std::size_t>(remaining, UINT_MAX)); }
 
 // True when the input starts as a gzip member does (magic bytes, deflate).
 bool StartsAsGzip(std::string_view input)
@@ -41,8 +38,8 @@ bool StartsAsGzip(std::string_view input)
 std::optional<std::size_t> AnnouncedSize(std::string_view input)
 {
     const auto* tail = reinterpret_cast<const unsigned char*>(input.data() + input.size() - 4);
-    const std::size_t announced = std::size_t{tail[0]} | std::size_t{tail[1]} << 8 |
-                                  std::size_t{tail[2]} << 16 | std::size_t{tail[3]} << 24;
+    const std::size_t announced =
+        std::size_t{tail[0]} | std::size_t{tail[1]} << 8 | std::size_t{tail[2]} << 16 | std::size_t{tail[3]} << 24;
     if (announced / kTrustedRatio > input.size())
         return std::nullopt;
     return announced;
@@ -70,9 +67,9 @@ std::optional<std::size_t> CountInflatedSize(std::string_view input, std::size_t
         consumed += inBefore - stream.avail_in;
         produced += kCountingStep - stream.avail_out;
         if (rc != Z_OK && rc != Z_BUF_ERROR)
-            break;   // end of the first member, or a fault in the stream
+            break;  // end of the first member, or a fault in the stream
         if (inBefore == stream.avail_in && stream.avail_out == kCountingStep)
-            break;   // no progress: the stream is truncated
+            break;  // no progress: the stream is truncated
     }
     inflateEnd(&stream);
     if (rc != Z_STREAM_END || produced > limit)
@@ -103,7 +100,8 @@ bool HeaderCrcHolds(std::string_view input)
     if (flags & kExtra) {
         if (input.size() < at + 2)
             return true;
-        at += 2 + (static_cast<unsigned char>(input[at]) | static_cast<std::size_t>(static_cast<unsigned char>(input[at + 1])) << 8);
+        at += 2 + (static_cast<unsigned char>(input[at]) |
+                      static_cast<std::size_t>(static_cast<unsigned char>(input[at + 1])) << 8);
     }
     for (const unsigned char field : {kName, kComment}) {
         if (!(flags & field) || at >= input.size())
@@ -115,7 +113,8 @@ bool HeaderCrcHolds(std::string_view input)
     }
     if (input.size() < at + 2)
         return true;
-    const unsigned written = static_cast<unsigned char>(input[at]) | static_cast<unsigned>(static_cast<unsigned char>(input[at + 1])) << 8;
+    const unsigned written =
+        static_cast<unsigned char>(input[at]) | static_cast<unsigned>(static_cast<unsigned char>(input[at + 1])) << 8;
     return written == (libdeflate_crc32(0, input.data(), at) & 0xffffu);
 }
 
@@ -123,14 +122,13 @@ bool HeaderCrcHolds(std::string_view input)
 // available; on success `out` is cut to the member's size.
 Inflated InflateInto(std::string_view input, std::string& out)
 {
-    const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
-        libdeflate_alloc_decompressor());
+    const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
     if (!decompressor || !HeaderCrcHolds(input))
         return Inflated::Failed;
     std::size_t consumed = 0;
     std::size_t produced = 0;
-    switch (libdeflate_gzip_decompress_ex(decompressor.get(), input.data(), input.size(), out.data(), out.size(),
-                                          &consumed, &produced)) {
+    switch (libdeflate_gzip_decompress_ex(
+        decompressor.get(), input.data(), input.size(), out.data(), out.size(), &consumed, &produced)) {
     case LIBDEFLATE_SUCCESS:
         out.resize(produced);
         return Inflated::Whole;
@@ -148,13 +146,12 @@ std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc)
     return libdeflate_crc32(crc, bytes.data(), bytes.size());
 }
 
-GzipCodec::GzipCodec(std::size_t inflateLimit) : inflateLimit_(inflateLimit) {}
+GzipCodec::GzipCodec(std::size_t inflateLimit) : inflateLimit_(inflateLimit) { }
 
 std::string GzipCodec::CompressBytes(std::string_view input) const
 {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8,
-                     Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
     std::string out(deflateBound(&stream, input.size()), '\0');
     std::size_t consumed = 0;

@@ -16,7 +16,7 @@ public:
     // Inflated output beyond this size counts as a failure, so that a hostile
     // stream cannot exhaust memory. A real catalogue feed inflates to well
     // under a tenth of it.
-    static constexpr std::size_t kDefaultInflateLimit = std::size_t{1} << 30;   // 1 GiB
+    static constexpr std::size_t kDefaultInflateLimit = std::size_t{1} << 30;  // 1 GiB
 
     explicit GzipCodec(std::size_t inflateLimit = kDefaultInflateLimit);
 

@@ -9,7 +9,7 @@ namespace pricorne {
 
 namespace {
 
-constexpr int kGzipWindowBits = 15 + 16;   // zlib's flag for a gzip wrapper
+constexpr int kGzipWindowBits = 15 + 16;  // zlib's flag for a gzip wrapper
 constexpr std::size_t kFirstBlock = std::size_t{1} << 20;
 constexpr std::size_t kLargestBlock = std::size_t{64} << 20;
 
@@ -21,7 +21,9 @@ struct GzipStreamInflater::Stream {
 };
 
 GzipStreamInflater::GzipStreamInflater(std::size_t inflateLimit, OutputSink sink)
-    : stream_(std::make_unique<Stream>()), inflateLimit_(inflateLimit), sink_(std::move(sink))
+    : stream_(std::make_unique<Stream>()),
+      inflateLimit_(inflateLimit),
+      sink_(std::move(sink))
 {
     stream_->open = inflateInit2(&stream_->z, kGzipWindowBits) == Z_OK;
     if (!stream_->open)

@@ -61,8 +61,8 @@ private:
     std::size_t inflateLimit_;
     OutputSink sink_;
     State state_ = State::Inflating;
-    std::vector<std::string> blocks_;   // all full but the last
-    std::size_t lastUsed_ = 0;          // bytes written into the last block
+    std::vector<std::string> blocks_;  // all full but the last
+    std::size_t lastUsed_ = 0;  // bytes written into the last block
     std::size_t produced_ = 0;
 };
 

@@ -45,7 +45,7 @@ public:
     void SendAll(std::span<HttpRequest* const> requests, const AnswerHandler& onAnswer = {});
 
 private:
-    void* multi_;   // the CURLM handle, null when it could not be created
+    void* multi_;  // the CURLM handle, null when it could not be created
 };
 
 }  // namespace pricorne

@@ -14,6 +14,6 @@ namespace pricorne {
 // A body over maxBytes, or one that takes longer than deadlineMs to come,
 // fails the request. `service` names the request in the failure log.
 std::string ReadHttpFile(std::string_view address, std::size_t maxBytes = HttpRequest::kDefaultMaxBodySize,
-                         int deadlineMs = HttpRequest::kSmallAnswerDeadlineMs, std::string_view service = {});
+    int deadlineMs = HttpRequest::kSmallAnswerDeadlineMs, std::string_view service = {});
 
 }  // namespace pricorne

@@ -59,7 +59,7 @@ int ExtraCaIndex()
 
 // The certificates of a PEM file; none when it cannot be read, which adds
 // nothing to trust. Null only when memory runs out.
-STACK_OF(X509)* ReadCertificates(const std::string& file)
+STACK_OF(X509) * ReadCertificates(const std::string& file)
 {
     STACK_OF(X509)* certificates = sk_X509_new_null();
     if (BIO* in = BIO_new_file(file.c_str(), "r")) {
@@ -80,9 +80,9 @@ int VerifyWithExtraCa(X509_STORE_CTX* check, void*)
 {
     const auto* connection =
         static_cast<const SSL*>(X509_STORE_CTX_get_ex_data(check, SSL_get_ex_data_X509_STORE_CTX_idx()));
-    const auto* extra = connection ? static_cast<STACK_OF(X509)*>(
-                                         SSL_CTX_get_ex_data(SSL_get_SSL_CTX(connection), ExtraCaIndex()))
-                                   : nullptr;
+    const auto* extra =
+        connection ? static_cast<STACK_OF(X509)*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(connection), ExtraCaIndex()))
+                   : nullptr;
     STACK_OF(X509)* trusted = nullptr;
     if (extra && sk_X509_num(extra) > 0) {
         trusted = X509_STORE_get1_all_certs(X509_STORE_CTX_get0_store(check));
@@ -260,18 +260,18 @@ struct HttpRequest::Transfer {
     // The answer.
     int status = 0;
     std::string statusText;
-    std::string responseHeaders;   // header lines, each ended by CR LF
+    std::string responseHeaders;  // header lines, each ended by CR LF
     std::string body;
-    std::size_t bodySize = 0;      // bytes of the body received, whoever took them
-    std::size_t answerBytes = 0;   // bytes of every answer received, header lines included
-    int arrivingStatus = 0;        // the status line of the answer arriving
+    std::size_t bodySize = 0;  // bytes of the body received, whoever took them
+    std::size_t answerBytes = 0;  // bytes of every answer received, header lines included
+    int arrivingStatus = 0;  // the status line of the answer arriving
     std::string effectiveUrl;
     bool overLimit = false;
     bool headersOverLimit = false;
     bool outOfMemory = false;
-    int appliedDeadlineMs = 0;     // the deadline the transfer was given, 0 for none
-    long stallSeconds = 0;         // the time without a byte that ends it, 0 for none
-    bool refused = false;          // the body receiver refused the rest
+    int appliedDeadlineMs = 0;  // the deadline the transfer was given, 0 for none
+    long stallSeconds = 0;  // the time without a byte that ends it, 0 for none
+    bool refused = false;  // the body receiver refused the rest
 
     void ClearAnswer()
     {
@@ -380,7 +380,8 @@ struct HttpRequest::Transfer {
 };
 
 HttpRequest::HttpRequest(KeyedTextStore* cookieStore)
-    : transfer_(std::make_unique<Transfer>()), cookieStore_(cookieStore)
+    : transfer_(std::make_unique<Transfer>()),
+      cookieStore_(cookieStore)
 {
     InitCurlOnce();
     transfer_->handle = curl_easy_init();
@@ -415,7 +416,6 @@ void HttpRequest::SetCookieHandling(int flag) { cookieHandling_ = flag; }
 std::string HttpRequest::LastError() const { return transfer_->lastError; }
 
 std::optional<FailureKind> HttpRequest::LastFailureKind() const { return transfer_->lastFailure; }
-
 
 int HttpRequest::Status() const { return transfer_->status; }
 
@@ -578,8 +578,7 @@ bool HttpRequest::MetClosedConnection(int curlResult) const
         return false;
     // No connection opened for the transfer: it went out on a kept one.
     long connectionsOpened = -1;
-    return curl_easy_getinfo(t.handle, CURLINFO_NUM_CONNECTS, &connectionsOpened) == CURLE_OK &&
-           connectionsOpened == 0;
+    return curl_easy_getinfo(t.handle, CURLINFO_NUM_CONNECTS, &connectionsOpened) == CURLE_OK && connectionsOpened == 0;
 }
 
 bool HttpRequest::BeginOnNewConnection(const std::string* body)
@@ -642,7 +641,7 @@ bool HttpRequest::BeginTransfer(const std::string* body)
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(std::min<std::size_t>(t.maxBodySize, std::numeric_limits<curl_off_t>::max())));
+        static_cast<curl_off_t>(std::min<std::size_t>(t.maxBodySize, std::numeric_limits<curl_off_t>::max())));
 
     // Redirects are followed up to a limit, and never from HTTPS down to
     // plain HTTP.
@@ -707,9 +706,8 @@ bool HttpRequest::BeginTransfer(const std::string* body)
     for (const auto& [name, value] : t.headers)
         append(value.empty() ? name + ";" : name + ": " + value);
     for (const char* libraryDefault : {"Accept", "Expect", "Content-Type"}) {
-        const bool callerSet = std::any_of(t.headers.begin(), t.headers.end(), [&](const auto& header) {
-            return EqualsIgnoringCase(header.first, libraryDefault);
-        });
+        const bool callerSet = std::any_of(t.headers.begin(), t.headers.end(),
+            [&](const auto& header) { return EqualsIgnoringCase(header.first, libraryDefault); });
         if (!callerSet)
             append(std::string(libraryDefault) + ":");
     }

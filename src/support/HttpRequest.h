@@ -186,7 +186,7 @@ private:
     // Writes a failure of this request to the failure log.
     void LogFailureOf(FailureKind kind, std::string_view detail) const;
 
-    std::unique_ptr<Transfer> transfer_;   // the libcurl handle, the request and the answer
+    std::unique_ptr<Transfer> transfer_;  // the libcurl handle, the request and the answer
     KeyedTextStore* cookieStore_;
     int cookieHandling_ = 0;
     std::string host_;

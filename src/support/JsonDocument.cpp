@@ -21,8 +21,7 @@ constexpr std::size_t kMaxDocumentBytes = std::numeric_limits<std::uint32_t>::ma
 constexpr std::size_t kInlineSteps = 16;
 
 // The first byte in [p, end) equal to one of Cs, or end.
-template <char... Cs>
-const char* FindAnyOf(const char* p, const char* end)
+template <char... Cs> const char* FindAnyOf(const char* p, const char* end)
 {
 #if defined(__SSE2__)
     while (end - p >= 16) {
@@ -127,11 +126,21 @@ std::string DecodeEscapes(std::string_view value)
         const char escaped = value[slash + 1];
         i = slash + 2;
         switch (escaped) {
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
         case 'u': {
             unsigned unit = 0;
             bool complete = i + 4 <= value.size();
@@ -148,7 +157,9 @@ std::string DecodeEscapes(std::string_view value)
             }
             break;
         }
-        default: out += escaped; break;
+        default:
+            out += escaped;
+            break;
         }
     }
     return out;
@@ -157,12 +168,17 @@ std::string DecodeEscapes(std::string_view value)
 std::string ConvertValue(std::string value, std::int32_t type)
 {
     switch (type) {
-    case JsonString: return DecodeEscapes(value);
-    case JsonBoolean: return AsciiUpper(value) == "TRUE" ? "1" : "0";
+    case JsonString:
+        return DecodeEscapes(value);
+    case JsonBoolean:
+        return AsciiUpper(value) == "TRUE" ? "1" : "0";
     case JsonObject:
-    case JsonArray: return std::string(CountOf(value));
-    case JsonNull: return {};
-    default: return value;
+    case JsonArray:
+        return std::string(CountOf(value));
+    case JsonNull:
+        return {};
+    default:
+        return value;
     }
 }
 
@@ -191,8 +207,7 @@ bool IsElementText(std::string_view text, std::uint32_t& index)
 // new component and every "." separates two, an empty first component is
 // left out, and both bytes of a GBK character stay together. Stops and
 // returns false as soon as visit does.
-template <typename Visit>
-bool ForEachComponent(std::string_view path, Visit visit)
+template <typename Visit> bool ForEachComponent(std::string_view path, Visit visit)
 {
     std::size_t start = 0;
     bool first = true;
@@ -223,10 +238,7 @@ bool ForEachComponent(std::string_view path, Visit visit)
 
 // ---------------------------------------------------------------- names
 
-JsonNameTable::JsonNameTable()
-{
-    Clear();
-}
+JsonNameTable::JsonNameTable() { Clear(); }
 
 void JsonNameTable::Clear()
 {
@@ -333,10 +345,14 @@ std::string JsonDocument::ValueText(std::size_t index) const
 {
     const NodeValue& value = values_[index];
     switch (value.form) {
-    case InInput: return bytes_.substr(value.begin, value.size);
-    case Rewritten: return rewritten_.substr(value.begin, value.size);
-    case ObjectCount: return "{ " + std::to_string(value.begin) + " }";
-    default: return "[ " + std::to_string(value.begin) + " ]";
+    case InInput:
+        return bytes_.substr(value.begin, value.size);
+    case Rewritten:
+        return rewritten_.substr(value.begin, value.size);
+    case ObjectCount:
+        return "{ " + std::to_string(value.begin) + " }";
+    default:
+        return "[ " + std::to_string(value.begin) + " ]";
     }
 }
 
@@ -377,8 +393,9 @@ std::uint32_t JsonDocument::FindPath(std::string_view path) const
         return 0;
     if (!index_.IsBuilt())
         index_.Build(keys_);
-    const std::span<const JsonPathStep> steps =
-        count <= kInlineSteps ? std::span<const JsonPathStep>(inlineSteps, count) : std::span<const JsonPathStep>(moreSteps);
+    const std::span<const JsonPathStep> steps = count <= kInlineSteps
+                                                    ? std::span<const JsonPathStep>(inlineSteps, count)
+                                                    : std::span<const JsonPathStep>(moreSteps);
     return index_.Find(steps, keys_);
 }
 
@@ -483,10 +500,7 @@ bool JsonDocument::FinishFeed()
     return keys_.size() > 1;
 }
 
-bool JsonDocument::ParseBytes(std::string_view bytes)
-{
-    return ParseText(std::string(bytes));
-}
+bool JsonDocument::ParseBytes(std::string_view bytes) { return ParseText(std::string(bytes)); }
 
 std::size_t JsonDocument::FeedBytes(std::string_view bytes)
 {
@@ -570,13 +584,27 @@ void JsonDocument::Run(std::size_t from)
             continue;
         }
         switch (states_.back()) {
-        case InObject: OnObjectByte(at++); break;
-        case InKey: at = OnKeyBytes(at); break;
-        case AfterKey: at = OnAfterKeyBytes(at); break;
-        case InArray: OnArrayByte(at++); break;
-        case ValueExpected: OnValueStartByte(at++); break;
-        case InString: at = OnStringBytes(at); break;
-        default: at = OnBareValueBytes(at); break;
+        case InObject:
+            OnObjectByte(at++);
+            break;
+        case InKey:
+            at = OnKeyBytes(at);
+            break;
+        case AfterKey:
+            at = OnAfterKeyBytes(at);
+            break;
+        case InArray:
+            OnArrayByte(at++);
+            break;
+        case ValueExpected:
+            OnValueStartByte(at++);
+            break;
+        case InString:
+            at = OnStringBytes(at);
+            break;
+        default:
+            at = OnBareValueBytes(at);
+            break;
         }
     }
 }
@@ -696,10 +724,17 @@ void JsonDocument::OnArrayByte(std::size_t at)
     case ' ':
     case '\t':
     case '\n':
-    case '\r': break;
-    case ',': OnArrayComma(); break;
-    case ']': CloseArray(); break;
-    case '{': OpenNode(InObject); break;
+    case '\r':
+        break;
+    case ',':
+        OnArrayComma();
+        break;
+    case ']':
+        CloseArray();
+        break;
+    case '{':
+        OpenNode(InObject);
+        break;
     default:
         OpenNode(ValueExpected);
         OnValueStartByte(at);
@@ -725,9 +760,12 @@ void JsonDocument::OnValueStartByte(std::size_t at)
     case ' ':
     case '\t':
     case '\n':
-    case '\r': break;
+    case '\r':
+        break;
     case ',':
-    case ']': StoreMissingValue(); break;
+    case ']':
+        StoreMissingValue();
+        break;
     case '}':
         StoreMissingValue();
         if (!abandoned_)
@@ -775,8 +813,12 @@ std::size_t JsonDocument::OnStringBytes(std::size_t from)
             }
             escapePending_ = false;
             break;
-        case '\\': escapePending_ = !escapePending_; break;
-        default: DropTokenByte(at); break;  // line breaks vanish; a pending escape stays pending
+        case '\\':
+            escapePending_ = !escapePending_;
+            break;
+        default:
+            DropTokenByte(at);
+            break;  // line breaks vanish; a pending escape stays pending
         }
     }
 }

@@ -15,13 +15,13 @@ namespace pricorne {
 
 // Node types, as returned to callers.
 enum JsonType : std::int32_t {
-    JsonOther = 0,    // a bare value that is no canonical number, boolean or null word
-    JsonNumber = 1,   // a bare value equal to the "%.13g" text of its own number
-    JsonString = 2,   // the raw characters between the quotes
+    JsonOther = 0,  // a bare value that is no canonical number, boolean or null word
+    JsonNumber = 1,  // a bare value equal to the "%.13g" text of its own number
+    JsonString = 2,  // the raw characters between the quotes
     JsonBoolean = 3,  // true or false in any letter case
-    JsonObject = 4,   // value "{ n }", n direct members
-    JsonArray = 5,    // value "[ n ]", n direct elements
-    JsonNull = 6,     // null in any letter case, or empty where a value is missing
+    JsonObject = 4,  // value "{ n }", n direct members
+    JsonArray = 5,  // value "[ n ]", n direct elements
+    JsonNull = 6,  // null in any letter case, or empty where a value is missing
 };
 
 // One node as callers see it. The root is named "JSON" and has level 1; an
@@ -57,10 +57,10 @@ private:
     std::uint32_t SlotOf(std::string_view name, std::uint32_t hash) const;
     void Rehash(std::size_t slotCount);
 
-    std::string bytes_;                  // every name, back to back
+    std::string bytes_;  // every name, back to back
     std::vector<std::uint32_t> begins_;  // name id -> start in bytes_; one more entry closes the last
     std::vector<std::uint32_t> hashes_;  // name id -> hash
-    std::vector<std::uint32_t> slots_;   // open addressing: id + 1, or 0 when free
+    std::vector<std::uint32_t> slots_;  // open addressing: id + 1, or 0 when free
     std::vector<std::uint32_t> elements_;  // element index -> id, 0 when not made yet
 };
 
@@ -103,8 +103,8 @@ public:
     // nothing matches. With convert, escapes of strings are decoded (\u
     // units to GBK), booleans read "1" or "0", containers give their member
     // count and null gives empty text.
-    std::string GetValue(std::string_view path, int* type = nullptr, int* position = nullptr,
-                         bool convert = false) const;
+    std::string GetValue(
+        std::string_view path, int* type = nullptr, int* position = nullptr, bool convert = false) const;
     // The member count of the object or array that path names; 0 otherwise.
     int MemberCount(std::string_view path) const;
     // The same answer as GetValue without conversion, found by comparing the
@@ -128,20 +128,20 @@ public:
 
 private:
     enum State : std::uint8_t {
-        InObject = 1,       // between the members of an object
-        InArray = 2,        // between the elements of an array
-        InKey = 3,          // inside a member key
-        AfterKey = 4,       // after a key, waiting for the colon
+        InObject = 1,  // between the members of an object
+        InArray = 2,  // between the elements of an array
+        InKey = 3,  // inside a member key
+        AfterKey = 4,  // after a key, waiting for the colon
         ValueExpected = 5,  // waiting for the first byte of a value
-        InString = 6,       // inside a string value
-        InBareValue = 7,    // inside a number, boolean or null word
+        InString = 6,  // inside a string value
+        InBareValue = 7,  // inside a number, boolean or null word
     };
     // Where a node's value text lives.
     enum ValueForm : std::uint8_t {
-        InInput,       // bytes_[begin, begin + size)
-        Rewritten,     // rewritten_[begin, begin + size): a value that lost line breaks or blanks
-        ObjectCount,   // "{ begin }"
-        ArrayCount,    // "[ begin ]"
+        InInput,  // bytes_[begin, begin + size)
+        Rewritten,  // rewritten_[begin, begin + size): a value that lost line breaks or blanks
+        ObjectCount,  // "{ begin }"
+        ArrayCount,  // "[ begin ]"
     };
     struct NodeValue {
         std::uint32_t begin = 0;
@@ -186,18 +186,18 @@ private:
     std::vector<JsonNodeKey> keys_;
     std::vector<NodeValue> values_;
     JsonNameTable names_;
-    std::string bytes_;      // every byte fed since the last Clear
+    std::string bytes_;  // every byte fed since the last Clear
     std::string rewritten_;  // values that are no run of bytes_
 
     std::vector<std::uint32_t> nodeStack_;  // positions of the open nodes
     std::vector<std::uint8_t> states_;
     std::size_t lastCommaNodeCount_ = 0;
-    std::vector<std::int32_t> arrayCounters_;   // by depth, from 1
+    std::vector<std::int32_t> arrayCounters_;  // by depth, from 1
     std::vector<std::int32_t> objectCounters_;  // by depth, from 1
     std::int64_t depth_ = 0;
     bool escapePending_ = false;
     bool abandoned_ = false;  // the node index stack was found inconsistent; the feed stops
-    bool refused_ = false;    // a limit was passed: the document is dropped until Clear
+    bool refused_ = false;  // a limit was passed: the document is dropped until Clear
     int maxDepth_ = kDefaultMaxDepth;
     std::size_t maxNodes_ = kDefaultMaxNodes;
 

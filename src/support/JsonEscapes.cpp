@@ -57,12 +57,18 @@ void AppendUtf8(std::string& out, char32_t c)
 char EscapedCharacter(char letter)
 {
     switch (letter) {
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    default: return letter;  // \" \\ \/ and any other byte
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    default:
+        return letter;  // \" \\ \/ and any other byte
     }
 }
 

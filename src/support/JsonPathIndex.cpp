@@ -4,8 +4,7 @@
 
 namespace pricorne {
 
-template <typename Link>
-void JsonPathIndex::ForEachLink(std::span<const JsonNodeKey> keys, Link link)
+template <typename Link> void JsonPathIndex::ForEachLink(std::span<const JsonNodeKey> keys, Link link)
 {
     // The last node seen at each smaller level, innermost last: a node's chain
     // continues through the open node just below it.
@@ -73,8 +72,8 @@ void JsonPathIndex::Reset()
     built_ = false;
 }
 
-JsonPathIndex::Range JsonPathIndex::Members(std::uint32_t parent, const JsonPathStep& step,
-                                            std::span<const JsonNodeKey> keys) const
+JsonPathIndex::Range JsonPathIndex::Members(
+    std::uint32_t parent, const JsonPathStep& step, std::span<const JsonNodeKey> keys) const
 {
     const std::uint32_t begin = memberBegin_[parent];
     const std::uint32_t end = memberBegin_[parent + 1];

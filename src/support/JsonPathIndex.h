@@ -48,8 +48,7 @@ private:
 
     // Calls link(child, parent) for every node whose chain is whole, in
     // document order; parent 0 stands for the root's level.
-    template <typename Link>
-    static void ForEachLink(std::span<const JsonNodeKey> keys, Link link);
+    template <typename Link> static void ForEachLink(std::span<const JsonNodeKey> keys, Link link);
     Range Members(std::uint32_t parent, const JsonPathStep& step, std::span<const JsonNodeKey> keys) const;
 
     // memberBegin_[p] .. memberBegin_[p + 1] is the slice of members_ that

@@ -16,8 +16,7 @@ class KeyedTextStore {
 public:
     // Writes one value into an INI file: (file, section, key, value) -> success.
     // The platform's profile writer (WriteProfileString) has this shape.
-    using ProfileWriter = std::function<bool(const std::string&, std::string_view,
-                                             std::string_view, std::string_view)>;
+    using ProfileWriter = std::function<bool(const std::string&, std::string_view, std::string_view, std::string_view)>;
 
     // Stores a value. False, changing nothing, when the section or the key is
     // empty or only blanks. An existing entry keeps its place and gets the new

@@ -26,17 +26,17 @@ struct SettingKey {
 
 const SettingKey kKeys[] = {
     {"hosts", "store_api", "PRICORNE_STORE_API_HOST", ValueKind::Host,
-     [](ProgramSettings& s) -> std::string& { return s.hosts.storeApi; }},
+        [](ProgramSettings& s) -> std::string& { return s.hosts.storeApi; }},
     {"hosts", "store_web", "PRICORNE_STORE_WEB_HOST", ValueKind::Host,
-     [](ProgramSettings& s) -> std::string& { return s.hosts.storeWeb; }},
+        [](ProgramSettings& s) -> std::string& { return s.hosts.storeWeb; }},
     {"hosts", "rates", "PRICORNE_RATES_HOST", ValueKind::Host,
-     [](ProgramSettings& s) -> std::string& { return s.hosts.rates; }},
+        [](ProgramSettings& s) -> std::string& { return s.hosts.rates; }},
     {"hosts", "maker", "PRICORNE_MAKER_HOST", ValueKind::Host,
-     [](ProgramSettings& s) -> std::string& { return s.hosts.maker; }},
+        [](ProgramSettings& s) -> std::string& { return s.hosts.maker; }},
     {"paths", "ca_file", "PRICORNE_CA_FILE", ValueKind::Path,
-     [](ProgramSettings& s) -> std::string& { return s.caFile; }},
+        [](ProgramSettings& s) -> std::string& { return s.caFile; }},
     {"paths", "data_dir", "PRICORNE_DATA_DIR", ValueKind::Path,
-     [](ProgramSettings& s) -> std::string& { return s.dataDir; }},
+        [](ProgramSettings& s) -> std::string& { return s.dataDir; }},
 };
 
 bool IsKnownSection(std::string_view section)
@@ -78,8 +78,8 @@ bool IsHostText(std::string_view text)
 }
 
 // The value a key takes, or false with the reason it cannot.
-bool ReadValue(const SettingKey& key, std::string_view value, const std::string& home, std::string& result,
-               std::string& reason)
+bool ReadValue(
+    const SettingKey& key, std::string_view value, const std::string& home, std::string& result, std::string& reason)
 {
     if (HasControlCharacter(value)) {
         reason = "control character in the value of " + std::string(key.key);
@@ -176,8 +176,8 @@ std::vector<std::string> LoadedSettings::ProblemLines() const
 {
     std::vector<std::string> lines;
     for (const SettingsProblem& p : problems)
-        lines.push_back(EscapeControlBytes(filePath + (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) +
-                                           ": " + p.reason));
+        lines.push_back(EscapeControlBytes(
+            filePath + (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) + ": " + p.reason));
     return lines;
 }
 
@@ -190,8 +190,7 @@ std::string SettingsFilePath(const std::string& xdgConfigHome, const std::string
     return (configHome / "pricorne" / "pricorne.conf").string();
 }
 
-LoadedSettings ResolveSettings(std::string_view fileText, const EnvironmentLookup& environment,
-                               const std::string& home)
+LoadedSettings ResolveSettings(std::string_view fileText, const EnvironmentLookup& environment, const std::string& home)
 {
     LoadedSettings loaded;
     ReadSettingsText(fileText, home, loaded);
@@ -216,12 +215,13 @@ LoadedSettings LoadProgramSettings()
     } else if (!std::filesystem::is_regular_file(status)) {
         fileProblems.push_back({0, "not a regular file; it is ignored"});
     } else if (std::filesystem::file_size(path, error) > kMaxSettingsFileBytes || error) {
-        fileProblems.push_back({0, "larger than " + std::to_string(kMaxSettingsFileBytes / 1024) +
-                                       " KiB or of unknown size; it is ignored"});
+        fileProblems.push_back({0,
+            "larger than " + std::to_string(kMaxSettingsFileBytes / 1024) + " KiB or of unknown size; it is ignored"});
     } else if (!ReadFileBytes(path, text, kMaxSettingsFileBytes)) {
         fileProblems.push_back({0, "cannot be read; it is ignored"});
     }
-    LoadedSettings loaded = ResolveSettings(text, [](const char* name) { return EnvOr(name, {}); }, home);
+    LoadedSettings loaded = ResolveSettings(
+        text, [](const char* name) { return EnvOr(name, {}); }, home);
     loaded.filePath = path;
     loaded.problems.insert(loaded.problems.begin(), fileProblems.begin(), fileProblems.end());
     return loaded;

@@ -23,9 +23,9 @@
 namespace pricorne {
 
 struct ProgramSettings {
-    ServiceHosts hosts{kDevStoreDefaultHttpsHost, kDevStoreDefaultHttpsHost, kDevStoreDefaultHttpHost,
-                       kDevStoreDefaultHttpsHost};
-    std::string caFile;   // extra CA certificate (PEM) to trust; empty for none
+    ServiceHosts hosts{
+        kDevStoreDefaultHttpsHost, kDevStoreDefaultHttpsHost, kDevStoreDefaultHttpHost, kDevStoreDefaultHttpsHost};
+    std::string caFile;  // extra CA certificate (PEM) to trust; empty for none
     std::string dataDir;  // the data folder; empty for the program folder rule
 };
 
@@ -38,7 +38,7 @@ struct SettingsProblem {
 
 struct LoadedSettings {
     ProgramSettings settings;
-    std::string filePath;                   // the settings file consulted
+    std::string filePath;  // the settings file consulted
     std::vector<SettingsProblem> problems;  // in line order
 
     // "FILE:LINE: reason" for each problem (no LINE for line 0).
@@ -56,8 +56,8 @@ std::string SettingsFilePath(const std::string& xdgConfigHome, const std::string
 // The settings from the settings file's text and the environment: the
 // defaults, then the file's values, then every non-empty PRICORNE_* variable.
 // `home` stands for "~" at the start of a path in the file.
-LoadedSettings ResolveSettings(std::string_view fileText, const EnvironmentLookup& environment,
-                               const std::string& home);
+LoadedSettings ResolveSettings(
+    std::string_view fileText, const EnvironmentLookup& environment, const std::string& home);
 
 // The settings of this process, from its environment and the settings file
 // as it is now. A missing file is no problem; one that cannot be read, or

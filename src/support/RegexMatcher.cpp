@@ -18,7 +18,7 @@ constexpr uint32_t kDepthLimit = 100'000;
 // increasing order.
 class CharBoundaries {
 public:
-    explicit CharBoundaries(std::string_view text) : text_(text) {}
+    explicit CharBoundaries(std::string_view text) : text_(text) { }
 
     // True when `offset` starts a character (or is the end of the text).
     bool IsBoundary(std::size_t offset)
@@ -58,8 +58,7 @@ struct RegexMatcher::Compiled {
     }
 
     // Calls onMatch(ovector, pairCount) for each match, in text order.
-    template <typename OnMatch>
-    void ForEachMatch(std::string_view text, OnMatch&& onMatch) const
+    template <typename OnMatch> void ForEachMatch(std::string_view text, OnMatch&& onMatch) const
     {
         pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
         if (!data)
@@ -69,7 +68,7 @@ struct RegexMatcher::Compiled {
         std::size_t start = 0;
         while (start <= text.size()) {
             const int rc = pcre2_match(code, subject, text.size(), start, 0, data, context);
-            if (rc <= 0)   // no match, a work limit hit, or an error
+            if (rc <= 0)  // no match, a work limit hit, or an error
                 break;
             const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
             const std::size_t begin = ovector[0];
@@ -106,8 +105,7 @@ struct RegexMatcher::Compiled {
 namespace {
 
 // Text of group g of a match, empty when the group took no part in it.
-std::string_view GroupText(std::string_view text, const PCRE2_SIZE* ovector, std::size_t pairs,
-                           std::size_t g)
+std::string_view GroupText(std::string_view text, const PCRE2_SIZE* ovector, std::size_t pairs, std::size_t g)
 {
     if (g >= pairs || ovector[2 * g] == PCRE2_UNSET)
         return {};
@@ -136,8 +134,8 @@ bool RegexMatcher::Create(std::string_view pattern, bool ignoreCase, bool multil
         options |= PCRE2_MULTILINE;
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                   options, &error, &errorOffset, compileContext);
+    compiled->code = pcre2_compile(
+        reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error, &errorOffset, compileContext);
     pcre2_compile_context_free(compileContext);
     if (!compiled->code)
         return false;
@@ -152,10 +150,7 @@ bool RegexMatcher::Create(std::string_view pattern, bool ignoreCase, bool multil
     return true;
 }
 
-std::string RegexMatcher::GetPattern() const
-{
-    return compiled_ ? compiled_->pattern : std::string();
-}
+std::string RegexMatcher::GetPattern() const { return compiled_ ? compiled_->pattern : std::string(); }
 
 std::string RegexMatcher::Replace(std::string_view text, std::string_view replacement) const
 {
@@ -176,8 +171,7 @@ std::string RegexMatcher::Replace(std::string_view text, std::string_view replac
             } else if (c == '$' && next == '$') {
                 out.push_back('$');
                 ++i;
-            } else if (c == '$' && next >= '1' && next <= '9' &&
-                       static_cast<std::size_t>(next - '0') <= groupCount) {
+            } else if (c == '$' && next >= '1' && next <= '9' && static_cast<std::size_t>(next - '0') <= groupCount) {
                 out.append(GroupText(text, ovector, pairs, next - '0'));
                 ++i;
             } else {

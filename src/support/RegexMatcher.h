@@ -20,8 +20,7 @@ public:
     // Compiles the pattern, discarding the previous pattern and matches.
     // False for a pattern that does not compile; the matcher then finds no
     // match and has no pattern.
-    bool Create(std::string_view pattern, bool ignoreCase = true, bool multiline = true,
-                bool global = true);
+    bool Create(std::string_view pattern, bool ignoreCase = true, bool multiline = true, bool global = true);
 
     // The pattern of the last successful Create, or empty text.
     std::string GetPattern() const;

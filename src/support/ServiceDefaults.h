@@ -10,7 +10,7 @@
 namespace pricorne {
 
 inline constexpr int kDevStoreHttpsPort = 47443;  // store API, store web site, maker's site
-inline constexpr int kDevStoreHttpPort = 47080;   // exchange-rate page
+inline constexpr int kDevStoreHttpPort = 47080;  // exchange-rate page
 inline constexpr const char* kDevStoreDefaultHttpsHost = "127.0.0.1:47443";
 inline constexpr const char* kDevStoreDefaultHttpHost = "127.0.0.1:47080";
 
@@ -34,8 +34,8 @@ inline std::string EnvOr(const char* name, const std::string& fallback)
 struct ServiceHosts {
     std::string storeApi;  // HTTPS: catalogue feeds, on-sale search, offer rating
     std::string storeWeb;  // HTTPS: store pages opened in the browser
-    std::string rates;     // HTTP: the exchange-rate page
-    std::string maker;     // HTTPS: announcement file and home page
+    std::string rates;  // HTTP: the exchange-rate page
+    std::string maker;  // HTTPS: announcement file and home page
 };
 
 }  // namespace pricorne

@@ -50,7 +50,7 @@ std::string Utf8ToAnsi(std::string_view utf8)
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &length, utf8.data(),
-                         static_cast<int32_t>(utf8.size()), u'?', nullptr, &status);
+        static_cast<int32_t>(utf8.size()), u'?', nullptr, &status);
     if (U_FAILURE(status))
         return {};
     return FromUtf16(units.data(), length);
@@ -65,14 +65,14 @@ std::string AnsiToUtf8(std::string_view gbk)
     std::u16string units(gbk.size() + 1, u'\0');
     UErrorCode status = U_ZERO_ERROR;
     const int32_t count = ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()), gbk.data(),
-                                        static_cast<int32_t>(gbk.size()), &status);
+        static_cast<int32_t>(gbk.size()), &status);
     if (U_FAILURE(status))
         return {};
     std::string out(static_cast<std::size_t>(count) * 3 + 1, '\0');
     int32_t length = 0;
     status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, units.data(), count, 0xFFFD, nullptr,
-                       &status);
+    u_strToUTF8WithSub(
+        out.data(), static_cast<int32_t>(out.size()), &length, units.data(), count, 0xFFFD, nullptr, &status);
     if (U_FAILURE(status))
         return {};
     out.resize(static_cast<std::size_t>(length));

@@ -22,8 +22,8 @@ std::string Utf16UnitToAnsi(char16_t unit);
 }  // namespace pricorne
 
 // A UTF-8 source literal as GBK program text, converted once per use site.
-#define GBK(utf8Literal)                                                           \
-    ([]() -> const std::string& {                                                  \
-        static const std::string converted = ::pricorne::Utf8ToAnsi(utf8Literal); \
-        return converted;                                                          \
+#define GBK(utf8Literal)                                                                                               \
+    ([]() -> const std::string& {                                                                                      \
+        static const std::string converted = ::pricorne::Utf8ToAnsi(utf8Literal);                                      \
+        return converted;                                                                                              \
     }())

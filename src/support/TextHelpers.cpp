@@ -206,7 +206,6 @@ std::string_view LeadingNumber(std::string_view text, bool allowFraction)
     return number;
 }
 
-
 float ReadFloat32(std::string_view text)
 {
     const std::string_view number = LeadingNumber(text, true);
@@ -274,7 +273,7 @@ std::string RoundDecimalText(std::string_view text, int places)
             if (!afterPoint)
                 ++order;
         } else if (afterPoint) {
-            --order;   // a zero between the point and the first digit
+            --order;  // a zero between the point and the first digit
         }
     }
     if (i < number.size())
@@ -310,7 +309,9 @@ std::string RoundDecimalText(std::string_view text, int places)
     } else if (static_cast<std::int64_t>(digits.size()) <= order) {
         out.append(digits).append(static_cast<std::size_t>(order) - digits.size(), '0');
     } else {
-        out.append(digits, 0, static_cast<std::size_t>(order)).append(".").append(digits, static_cast<std::size_t>(order));
+        out.append(digits, 0, static_cast<std::size_t>(order))
+            .append(".")
+            .append(digits, static_cast<std::size_t>(order));
     }
     return out;
 }

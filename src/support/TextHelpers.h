@@ -35,7 +35,7 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
 // Blanks are tab, line feed, carriage return and space.
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 std::string_view TrimBlanks(std::string_view text);
-bool IsBlankText(std::string_view text);          // empty or only blanks
+bool IsBlankText(std::string_view text);  // empty or only blanks
 std::string RemoveAll(std::string_view text, char c);
 std::string AsciiLower(std::string_view text);
 std::string AsciiUpper(std::string_view text);
@@ -87,7 +87,7 @@ std::int32_t ReadInt32(std::string_view text);
 // as a sortable day key y*10000+m*100+d. A text that is not a valid date
 // counts as 1 January 100; years are clamped to 100..9999.
 std::int32_t ReadDateKey(std::string_view text);
-constexpr std::int32_t kEarliestDateKey = 1000101;   // 100-01-01
-constexpr std::int32_t kLatestDateKey = 99991231;    // 9999-12-31
+constexpr std::int32_t kEarliestDateKey = 1000101;  // 100-01-01
+constexpr std::int32_t kLatestDateKey = 99991231;  // 9999-12-31
 
 }  // namespace pricorne

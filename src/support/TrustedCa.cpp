@@ -39,7 +39,7 @@ std::string CaFileRefusal(const std::string& path)
     if (!real)
         return "the CA file " + path + " cannot be found: " + std::generic_category().message(errno);
     std::string at = real.get();
-    struct stat info {};
+    struct stat info { };
     if (::stat(at.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return "the CA file " + path + " is not a regular file";
     if (const std::string exposure = Exposure(info, false); !exposure.empty())

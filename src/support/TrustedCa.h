@@ -11,8 +11,8 @@ namespace pricorne {
 
 // The CA file the settings name and, when it is not trusted, why.
 struct NamedCa {
-    std::string file;      // empty when none is named
-    std::string refusal;   // empty when the file is trusted
+    std::string file;  // empty when none is named
+    std::string refusal;  // empty when the file is trusted
 };
 
 // Why the CA file at `path` is not to be trusted, naming the file or folder

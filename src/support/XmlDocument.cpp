@@ -60,14 +60,13 @@ bool XmlDocument::LoadBytes(std::string_view bytes)
     } catch (const std::bad_alloc&) {
         // A document memory cannot hold is no document.
     }
-    Clear();    // an empty document keeps no declaration
+    Clear();  // an empty document keeps no declaration
     nodes_.shrink_to_fit();
     return false;
 }
 
 bool XmlDocument::SaveToFile(const std::string& fileName, std::optional<std::string_view> encoding,
-                             std::optional<std::string_view> lineBreak,
-                             std::optional<std::string_view> indentUnit) const
+    std::optional<std::string_view> lineBreak, std::optional<std::string_view> indentUnit) const
 {
     if (nodes_.empty())
         return false;
@@ -125,8 +124,7 @@ bool XmlDocument::ParseBytes(std::string_view bytes)
     // before the first "<" is no piece.
     for (std::size_t at = bytes.find('<'); at != npos;) {
         const std::size_t next = bytes.find('<', at + 1);
-        const std::string_view piece =
-            bytes.substr(at + 1, next == npos ? npos : next - at - 1);
+        const std::string_view piece = bytes.substr(at + 1, next == npos ? npos : next - at - 1);
         at = next;
 
         const std::size_t slash = piece.find('/');
@@ -139,8 +137,7 @@ bool XmlDocument::ParseBytes(std::string_view bytes)
         const std::size_t blank = piece.find(' ');
         // The first "/" stands right before the last ">" (with no "/" at all,
         // a piece that starts with ">" counts too).
-        const bool emptyElement =
-            close != npos && (slash == npos ? close == 0 : slash + 1 == close);
+        const bool emptyElement = close != npos && (slash == npos ? close == 0 : slash + 1 == close);
 
         XmlNode node;
         node.index = static_cast<int>(nodes_.size()) + 1;
@@ -174,16 +171,15 @@ bool XmlDocument::ParseBytes(std::string_view bytes)
     return !nodes_.empty();
 }
 
-int XmlDocument::ParseAttributes(std::string_view piece, int first, int last,
-                                 std::vector<XmlAttribute>& attributes)
+int XmlDocument::ParseAttributes(std::string_view piece, int first, int last, std::vector<XmlAttribute>& attributes)
 {
     attributes.clear();
     const long long from = std::max(first, 1);
     const long long to = std::min<long long>(last, static_cast<long long>(piece.size()));
     if (from > to)
         return 0;
-    const std::string_view text = piece.substr(static_cast<std::size_t>(from - 1),
-                                               static_cast<std::size_t>(to - from + 1));
+    const std::string_view text =
+        piece.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
     std::size_t position = 0;
     for (;;) {
         const std::size_t equals = text.find("=\"", position);
@@ -195,8 +191,7 @@ int XmlDocument::ParseAttributes(std::string_view piece, int first, int last,
         std::string_view name = text.substr(position, equals - position);
         while (!name.empty() && IsBlank(name.front()))
             name.remove_prefix(1);
-        attributes.push_back({std::string(name),
-                              std::string(text.substr(equals + 2, closingQuote - equals - 2))});
+        attributes.push_back({std::string(name), std::string(text.substr(equals + 2, closingQuote - equals - 2))});
         position = closingQuote + 1;
     }
     return static_cast<int>(attributes.size());
@@ -222,7 +217,7 @@ int XmlDocument::ResolvePath(std::string_view path) const
 {
     std::vector<std::string> steps = SplitText(path, "/");
     if (steps.back().empty())
-        steps.pop_back();    // a "/" at the very end adds no step; "" has none
+        steps.pop_back();  // a "/" at the very end adds no step; "" has none
     int current = 0;
     for (const std::string& step : steps) {
         current = ResolveStep(current, step);
@@ -320,7 +315,7 @@ bool XmlDocument::GetAttribute(std::string_view path, std::string_view selector,
         return true;
     }
     const auto found = std::find_if(node->attributes.begin(), node->attributes.end(),
-                                    [selector](const XmlAttribute& a) { return a.name == selector; });
+        [selector](const XmlAttribute& a) { return a.name == selector; });
     if (found == node->attributes.end())
         return false;
     value = found->value;
@@ -361,9 +356,8 @@ bool XmlDocument::GetNode(int index, XmlNode& node) const
 
 int XmlDocument::NodeCount() const { return static_cast<int>(nodes_.size()); }
 
-std::string XmlDocument::ToText(std::optional<std::string_view> encoding,
-                                std::optional<std::string_view> lineBreak,
-                                std::optional<std::string_view> indentUnit) const
+std::string XmlDocument::ToText(std::optional<std::string_view> encoding, std::optional<std::string_view> lineBreak,
+    std::optional<std::string_view> indentUnit) const
 {
     if (nodes_.empty())
         return {};
@@ -380,8 +374,8 @@ std::string XmlDocument::ToText(std::optional<std::string_view> encoding,
     return output;
 }
 
-void XmlDocument::WriteNode(int index, std::string& output, std::string_view lineBreak,
-                            std::string_view indentUnit, int& depth) const
+void XmlDocument::WriteNode(
+    int index, std::string& output, std::string_view lineBreak, std::string_view indentUnit, int& depth) const
 {
     if (!IsNodeIndex(index))
         return;
@@ -442,7 +436,7 @@ void XmlDocument::WriteNode(int index, std::string& output, std::string_view lin
         output += '>';
         openElements.pop_back();
         if (!openElements.empty())
-            output += lineBreak;    // the break after a child
+            output += lineBreak;  // the break after a child
     }
 }
 

@@ -25,10 +25,10 @@ struct XmlAttribute {
 struct XmlNode {
     int index = 0;
     std::string name;
-    std::string text;    // the bytes after the start tag up to the next "<"
+    std::string text;  // the bytes after the start tag up to the next "<"
     std::vector<XmlAttribute> attributes;
     int parent = 0;
-    std::vector<int> children;    // indices, in document order
+    std::vector<int> children;  // indices, in document order
 
     int AttributeCount() const { return static_cast<int>(attributes.size()); }
     int ChildCount() const { return static_cast<int>(children.size()); }
@@ -57,13 +57,13 @@ public:
     static constexpr std::size_t kDefaultMaxNodes = 50'000;
 
     // Codes of ResolveStep when a step names no node.
-    static constexpr int kNoNode = 0;            // a first step that is not the root,
-                                                 // an empty document, or no such current node
-    static constexpr int kNoChildren = -1;       // the current node is a leaf
-    static constexpr int kPositionTooSmall = -2; // "@n" with n below 1
-    static constexpr int kPositionTooLarge = -3; // "@n" with n above the child count
-    static constexpr int kNotAChild = -4;        // "#n" names no child of the current node
-    static constexpr int kNameNotFound = -5;     // no child has that name
+    static constexpr int kNoNode = 0;  // a first step that is not the root,
+                                       // an empty document, or no such current node
+    static constexpr int kNoChildren = -1;  // the current node is a leaf
+    static constexpr int kPositionTooSmall = -2;  // "@n" with n below 1
+    static constexpr int kPositionTooLarge = -3;  // "@n" with n above the child count
+    static constexpr int kNotAChild = -4;  // "#n" names no child of the current node
+    static constexpr int kNameNotFound = -5;  // no child has that name
 
     XmlDocument() = default;
 
@@ -80,10 +80,9 @@ public:
 
     // Writes ToText() to fileName, replacing the file atomically. False for an
     // empty document or when the file cannot be written.
-    bool SaveToFile(const std::string& fileName,
-                    std::optional<std::string_view> encoding = std::nullopt,
-                    std::optional<std::string_view> lineBreak = std::nullopt,
-                    std::optional<std::string_view> indentUnit = std::nullopt) const;
+    bool SaveToFile(const std::string& fileName, std::optional<std::string_view> encoding = std::nullopt,
+        std::optional<std::string_view> lineBreak = std::nullopt,
+        std::optional<std::string_view> indentUnit = std::nullopt) const;
 
     // Load step 1: removes CR LF pairs and tabs, keeps the declaration
     // ("<?" through "?>") and drops everything before the first "<" after it.
@@ -97,8 +96,7 @@ public:
     // Reads the name="value" pairs in bytes first..last (1-based, inclusive)
     // of a tag piece into attributes, replacing its contents; returns their
     // number.
-    static int ParseAttributes(std::string_view piece, int first, int last,
-                               std::vector<XmlAttribute>& attributes);
+    static int ParseAttributes(std::string_view piece, int first, int last, std::vector<XmlAttribute>& attributes);
 
     // Copies of the children of node index, in document order, into nodes
     // (emptied first); returns their number.
@@ -139,13 +137,13 @@ public:
     // document. Nothing is escaped or converted; encoding only labels the
     // header.
     std::string ToText(std::optional<std::string_view> encoding = std::nullopt,
-                       std::optional<std::string_view> lineBreak = std::nullopt,
-                       std::optional<std::string_view> indentUnit = std::nullopt) const;
+        std::optional<std::string_view> lineBreak = std::nullopt,
+        std::optional<std::string_view> indentUnit = std::nullopt) const;
 
     // Appends node index and everything under it to output, indented by
     // depth units; depth is back at its starting value afterwards.
-    void WriteNode(int index, std::string& output, std::string_view lineBreak,
-                   std::string_view indentUnit, int& depth) const;
+    void WriteNode(
+        int index, std::string& output, std::string_view lineBreak, std::string_view indentUnit, int& depth) const;
 
 private:
     bool IsNodeIndex(int index) const;

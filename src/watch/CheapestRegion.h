@@ -10,7 +10,7 @@
 namespace pricorne {
 
 struct RegionYuan {
-    int region;   // 1 to 18
+    int region;  // 1 to 18
     double yuan;  // rounded to two places
 };
 

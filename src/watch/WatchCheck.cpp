@@ -1,8 +1,8 @@
 #include "watch/WatchCheck.h"
 
+#include "core/PriceCache.h"
 #include "history/PriceStore.h"
 #include "history/UtcTime.h"
-#include "core/PriceCache.h"
 #include "prices/PriceQuery.h"
 #include "support/HttpBatch.h"
 #include "support/TextHelpers.h"
@@ -13,15 +13,17 @@
 
 namespace pricorne {
 
-WatchCheck::WatchCheck(PriceStore& store, std::string storeApiHost, const RatesInForce& ratesInForce,
-                       const RateBook& rates)
-    : store_(store), watchlist_(store), storeApiHost_(std::move(storeApiHost)), ratesInForce_(ratesInForce),
+WatchCheck::WatchCheck(
+    PriceStore& store, std::string storeApiHost, const RatesInForce& ratesInForce, const RateBook& rates)
+    : store_(store),
+      watchlist_(store),
+      storeApiHost_(std::move(storeApiHost)),
+      ratesInForce_(ratesInForce),
       rates_(rates)
-{
-}
+{ }
 
 bool WatchCheck::Run(const std::function<void(const CheckOutcome&)>& onOutcome,
-                     const std::function<void(const WatchedGame&)>& onUnanswered, std::string& error)
+    const std::function<void(const WatchedGame&)>& onUnanswered, std::string& error)
 {
     std::vector<WatchedGame> games;
     if (!watchlist_.List(games, error))
@@ -29,7 +31,7 @@ bool WatchCheck::Run(const std::function<void(const CheckOutcome&)>& onOutcome,
     std::vector<std::vector<WatchedGame>> batches;
     for (std::size_t first = 0; first < games.size(); first += kOffersPerQuery)
         batches.emplace_back(games.begin() + static_cast<std::ptrdiff_t>(first),
-                             games.begin() + static_cast<std::ptrdiff_t>(std::min(first + kOffersPerQuery, games.size())));
+            games.begin() + static_cast<std::ptrdiff_t>(std::min(first + kOffersPerQuery, games.size())));
     // The queries run together, one thread each, every one of them joined
     // before Run returns (a future of std::async waits for its thread); their
     // answers are stored one query at a time, in order.
@@ -54,8 +56,8 @@ bool WatchCheck::Run(const std::function<void(const CheckOutcome&)>& onOutcome,
 }
 
 bool WatchCheck::StoreBatch(const std::vector<WatchedGame>& games, const BatchAnswers& answered,
-                            const std::function<void(const CheckOutcome&)>& onOutcome,
-                            const std::function<void(const WatchedGame&)>& onUnanswered, std::string& error)
+    const std::function<void(const CheckOutcome&)>& onOutcome,
+    const std::function<void(const WatchedGame&)>& onUnanswered, std::string& error)
 {
     const QueryAnswers& answers = answered.answers;
     if (!answers.AnyRegionAnswered()) {

@@ -9,11 +9,11 @@
 #include <functional>
 #include <string>
 
-#include "history/PriceHistoryTypes.h"
 #include "core/PriceCache.h"
 #include "core/RateBook.h"
-#include "prices/PriceQuery.h"
 #include "core/RegionTable.h"
+#include "history/PriceHistoryTypes.h"
+#include "prices/PriceQuery.h"
 #include "watch/Watchlist.h"
 
 namespace pricorne {
@@ -27,8 +27,7 @@ public:
 
     // `rates` convert the answers (a region without one takes no part);
     // `ratesInForce` is what the price store records with the answers.
-    WatchCheck(PriceStore& store, std::string storeApiHost, const RatesInForce& ratesInForce,
-               const RateBook& rates);
+    WatchCheck(PriceStore& store, std::string storeApiHost, const RatesInForce& ratesInForce, const RateBook& rates);
 
     // Checks every watched game; `onOutcome` hears each game once its
     // query's results are stored, in the order of the watchlist. A query that
@@ -36,7 +35,7 @@ public:
     // check, and `onUnanswered` hears it instead. False with the reason when
     // the price store could not be read or written.
     bool Run(const std::function<void(const CheckOutcome&)>& onOutcome,
-             const std::function<void(const WatchedGame&)>& onUnanswered, std::string& error);
+        const std::function<void(const WatchedGame&)>& onUnanswered, std::string& error);
 
 private:
     // What one query of at most 300 offers was answered.
@@ -48,8 +47,8 @@ private:
     // Records one query's answers in the price store, then decides and
     // stores each of its games' checks.
     bool StoreBatch(const std::vector<WatchedGame>& games, const BatchAnswers& answered,
-                    const std::function<void(const CheckOutcome&)>& onOutcome,
-                    const std::function<void(const WatchedGame&)>& onUnanswered, std::string& error);
+        const std::function<void(const CheckOutcome&)>& onOutcome,
+        const std::function<void(const WatchedGame&)>& onUnanswered, std::string& error);
 
     PriceStore& store_;
     Watchlist watchlist_;

@@ -34,7 +34,7 @@ SqliteStatement& BindOptional(SqliteStatement& statement, int index, const std::
 
 }  // namespace
 
-Watchlist::Watchlist(PriceStore& store) : store_(store) {}
+Watchlist::Watchlist(PriceStore& store) : store_(store) { }
 
 bool Watchlist::Fail(std::string& error)
 {
@@ -55,19 +55,19 @@ std::string Watchlist::KnownName(const std::string& offerId)
     return latest ? latest->name : std::string();
 }
 
-bool Watchlist::Add(const std::string& offerId, double target, const std::string& name,
-                    const std::string& storePath, std::string& error)
+bool Watchlist::Add(const std::string& offerId, double target, const std::string& name, const std::string& storePath,
+    std::string& error)
 {
     SqliteDatabase& db = store_.Database();
     const std::string knownName = name.empty() ? KnownName(offerId) : name;
     SqliteTransaction transaction(db);
-    SqliteStatement upsert = db.Prepare(
-        "INSERT INTO watched_game(offer_id, name, target, store_path) VALUES(?1, ?2, ?3, ?4) "
-        "ON CONFLICT(offer_id) DO UPDATE SET "
-        "  name = CASE WHEN ?2 <> '' THEN ?2 ELSE name END, "
-        "  store_path = CASE WHEN ?4 <> '' THEN ?4 ELSE store_path END, "
-        "  reported = CASE WHEN target <> ?3 THEN NULL ELSE reported END, "
-        "  target = ?3");
+    SqliteStatement upsert =
+        db.Prepare("INSERT INTO watched_game(offer_id, name, target, store_path) VALUES(?1, ?2, ?3, ?4) "
+                   "ON CONFLICT(offer_id) DO UPDATE SET "
+                   "  name = CASE WHEN ?2 <> '' THEN ?2 ELSE name END, "
+                   "  store_path = CASE WHEN ?4 <> '' THEN ?4 ELSE store_path END, "
+                   "  reported = CASE WHEN target <> ?3 THEN NULL ELSE reported END, "
+                   "  target = ?3");
     if (!transaction.IsActive() || !upsert.IsValid())
         return Fail(error);
     upsert.Bind(1, offerId).Bind(2, knownName).Bind(3, target).Bind(4, storePath);
@@ -103,7 +103,7 @@ bool Watchlist::List(std::vector<WatchedGame>& games, std::string& error)
 }
 
 bool Watchlist::RecordChecks(const std::vector<GameCheck>& checks, std::int64_t checkedAt,
-                             std::vector<CheckOutcome>& outcomes, std::string& error)
+    std::vector<CheckOutcome>& outcomes, std::string& error)
 {
     SqliteDatabase& db = store_.Database();
     // Names are looked up before the write lock is taken, so that the lock
@@ -114,11 +114,11 @@ bool Watchlist::RecordChecks(const std::vector<GameCheck>& checks, std::int64_t 
         names.push_back(KnownName(check.offerId));
 
     SqliteTransaction transaction(db);
-    SqliteStatement select = db.Prepare(
-        (std::string("SELECT ") + kGameColumns + " FROM watched_game WHERE offer_id = ?1").c_str());
-    SqliteStatement update = db.Prepare(
-        "UPDATE watched_game SET reported = ?2, checked_at = ?3, cheapest_region = ?4, cheapest_yuan = ?5, "
-        "name = CASE WHEN name = '' THEN ?6 ELSE name END WHERE offer_id = ?1");
+    SqliteStatement select =
+        db.Prepare((std::string("SELECT ") + kGameColumns + " FROM watched_game WHERE offer_id = ?1").c_str());
+    SqliteStatement update =
+        db.Prepare("UPDATE watched_game SET reported = ?2, checked_at = ?3, cheapest_region = ?4, cheapest_yuan = ?5, "
+                   "name = CASE WHEN name = '' THEN ?6 ELSE name END WHERE offer_id = ?1");
     if (!transaction.IsActive() || !select.IsValid() || !update.IsValid())
         return Fail(error);
     std::vector<CheckOutcome> decided;

@@ -19,14 +19,14 @@ class PriceStore;
 
 struct WatchedGame {
     std::string offerId;
-    std::string name;       // program text; empty until known
-    double target = 0;      // yuan
+    std::string name;  // program text; empty until known
+    double target = 0;  // yuan
     std::string storePath;  // the offer's store path ("/..."); empty when unknown
     // The figure of the hit last reported, while the price stays at or below
     // the target.
     std::optional<double> reported;
-    std::int64_t checkedAt = 0;            // seconds since 1970 UTC; 0 before the first check
-    std::optional<RegionYuan> cheapest;    // what the last check found
+    std::int64_t checkedAt = 0;  // seconds since 1970 UTC; 0 before the first check
+    std::optional<RegionYuan> cheapest;  // what the last check found
 };
 
 // What one check of a game found.
@@ -52,7 +52,7 @@ public:
     // saw for the offer unless `name` gives one; `storePath` is kept when
     // not empty.
     bool Add(const std::string& offerId, double target, const std::string& name, const std::string& storePath,
-             std::string& error);
+        std::string& error);
     // Stops watching `offerId`; `removed` says whether it was watched.
     bool Remove(const std::string& offerId, bool& removed, std::string& error);
     // Every watched game, ordered by offer id.
@@ -62,8 +62,8 @@ public:
     // for each game still watched whether it is a hit (once per drop); games
     // removed meanwhile are left out of `outcomes`. An empty name is filled
     // from the price store.
-    bool RecordChecks(const std::vector<GameCheck>& checks, std::int64_t checkedAt,
-                      std::vector<CheckOutcome>& outcomes, std::string& error);
+    bool RecordChecks(const std::vector<GameCheck>& checks, std::int64_t checkedAt, std::vector<CheckOutcome>& outcomes,
+        std::string& error);
 
 private:
     std::string KnownName(const std::string& offerId);

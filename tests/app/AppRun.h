@@ -26,8 +26,7 @@ namespace pricorne::testing {
 // running test; the folder is removed at the end.
 class StoreEnvironment {
 public:
-    explicit StoreEnvironment(const testkit::DevStoreProcess& store)
-        : folder_("pricorne-app")
+    explicit StoreEnvironment(const testkit::DevStoreProcess& store) : folder_("pricorne-app")
     {
         store.PointProgramHere(folder_.Path().string());
     }

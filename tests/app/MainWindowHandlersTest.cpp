@@ -3,8 +3,8 @@
 
 #include "app/RegionLanguageChooser.h"
 #include "app/UpdateNotice.h"
-#include "platform/ControlNames.h"
 #include "core/RegionTable.h"
+#include "platform/ControlNames.h"
 #include "support/TextEncoding.h"
 
 #include <gtest/gtest.h>
@@ -40,14 +40,14 @@ TEST(ChooserTest, EachWayOfClosingTheChooserReachesItsFeed)
     };
     const Case cases[] = {
         {{"", ChooserScript::Ending::TraditionalChineseButton}, GBK("繁中"), GBK("台湾"), "TW",
-         "/supercat/TW/zh_TW/supercat-PCWIN_MAC-TW-zh_TW.json.gz"},
+            "/supercat/TW/zh_TW/supercat-PCWIN_MAC-TW-zh_TW.json.gz"},
         {{GBK("加拿大"), ChooserScript::Ending::EnglishButton}, GBK("英文"), GBK("加拿大"), "CA",
-         "/supercat/CA/en_CA/supercat-PCWIN_MAC-CA-en_CA.json.gz"},
+            "/supercat/CA/en_CA/supercat-PCWIN_MAC-CA-en_CA.json.gz"},
         // The close box leaves the language empty (the English feed) but takes the region.
         {{GBK("日本"), ChooserScript::Ending::CloseBox}, "", GBK("日本"), "JP",
-         "/supercat/JP/en_JP/supercat-PCWIN_MAC-JP-en_JP.json.gz"},
+            "/supercat/JP/en_JP/supercat-PCWIN_MAC-JP-en_JP.json.gz"},
         {{GBK("南非"), ChooserScript::Ending::TraditionalChineseButton}, GBK("繁中"), GBK("南非"), "ZA",
-         "/supercat/ZA/zh_TW/supercat-PCWIN_MAC-ZA-zh_TW.json.gz"},
+            "/supercat/ZA/zh_TW/supercat-PCWIN_MAC-ZA-zh_TW.json.gz"},
     };
     DevStoreProcess store({"--offers", "20"});
     ASSERT_TRUE(store.IsRunning());
@@ -243,8 +243,8 @@ TEST_F(LoadedRunTest, AboutOpensTheMakersHomePage)
     AppRun run;
     ASSERT_TRUE(run.StartAndLoad());
     ASSERT_TRUE(run.platform.ClickButton(mainwindow::kAboutButton));
-    EXPECT_EQ(run.platform.Desktop().OpenedWebPages(),
-              std::vector<std::string>{"https://" + store_->HttpsHost() + "/"});
+    EXPECT_EQ(
+        run.platform.Desktop().OpenedWebPages(), std::vector<std::string>{"https://" + store_->HttpsHost() + "/"});
 }
 
 TEST_F(LoadedRunTest, ViewStorePageOpensTheFirstSelectedRowsPage)
@@ -264,13 +264,12 @@ TEST_F(LoadedRunTest, ViewStorePageOpensTheFirstSelectedRowsPage)
     list.SelectRow(1);
     ASSERT_TRUE(run.platform.ChooseListMenuItem(viewItem));
     ASSERT_FALSE(list.Cell(1, 4).empty());
-    EXPECT_EQ(run.platform.Desktop().OpenedWebPages(),
-              (std::vector<std::string>{storeRoot, storeRoot + list.Cell(1, 4)}));
+    EXPECT_EQ(
+        run.platform.Desktop().OpenedWebPages(), (std::vector<std::string>{storeRoot, storeRoot + list.Cell(1, 4)}));
     ASSERT_FALSE(run.platform.Dialogs().Menus().empty());
     EXPECT_EQ(run.platform.Dialogs().Menus().back(),
-              (std::vector<std::string>{GBK("查询选中游戏的价格"), GBK("输入网址查询"), GBK("价格历史"),
-                                        GBK("导出选中游戏的价格..."), "-", viewItem, "-", GBK("关注此游戏..."),
-                                        GBK("关注列表")}));
+        (std::vector<std::string>{GBK("查询选中游戏的价格"), GBK("输入网址查询"), GBK("价格历史"),
+            GBK("导出选中游戏的价格..."), "-", viewItem, "-", GBK("关注此游戏..."), GBK("关注列表")}));
 }
 
 TEST_F(LoadedRunTest, TheMenuAndTheRateButtonReachThePriceQueryTheLookupAndTheRateFetch)
@@ -279,7 +278,8 @@ TEST_F(LoadedRunTest, TheMenuAndTheRateButtonReachThePriceQueryTheLookupAndTheRa
     StoreEnvironment environment(*store_);
     AppRun run;
     bool finished = false;
-    run.handlers.SetWorkFinishedHandler([&run, &finished] { run.platform.Gui().Invoke([&finished] { finished = true; }); });
+    run.handlers.SetWorkFinishedHandler(
+        [&run, &finished] { run.platform.Gui().Invoke([&finished] { finished = true; }); });
     ASSERT_TRUE(run.StartAndLoad());
     run.platform.List().SelectRow(0);
 

@@ -133,12 +133,12 @@ TEST(OnSaleBesideFeed, TheFeedIsAskedForWhileTheScanWaitsForItsFirstPage)
     StoreEnvironment environment(*store);
     devstore::CatalogueOptions local;
     local.offers = 4;
-    ASSERT_TRUE(ReplaceFileBytes((environment.DataFolder() / "origin_data.json").string(),
-                                 devstore::GenerateCatalogueJson(local)));
+    ASSERT_TRUE(ReplaceFileBytes(
+        (environment.DataFolder() / "origin_data.json").string(), devstore::GenerateCatalogueJson(local)));
     AppRun run;
     ASSERT_TRUE(run.platform.OpenMainWindow(run.handlers));
-    ASSERT_TRUE(RunUntilSeen(run, [&] { return !store->ReadLog("/supercat/").empty(); },
-                             HttpRequest::kSmallAnswerDeadlineMs / 2));
+    ASSERT_TRUE(RunUntilSeen(
+        run, [&] { return !store->ReadLog("/supercat/").empty(); }, HttpRequest::kSmallAnswerDeadlineMs / 2));
     EXPECT_LE(store->ReadLog("/xsearch/").size(), 1u);
     EXPECT_FALSE(run.handlers.CatalogueListed());
 

@@ -6,9 +6,9 @@
 #include "AppRun.h"
 #include "ExportFileReader.h"
 
+#include "core/RegionTable.h"
 #include "platform/ControlNames.h"
 #include "prices/PriceCellText.h"
-#include "core/RegionTable.h"
 #include "support/FileBytes.h"
 #include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
@@ -27,7 +27,8 @@ TEST(PriceMemoryMenu, HistoryOfTheCurrentGameAndExportOfTheSelectedRows)
     StoreEnvironment environment(store);
     AppRun run;
     bool finished = false;
-    run.handlers.SetWorkFinishedHandler([&run, &finished] { run.platform.Gui().Invoke([&finished] { finished = true; }); });
+    run.handlers.SetWorkFinishedHandler(
+        [&run, &finished] { run.platform.Gui().Invoke([&finished] { finished = true; }); });
     ASSERT_TRUE(run.StartAndLoad());
     for (const Region& region : RegionTable())
         run.platform.MainWindow().SetText(region.rateBox, "2");

@@ -34,7 +34,7 @@ TEST(ProgramTest, CreateGlobalsStartsAnEmptyRun)
     EXPECT_TRUE(globals->catalogue.OnSalePaths.empty());
     EXPECT_EQ(globals->catalogue.BaseGameCount + globals->catalogue.DlcCount + globals->catalogue.BundleCount +
                   globals->catalogue.InGamePurchaseCount + globals->catalogue.SubscriptionCount,
-              0);
+        0);
     EXPECT_TRUE(globals->catalogue.FreeGames.empty());
 }
 

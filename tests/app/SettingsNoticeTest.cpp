@@ -27,9 +27,9 @@ TEST(SettingsNoticeTest, OneBoxListsTheLinesLeftOutAndNoneWhenThereAreNone)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, GBK("提示"));
     EXPECT_EQ(AnsiToUtf8(shown[0].text),
-              "设置文件中以下内容无法读取，已略过：\r\n"
-              "/home/用户/.config/pricorne/pricorne.conf: not a regular file; it is ignored\r\n"
-              "/home/用户/.config/pricorne/pricorne.conf:7: unknown section [x]");
+        "设置文件中以下内容无法读取，已略过：\r\n"
+        "/home/用户/.config/pricorne/pricorne.conf: not a regular file; it is ignored\r\n"
+        "/home/用户/.config/pricorne/pricorne.conf:7: unknown section [x]");
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "FailureLogCapture.h"
 #include "MessageTitles.h"
 #include "catalogue/OfferParser.h"
-#include "platform/ControlNames.h"
 #include "core/RegionTable.h"
+#include "platform/ControlNames.h"
 #include "support/FileBytes.h"
 #include "support/GzipCodec.h"
 #include "support/HttpRequest.h"
@@ -54,8 +54,8 @@ protected:
     CatalogueLoader Loader(CatalogueHarness& harness, CatalogueHooks hooks)
     {
         endpoints_ = std::make_unique<StoreEndpoints>(store_->HttpsHost());
-        return CatalogueLoader(harness.Interfaces(), *endpoints_, gzip_, harness.State(), std::move(hooks),
-                               testkit::kTitleWithVersion);
+        return CatalogueLoader(
+            harness.Interfaces(), *endpoints_, gzip_, harness.State(), std::move(hooks), testkit::kTitleWithVersion);
     }
 
     // LoadCatalogue on the GUI thread, for the language and chooser region.
@@ -92,7 +92,7 @@ protected:
 };
 
 struct ChooserCase {
-    std::string language;    // GBK, as the chooser leaves it
+    std::string language;  // GBK, as the chooser leaves it
     std::string regionName;  // GBK chooser item
     std::string feedPath;
 };
@@ -206,11 +206,11 @@ TEST_F(CatalogueDownload, APlantedLocalCatalogueIsNotRead)
         {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }, "not a regular file"},
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
         {"a sparse file past the cap",
-         [&] {
-             ASSERT_TRUE(ReplaceFileBytes(file, CatalogueJson({OfferFixture{}})));
-             ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(gzip_.InflateLimit()) + 1), 0);
-         },
-         "larger than " + std::to_string(gzip_.InflateLimit()) + " bytes"},
+            [&] {
+                ASSERT_TRUE(ReplaceFileBytes(file, CatalogueJson({OfferFixture{}})));
+                ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(gzip_.InflateLimit()) + 1), 0);
+            },
+            "larger than " + std::to_string(gzip_.InflateLimit()) + " bytes"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(file);
@@ -220,13 +220,12 @@ TEST_F(CatalogueDownload, APlantedLocalCatalogueIsNotRead)
         harness.State().CatalogueRegion = "TW";
         Loader(harness, harness.RecordingHooks()).LoadCatalogue();
         EXPECT_EQ(testkit::MessageTitles(harness.Headless().Dialogs()),
-                  (std::vector<std::string>{GBK("提示"), GBK("发生错误")}))
+            (std::vector<std::string>{GBK("提示"), GBK("发生错误")}))
             << c.what;
         EXPECT_EQ(harness.Calls(), (std::vector<std::string>{"loadRates", "endProgram (0)"})) << c.what;
         const std::vector<std::string> entries = log.Entries();
-        const bool said = std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) {
-            return entry == "local catalogue -: other: " + file + ": " + c.reason;
-        });
+        const bool said = std::any_of(entries.begin(), entries.end(),
+            [&](const std::string& entry) { return entry == "local catalogue -: other: " + file + ": " + c.reason; });
         EXPECT_TRUE(said) << c.what << ": " << ::testing::PrintToString(entries);
     }
 }
@@ -260,7 +259,7 @@ TEST_F(CatalogueDownload, BrokenFeedsEndInAListOrAMessage)
         const StoreEndpoints endpoints(store.HttpsHost());
         harness.State().CatalogueRegion = "TW";
         CatalogueLoader(harness.Interfaces(), endpoints, gzip_, harness.State(), harness.RecordingHooks(),
-                        testkit::kTitleWithVersion)
+            testkit::kTitleWithVersion)
             .LoadCatalogue();
         EXPECT_EQ(testkit::MessageTitles(harness.Headless().Dialogs()), c.titles) << c.name;
         EXPECT_EQ(harness.Calls(), c.calls) << c.name;
@@ -292,7 +291,7 @@ TEST_F(CatalogueDownload, OverASlowLinkTheFeedIsReadAsItArrives)
         endpoints_ = std::make_unique<StoreEndpoints>(store.HttpsHost());
         harness.State().CatalogueRegion = "TW";
         CatalogueLoader(harness.Interfaces(), *endpoints_, gzip_, harness.State(), harness.RecordingHooks(),
-                        testkit::kTitleWithVersion)
+            testkit::kTitleWithVersion)
             .LoadCatalogue();
         EXPECT_EQ(testkit::MessageTitles(harness.Headless().Dialogs()), c.titles) << c.name;
         if (!c.listed) {
@@ -302,8 +301,8 @@ TEST_F(CatalogueDownload, OverASlowLinkTheFeedIsReadAsItArrives)
         }
         CatalogueHarness direct;
         ParseFeedDirectly(endpoints_->FeedAddress("", "TW"), direct);
-        EXPECT_EQ(harness.Calls(), (std::vector<std::string>{
-                                       "loadRates", "sortByDiscount (" + std::to_string(direct.Headless().List().RowCount()) + ")"}))
+        EXPECT_EQ(harness.Calls(), (std::vector<std::string>{"loadRates",
+                                       "sortByDiscount (" + std::to_string(direct.Headless().List().RowCount()) + ")"}))
             << c.name;
         for (int column = 0; column < GameList::kColumnCount; ++column)
             EXPECT_EQ(harness.Column(column), direct.Column(column)) << c.name << ", column " << column;

@@ -2,8 +2,8 @@
 
 #include "CatalogueHarness.h"
 #include "DevStoreProcess.h"
-#include "MessageTitles.h"
 #include "FailureLogCapture.h"
+#include "MessageTitles.h"
 #include "catalogue/CatalogueLoader.h"
 #include "support/FileBytes.h"
 #include "support/GzipCodec.h"
@@ -29,7 +29,8 @@ constexpr const char* kAddress = "https://127.0.0.1:1/supercat/TW/en_TW/supercat
 
 CachedFeed SampleFeed(std::string etag = "\"1234-99\"", std::string lastModified = "Sun, 13 Dec 2026 07:00:00 GMT")
 {
-    return {kAddress, std::move(etag), std::move(lastModified), 1797145200, std::string("\x1f\x8b gzip \0 bytes\n\n", 18)};
+    return {
+        kAddress, std::move(etag), std::move(lastModified), 1797145200, std::string("\x1f\x8b gzip \0 bytes\n\n", 18)};
 }
 
 void ExpectSameFeed(const CachedFeed& actual, const CachedFeed& expected, const std::string& what)
@@ -142,7 +143,7 @@ protected:
         harness.State().CatalogueLanguage = GBK("英文");
         harness.State().CatalogueRegion = "TW";
         CatalogueLoader(harness.Interfaces(), *endpoints_, gzip_, harness.State(), harness.RecordingHooks(),
-                        testkit::kTitleWithVersion)
+            testkit::kTitleWithVersion)
             .LoadCatalogue();
     }
 
@@ -199,9 +200,9 @@ TEST_F(CachedDownload, AnUnchangedFeedIsListedFromTheCache)
 struct ChangedCase {
     const char* name;
     std::vector<std::string> storeArgs;
-    std::string etag;          // of the kept feed
+    std::string etag;  // of the kept feed
     std::string lastModified;  // of the kept feed
-    bool storeValidators;      // the store's answer carries them
+    bool storeValidators;  // the store's answer carries them
 };
 
 // A kept feed the store no longer has, or a store that does not answer
@@ -244,26 +245,26 @@ TEST_F(CachedDownload, AFailedDownloadFallsBackToTheCacheBeforeTheLocalFile)
     const FallbackCase cases[] = {
         {"whole", nullptr, true},
         {"torn",
-         [](const std::string& file) {
-             std::string bytes;
-             ASSERT_TRUE(ReadFileBytes(file, bytes));
-             ASSERT_TRUE(ReplaceFileBytes(file, bytes.substr(0, bytes.size() - 10)));
-         },
-         false},
+            [](const std::string& file) {
+                std::string bytes;
+                ASSERT_TRUE(ReadFileBytes(file, bytes));
+                ASSERT_TRUE(ReplaceFileBytes(file, bytes.substr(0, bytes.size() - 10)));
+            },
+            false},
         {"edited by hand",
-         [](const std::string& file) {
-             std::string bytes;
-             ASSERT_TRUE(ReadFileBytes(file, bytes));
-             bytes.replace(bytes.find("stored "), 8, "stored 9");
-             ASSERT_TRUE(ReplaceFileBytes(file, bytes));
-         },
-         false},
+            [](const std::string& file) {
+                std::string bytes;
+                ASSERT_TRUE(ReadFileBytes(file, bytes));
+                bytes.replace(bytes.find("stored "), 8, "stored 9");
+                ASSERT_TRUE(ReplaceFileBytes(file, bytes));
+            },
+            false},
         {"a folder in its place",
-         [](const std::string& file) {
-             std::filesystem::remove(file);
-             std::filesystem::create_directory(file);
-         },
-         false},
+            [](const std::string& file) {
+                std::filesystem::remove(file);
+                std::filesystem::create_directory(file);
+            },
+            false},
     };
     for (const FallbackCase& c : cases) {
         Start({"--fault", "/supercat/=503"});
@@ -280,9 +281,9 @@ TEST_F(CachedDownload, AFailedDownloadFallsBackToTheCacheBeforeTheLocalFile)
         const std::vector<ShownMessage> messages = harness.Headless().Dialogs().Messages();
         ASSERT_EQ(messages.size(), 1u) << c.name;
         EXPECT_EQ(messages[0].title, GBK("提示")) << c.name;
-        const std::string notice = c.cacheUsed
-                                       ? GBK("最新商店数据加载失败,将使用") + CachedFeedDate(like) + GBK("保存的商店数据")
-                                       : GBK("最新商店数据加载失败,将使用本地数据");
+        const std::string notice =
+            c.cacheUsed ? GBK("最新商店数据加载失败,将使用") + CachedFeedDate(like) + GBK("保存的商店数据")
+                        : GBK("最新商店数据加载失败,将使用本地数据");
         EXPECT_EQ(messages[0].text, notice) << c.name;
         EXPECT_EQ(harness.Column(0), std::vector<std::string>{c.cacheUsed ? "Cached.OFR.1" : "Local.OFR.1"}) << c.name;
         std::filesystem::remove_all(folder_.Path() + "/feed-cache");
@@ -303,7 +304,7 @@ TEST_F(CachedDownload, AFeedThatArrivesUnreadableFallsBackToTheCache)
         {"garbage", "/supercat/=garbage", "catalogue feed 127.0.0.1: bad gzip: the feed's "},
         {"cut short", "/supercat/=truncated", "catalogue feed 127.0.0.1: bad gzip: the feed's "},
         {"nested past any reader", "/supercat/=json-bomb",
-         "catalogue feed 127.0.0.1: other: the feed does not parse; the kept feed stands in for it"},
+            "catalogue feed 127.0.0.1: other: the feed does not parse; the kept feed stands in for it"},
     };
     for (const Case& c : cases) {
         Start({"--fault", c.fault});
@@ -312,15 +313,16 @@ TEST_F(CachedDownload, AFeedThatArrivesUnreadableFallsBackToTheCache)
         testkit::FailureLogCapture log;
         CatalogueHarness harness;
         Load(harness);
-        EXPECT_EQ(testkit::MessageTitles(harness.Headless().Dialogs()), std::vector<std::string>{GBK("提示")}) << c.name;
+        EXPECT_EQ(testkit::MessageTitles(harness.Headless().Dialogs()), std::vector<std::string>{GBK("提示")})
+            << c.name;
         const std::vector<ShownMessage> messages = harness.Headless().Dialogs().Messages();
         ASSERT_FALSE(messages.empty()) << c.name;
         EXPECT_EQ(messages[0].text, GBK("最新商店数据加载失败,将使用") + CachedFeedDate(like) + GBK("保存的商店数据"))
             << c.name;
         EXPECT_EQ(harness.Column(0), std::vector<std::string>{"Cached.OFR.1"}) << c.name;
         const std::vector<std::string> entries = log.Entries();
-        const bool said = std::any_of(entries.begin(), entries.end(),
-                                      [&](const std::string& entry) { return entry.starts_with(c.logged); });
+        const bool said = std::any_of(
+            entries.begin(), entries.end(), [&](const std::string& entry) { return entry.starts_with(c.logged); });
         EXPECT_TRUE(said) << c.name << ": " << ::testing::PrintToString(entries);
         const std::optional<CachedFeed> kept = Cache().Load(Address());
         ASSERT_TRUE(kept) << c.name;
@@ -332,8 +334,8 @@ TEST_F(CachedDownload, AFeedThatArrivesUnreadableFallsBackToTheCache)
 struct LoggedCase {
     const char* name;
     std::vector<std::string> storeArgs;
-    bool cacheBlocked;    // a file stands where the cache's folder goes
-    std::string logged;   // the start of the one line logged
+    bool cacheBlocked;  // a file stands where the cache's folder goes
+    std::string logged;  // the start of the one line logged
 };
 
 // A feed that cannot be kept, or that does not inflate, leaves its reason in
@@ -343,11 +345,12 @@ TEST_F(CachedDownload, AFeedNotKeptOrNotInflatedIsLoggedWithItsReason)
     const LoggedCase cases[] = {
         {"cache folder blocked", {}, true, "catalogue cache 127.0.0.1: other: "},
         {"feed of garbage", {"--fault", "/supercat/=garbage"}, false,
-         "catalogue feed 127.0.0.1: bad gzip: the feed's "},
+            "catalogue feed 127.0.0.1: bad gzip: the feed's "},
     };
     for (const LoggedCase& c : cases) {
         Start(c.storeArgs);
-        const std::filesystem::path cacheFolder = std::filesystem::path(folder_.Path()) / CatalogueFeedCache::kFolderName;
+        const std::filesystem::path cacheFolder =
+            std::filesystem::path(folder_.Path()) / CatalogueFeedCache::kFolderName;
         if (c.cacheBlocked) {
             ASSERT_TRUE(ReplaceFileBytes(cacheFolder.string(), "not a folder")) << c.name;
         }

@@ -29,8 +29,7 @@ CatalogueHarness::CatalogueHarness()
     : mainWindowLayout_(CaptionOnlyLayout("Pricorne Ver.")),
       chooserLayout_(CaptionOnlyLayout("")),
       platform_(mainWindowLayout_, chooserLayout_)
-{
-}
+{ }
 
 CatalogueHooks CatalogueHarness::RecordingHooks()
 {

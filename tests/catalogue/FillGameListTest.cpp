@@ -41,8 +41,8 @@ void Fill(CatalogueHarness& harness, const std::string& catalogue, const std::st
     harness.State().CatalogueText = catalogue;
     harness.State().OnSaleTotal = onSaleTotal;
     harness.Headless().MainWindow().SetEnabled(kWindow, false);
-    CatalogueLoader(harness.Interfaces(), endpoints, gzip, harness.State(), harness.RecordingHooks(),
-                    testkit::kTitleWithVersion)
+    CatalogueLoader(
+        harness.Interfaces(), endpoints, gzip, harness.State(), harness.RecordingHooks(), testkit::kTitleWithVersion)
         .FillGameList();
 }
 
@@ -50,13 +50,13 @@ TEST(FillGameList, SortsSummarisesAndEnablesTheWindow)
 {
     CatalogueHarness harness;
     Fill(harness,
-         CatalogueJson({Offer("A", "Base Game"), Offer("B", "Extra Content"), Offer("C", "Base Game"),
-                        Offer("D", "Subscription"), Offer("E", "Bundle"), Offer("F", "Fictional Currency"),
-                        Offer("G", "Extra Content"), Offer("H", "Virtual Currency")}),
-         "65");
+        CatalogueJson({Offer("A", "Base Game"), Offer("B", "Extra Content"), Offer("C", "Base Game"),
+            Offer("D", "Subscription"), Offer("E", "Bundle"), Offer("F", "Fictional Currency"),
+            Offer("G", "Extra Content"), Offer("H", "Virtual Currency")}),
+        "65");
     EXPECT_EQ(harness.Calls(), std::vector<std::string>{"sortByDiscount (8)"});
-    EXPECT_EQ(harness.Caption(), std::string(testkit::kTitleWithVersion) +
-                                     GBK("  -  游戏本体:2 DLC:2 同捆包:1 内购:1 订阅:1 正在打折:65"));
+    EXPECT_EQ(harness.Caption(),
+        std::string(testkit::kTitleWithVersion) + GBK("  -  游戏本体:2 DLC:2 同捆包:1 内购:1 订阅:1 正在打折:65"));
     EXPECT_TRUE(harness.Headless().MainWindow().IsEnabled(kWindow));
     EXPECT_EQ(harness.Headless().List().CurrentRow(), 0);
     EXPECT_TRUE(harness.Headless().Dialogs().Messages().empty());
@@ -70,8 +70,8 @@ TEST(FillGameList, AnEmptyListHasNoCurrentRowAndAnEmptyOnSaleTotalShowsNothing)
     Fill(harness, CatalogueJson({unlisted}), "");
     EXPECT_EQ(harness.Headless().List().RowCount(), 0);
     EXPECT_EQ(harness.Headless().List().CurrentRow(), -1);
-    EXPECT_EQ(harness.Caption(), std::string(testkit::kTitleWithVersion) +
-                                     GBK("  -  游戏本体:0 DLC:0 同捆包:0 内购:0 订阅:0 正在打折:"));
+    EXPECT_EQ(harness.Caption(),
+        std::string(testkit::kTitleWithVersion) + GBK("  -  游戏本体:0 DLC:0 同捆包:0 内购:0 订阅:0 正在打折:"));
     EXPECT_TRUE(harness.Headless().MainWindow().IsEnabled(kWindow));
 }
 
@@ -79,18 +79,18 @@ TEST(FillGameList, FreeOffersAreAnnouncedOnceInCatalogueOrder)
 {
     CatalogueHarness harness;
     Fill(harness,
-         CatalogueJson({FreeOffer("F1", "Dead Space", "Dead Space ROW"), Offer("A", "Base Game"),
-                        FreeOffer("F2", "模拟人生 &amp; 宠物", "Sims Pets")}),
-         "3");
+        CatalogueJson({FreeOffer("F1", "Dead Space", "Dead Space ROW"), Offer("A", "Base Game"),
+            FreeOffer("F2", "模拟人生 &amp; 宠物", "Sims Pets")}),
+        "3");
     const std::vector<ShownMessage> messages = harness.Headless().Dialogs().Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, GBK("本店招待 [限时免费]"));
-    EXPECT_EQ(messages[0].text,
-              GBK("当前本店招待游戏为:\r\n") + "\r\nDead Space (Dead Space ROW)\r\n" + GBK("模拟人生 & 宠物") +
-                  " (Sims Pets)" +
-                  GBK("\r\n\r\n可通过括号内ID判断入库区域\r\n\r\n=================================\r\n\r\n"
-                      "类型说明: \r\n\r\nD: 当账户订阅Origin Access会员时可享受额外10%折扣\r\n\r\n"
-                      "G: 该游戏可以以礼物方式购买\r\n\r\nS: 该游戏当前正在打折"));
+    EXPECT_EQ(
+        messages[0].text, GBK("当前本店招待游戏为:\r\n") + "\r\nDead Space (Dead Space ROW)\r\n" +
+                              GBK("模拟人生 & 宠物") + " (Sims Pets)" +
+                              GBK("\r\n\r\n可通过括号内ID判断入库区域\r\n\r\n=================================\r\n\r\n"
+                                  "类型说明: \r\n\r\nD: 当账户订阅Origin Access会员时可享受额外10%折扣\r\n\r\n"
+                                  "G: 该游戏可以以礼物方式购买\r\n\r\nS: 该游戏当前正在打折"));
     // The notice comes once the window is usable again.
     EXPECT_TRUE(harness.Headless().MainWindow().IsEnabled(kWindow));
 }

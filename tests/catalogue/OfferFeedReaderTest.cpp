@@ -88,7 +88,7 @@ TEST(OfferFeedReader, FieldsAsWritten)
     EXPECT_EQ(first.locales, "en_US,7,zh_TW");
     EXPECT_EQ(first.subType, "On the House");
     EXPECT_EQ(reader.Offers()[1].offerId, "");
-    EXPECT_EQ(reader.Offers()[2].releaseDate, "");   // the first platform is no object
+    EXPECT_EQ(reader.Offers()[2].releaseDate, "");  // the first platform is no object
 
     OfferFeedReader empty(&KeepAll);
     empty.Feed("{}");

@@ -51,25 +51,57 @@ TEST(OfferParser, WhichOffersAreListed)
         {"purchasability missing", {with("A", [](auto& o) { o.isPurchasable = ""; })}, {}},
         {"purchasable in lower case is not", {with("A", [](auto& o) { o.isPurchasable = "y"; })}, {}},
         {"ROW in the item name",
-         {with("A", [](auto& o) { o.isPurchasable = "N"; o.itemName = "FIFA 21 ROW Standard"; })}, {"A"}},
+            {with("A",
+                [](auto& o) {
+                    o.isPurchasable = "N";
+                    o.itemName = "FIFA 21 ROW Standard";
+                })},
+            {"A"}},
         {"ROW inside a word",
-         {with("A", [](auto& o) { o.isPurchasable = "N"; o.itemName = "THROWDOWN"; })}, {"A"}},
+            {with("A",
+                [](auto& o) {
+                    o.isPurchasable = "N";
+                    o.itemName = "THROWDOWN";
+                })},
+            {"A"}},
         {"row in lower case",
-         {with("A", [](auto& o) { o.isPurchasable = "N"; o.itemName = "Arrow Head"; })}, {}},
+            {with("A",
+                [](auto& o) {
+                    o.isPurchasable = "N";
+                    o.itemName = "Arrow Head";
+                })},
+            {}},
         {"free and not purchasable",
-         {with("A", [](auto& o) { o.isPurchasable = "N"; o.gameDistributionSubType = "On the House"; })}, {"A"}},
+            {with("A",
+                [](auto& o) {
+                    o.isPurchasable = "N";
+                    o.gameDistributionSubType = "On the House";
+                })},
+            {"A"}},
         {"trial although purchasable", {with("A", [](auto& o) { o.gameDistributionSubType = "Free Trial"; })}, {}},
         {"trial although ROW",
-         {with("A", [](auto& o) { o.isPurchasable = ""; o.itemName = "ROW"; o.gameDistributionSubType = "Trial"; })}, {}},
+            {with("A",
+                [](auto& o) {
+                    o.isPurchasable = "";
+                    o.itemName = "ROW";
+                    o.gameDistributionSubType = "Trial";
+                })},
+            {}},
         {"DEMO although purchasable", {with("A", [](auto& o) { o.offerType = "DEMO"; })}, {}},
         {"DEMO although free",
-         {with("A", [](auto& o) { o.offerType = "DEMO"; o.gameDistributionSubType = "On the House"; })}, {}},
+            {with("A",
+                [](auto& o) {
+                    o.offerType = "DEMO";
+                    o.gameDistributionSubType = "On the House";
+                })},
+            {}},
         {"Demo is not DEMO", {with("A", [](auto& o) { o.offerType = "Demo"; })}, {"A"}},
         {"type outside the table", {with("A", [](auto& o) { o.offerType = "Virtual Currency"; })}, {"A"}},
         {"type missing", {with("A", [](auto& o) { o.offerType = ""; })}, {"A"}},
-        {"ids differing in letter case", {Offer("Origin.OFR.50.0001"), Offer("ORIGIN.ofr.50.0001")}, {"Origin.OFR.50.0001"}},
-        {"a skipped offer does not hide a later one",
-         {with("B", [](auto& o) { o.isPurchasable = "N"; }), Offer("B")}, {"B"}},
+        {"ids differing in letter case", {Offer("Origin.OFR.50.0001"), Offer("ORIGIN.ofr.50.0001")},
+            {"Origin.OFR.50.0001"}},
+        {"a skipped offer does not hide a later one", {with("B", [](auto& o) { o.isPurchasable = "N"; }), Offer("B")},
+            {"B"}},
         {"catalogue order kept", {Offer("C"), Offer("A"), Offer("B")}, {"C", "A", "B"}},
     };
     for (const ListingCase& c : cases) {
@@ -154,7 +186,7 @@ TEST(OfferParser, AnUnknownTypeTakesNothingFromThePreviousOffer)
 
 struct TextCase {
     const char* name;
-    std::string input;     // as the catalogue writes it (UTF-8)
+    std::string input;  // as the catalogue writes it (UTF-8)
     std::string expected;  // the cell (GBK)
 };
 
@@ -287,10 +319,10 @@ TEST(OfferParser, CountsListedOffersByTypeAndCollectsFreeOnes)
     notBought.isPurchasable = "N";
 
     CatalogueHarness harness;
-    ASSERT_TRUE(Parse(harness, CatalogueJson({typed("B1", "Base Game"), freeOne, typed("b1", "Base Game"),
-                                              freeTwo, typed("X1", "Bundle"), notBought, typed("C1", "Fictional Currency"),
-                                              typed("S1", "Subscription"), typed("S2", "Subscription"),
-                                              typed("V1", "Virtual Currency"), typed("D1", "DEMO")})));
+    ASSERT_TRUE(Parse(
+        harness, CatalogueJson({typed("B1", "Base Game"), freeOne, typed("b1", "Base Game"), freeTwo,
+                     typed("X1", "Bundle"), notBought, typed("C1", "Fictional Currency"), typed("S1", "Subscription"),
+                     typed("S2", "Subscription"), typed("V1", "Virtual Currency"), typed("D1", "DEMO")})));
     const CatalogueState& state = harness.State();
     EXPECT_EQ(state.BaseGameCount, 2);  // B1 and F1; b1 is B1 again
     EXPECT_EQ(state.DlcCount, 1);
@@ -299,7 +331,7 @@ TEST(OfferParser, CountsListedOffersByTypeAndCollectsFreeOnes)
     EXPECT_EQ(state.SubscriptionCount, 2);
     EXPECT_EQ(harness.Headless().List().RowCount(), 8);
     EXPECT_EQ(state.FreeGames,
-              (std::vector<std::string>{"Dead Space (Dead Space ROW)", GBK("模拟人生 & 宠物") + " (Sims Pets)"}));
+        (std::vector<std::string>{"Dead Space (Dead Space ROW)", GBK("模拟人生 & 宠物") + " (Sims Pets)"}));
 }
 
 // A catalogue far larger than one hand-over to the GUI thread: duplicates in
@@ -345,9 +377,18 @@ struct ProgressCase {
 TEST(OfferParser, ProgressCaptionShowsTheOffersCataloguePosition)
 {
     const ProgressCase cases[] = {
-        {1, 0, "0"},          {3, 0, "0"},          {3, 1, "33.33"},        {3, 2, "66.67"},
-        {8, 1, "12.5"},       {200, 199, "99.5"},   {7, 6, "85.71"},        {6, 1, "16.67"},
-        {400, 1, "0.25"},     {20000, 19999, "99.99"}, {20001, 20000, "99.99"}, {40000, 39999, "99.99"},
+        {1, 0, "0"},
+        {3, 0, "0"},
+        {3, 1, "33.33"},
+        {3, 2, "66.67"},
+        {8, 1, "12.5"},
+        {200, 199, "99.5"},
+        {7, 6, "85.71"},
+        {6, 1, "16.67"},
+        {400, 1, "0.25"},
+        {20000, 19999, "99.99"},
+        {20001, 20000, "99.99"},
+        {40000, 39999, "99.99"},
     };
     for (const ProgressCase& c : cases) {
         std::vector<OfferFixture> offers;
@@ -434,15 +475,15 @@ std::string Outcome(CatalogueHarness& harness, bool parsed)
 {
     std::string text = parsed ? "parsed\n" : "refused\n";
     for (const int column : {kOfferIdColumn, kTypeColumn, kEnglishNameColumn, kNameColumn, kOfferPathColumn,
-                             kReleaseDateColumn, kLanguageColumn}) {
+             kReleaseDateColumn, kLanguageColumn}) {
         for (const std::string& cell : harness.Column(column))
             text.append(cell).append("|");
         text += '\n';
     }
     const CatalogueState& state = harness.State();
     text.append(harness.Caption()).append("\n");
-    for (const std::int32_t count : {state.BaseGameCount, state.DlcCount, state.BundleCount,
-                                     state.InGamePurchaseCount, state.SubscriptionCount})
+    for (const std::int32_t count :
+        {state.BaseGameCount, state.DlcCount, state.BundleCount, state.InGamePurchaseCount, state.SubscriptionCount})
         text.append(std::to_string(count)).append(" ");
     for (const std::string& free : state.FreeGames)
         text.append("\n").append(free);
@@ -455,7 +496,7 @@ std::string Outcome(CatalogueHarness& harness, bool parsed)
 
 // Reads the catalogue with `reader` in pieces of `piece` bytes and lists it.
 bool ListRead(CatalogueHarness& harness, OfferFeedReader reader, std::string_view catalogue, std::size_t piece,
-              const std::string& onSalePaths)
+    const std::string& onSalePaths)
 {
     harness.State().OnSalePaths = onSalePaths;
     for (std::size_t at = 0; at < catalogue.size(); at += piece)
@@ -485,7 +526,7 @@ TEST(OfferParser, ACatalogueFedInPiecesListsWhatTheWholeTextLists)
         offer.softwareLocales = std::vector<std::string>{"en_US", "zh_TW"};
         offers.push_back(offer);
     }
-    offers.push_back(offers[3]);   // a duplicate id
+    offers.push_back(offers[3]);  // a duplicate id
     const std::string whole = CatalogueJson(offers);
     const std::string onSale = "/game/p2\r\n/game/p6\r\n";
     const std::string documents[] = {
@@ -495,7 +536,8 @@ TEST(OfferParser, ACatalogueFedInPiecesListsWhatTheWholeTextLists)
         whole.substr(0, whole.size() - 1),
         "junk " + CatalogueJson({Offer("A")}) + " " + whole,
         "{\"offers\":[{\"offerId\":\"A\",\"countries\":{\"isPurchasable\":\"Y\"]}",
-        "{\"offers\":[{\"offerId\":\"A\"},,{\"offerId\" : \"B\" ,\r\n \"countries\":{\"isPurchasable\":\"Y\"}}, tr ue,]}",
+        "{\"offers\":[{\"offerId\":\"A\"},,{\"offerId\" : \"B\" ,\r\n \"countries\":{\"isPurchasable\":\"Y\"}}, tr "
+        "ue,]}",
         "{\"offers\":" + std::string(300, '[') + "{}",
         "{\"offers\":5}",
         "{\"offers\":[{\"offerId\":\"A\",\"offerId\":\"B\",\"countries\":{\"isPurchasable\":\"Y\"}}]}",
@@ -512,23 +554,27 @@ TEST(OfferParser, ACatalogueFedInPiecesListsWhatTheWholeTextLists)
     const std::size_t pieces[] = {1, 2, 3, 5, 7, 16, 61, 256, 4096};
     for (const std::string& document : documents) {
         CatalogueHarness reference;
-        const bool parsed = ListRead(reference, OfferFeedReader(&OfferParser::MayList, false), document, document.size() + 1, onSale);
+        const bool parsed =
+            ListRead(reference, OfferFeedReader(&OfferParser::MayList, false), document, document.size() + 1, onSale);
         const std::string expected = Outcome(reference, parsed);
         CatalogueHarness oneShot;
         EXPECT_EQ(Outcome(oneShot, Parse(oneShot, document, onSale)), expected) << document.substr(0, 80);
         for (const std::size_t piece : pieces) {
             CatalogueHarness plain;
-            EXPECT_EQ(Outcome(plain, ListRead(plain, OfferFeedReader(&OfferParser::MayList), document, piece, onSale)), expected)
+            EXPECT_EQ(Outcome(plain, ListRead(plain, OfferFeedReader(&OfferParser::MayList), document, piece, onSale)),
+                expected)
                 << document.substr(0, 80) << " in pieces of " << piece;
             CatalogueHarness json;
-            EXPECT_EQ(Outcome(json, ListRead(json, OfferFeedReader(&OfferParser::MayList, false), document, piece, onSale)), expected)
+            EXPECT_EQ(
+                Outcome(json, ListRead(json, OfferFeedReader(&OfferParser::MayList, false), document, piece, onSale)),
+                expected)
                 << document.substr(0, 80) << " in pieces of " << piece << " through the JSON reader";
         }
     }
     // The table holds what it means to: a listed catalogue, a refused one.
     CatalogueHarness listed;
     ASSERT_TRUE(ListRead(listed, OfferFeedReader(&OfferParser::MayList), whole, 7, onSale));
-    EXPECT_EQ(listed.Headless().List().RowCount(), 10);   // two not purchasable, one duplicate
+    EXPECT_EQ(listed.Headless().List().RowCount(), 10);  // two not purchasable, one duplicate
     EXPECT_EQ(listed.State().FreeGames.size(), 1u);
     CatalogueHarness refused;
     EXPECT_FALSE(ListRead(refused, OfferFeedReader(&OfferParser::MayList), documents[7], 7, onSale));

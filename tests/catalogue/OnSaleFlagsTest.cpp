@@ -20,12 +20,18 @@ TEST(OnSaleFlags, TheSFlagIsSetOrClearedAndTheOthersStay)
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"DLC", true, "DLC(S)"},           {"DLC", false, "DLC"},
-        {"DLC(S)", false, "DLC"},          {"DLC(S)", true, "DLC(S)"},
-        {"DLC(DG)", true, "DLC(DGS)"},     {"DLC(DGS)", false, "DLC(DG)"},
-        {"DLC(GS)", true, "DLC(GS)"},      {"", true, "(S)"},
-        {"(S)", false, ""},                {"(D)", true, "(DS)"},
-        {"DLC()", true, "DLC()(S)"},       {"DLC(X)", true, "DLC(X)(S)"},
+        {"DLC", true, "DLC(S)"},
+        {"DLC", false, "DLC"},
+        {"DLC(S)", false, "DLC"},
+        {"DLC(S)", true, "DLC(S)"},
+        {"DLC(DG)", true, "DLC(DGS)"},
+        {"DLC(DGS)", false, "DLC(DG)"},
+        {"DLC(GS)", true, "DLC(GS)"},
+        {"", true, "(S)"},
+        {"(S)", false, ""},
+        {"(D)", true, "(DS)"},
+        {"DLC()", true, "DLC()(S)"},
+        {"DLC(X)", true, "DLC(X)(S)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OnSaleFlags::WithOnSaleFlag(c.typeText, c.onSale), c.expected) << c.typeText << " " << c.onSale;

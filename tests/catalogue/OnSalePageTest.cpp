@@ -23,10 +23,9 @@ TEST(OnSalePageTest, APageGivesItsCountPathsAndSize)
     };
     const Case cases[] = {
         {R"({"games":{"numFound":65,"numVisible":2,"game":[{"path":"/a/b"},{"path":"/c"}]}})", 2, "65",
-         "/a/b\r\n/c\r\n"},
+            "/a/b\r\n/c\r\n"},
         // A product without a path still adds its line break.
-        {R"({"games":{"numFound":"3","numVisible":"30","game":[{"name":"x"},{"path":"/d"}]}})", 30, "3",
-         "\r\n/d\r\n"},
+        {R"({"games":{"numFound":"3","numVisible":"30","game":[{"name":"x"},{"path":"/d"}]}})", 30, "3", "\r\n/d\r\n"},
         // Without numVisible the page's paths count, and the size reads 0.
         {R"({"games":{"game":[{"path":"/e"}]}})", 0, "", "/e\r\n"},
         {R"({"games":{"numVisible":"many","game":[]}})", 0, "", ""},

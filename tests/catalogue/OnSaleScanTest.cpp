@@ -25,7 +25,8 @@ using testkit::TemporaryFolder;
 
 constexpr std::uint32_t kSeed = 9;
 constexpr int kOffers = 150;
-constexpr const char* kSearchPrefix = "/xsearch/store/zh_tw/usa/products?searchTerm=&filterQuery=price%3Aon-sale&start=";
+constexpr const char* kSearchPrefix =
+    "/xsearch/store/zh_tw/usa/products?searchTerm=&filterQuery=price%3Aon-sale&start=";
 
 // Products [first, first + count) of the store's on-sale search.
 struct ProductRange {
@@ -51,10 +52,10 @@ std::string StorePaths(int onSale, const std::vector<ProductRange>& ranges)
 
 struct ScanCase {
     const char* name;
-    int onSale;                        // -1: the store's default
-    std::vector<std::string> faults;   // PREFIX=KIND after kSearchPrefix
-    std::vector<int> starts;           // of the pages asked for
-    std::vector<ProductRange> paths;   // the products whose paths are collected
+    int onSale;  // -1: the store's default
+    std::vector<std::string> faults;  // PREFIX=KIND after kSearchPrefix
+    std::vector<int> starts;  // of the pages asked for
+    std::vector<ProductRange> paths;  // the products whose paths are collected
     std::string total;
     int maxPages = OnSaleScanner::kMaxPages;
 };
@@ -150,7 +151,7 @@ TEST(OnSaleScan, AnEndlessListEndsAtThePagesItsCountCallsFor)
     for (const Case& c : cases) {
         std::vector<std::string> args = testkit::SharedCertificateArgs();
         args.insert(args.end(), {"--seed", std::to_string(kSeed), "--offers", std::to_string(kOffers), "--on-sale",
-                                 std::to_string(c.onSale), "--fault", std::string(kSearchPrefix) + "=endless"});
+                                    std::to_string(c.onSale), "--fault", std::string(kSearchPrefix) + "=endless"});
         DevStoreProcess store(args);
         ASSERT_TRUE(store.IsRunning());
         TemporaryFolder folder;
@@ -176,7 +177,7 @@ TEST(OnSaleScan, ASlowStoreEndsTheScanAtItsDeadline)
     constexpr int kPages = 200;
     std::vector<std::string> args = testkit::SharedCertificateArgs();
     args.insert(args.end(), {"--seed", std::to_string(kSeed), "--offers", std::to_string(kOffers), "--on-sale", "6000",
-                             "--latency-ms", "300"});
+                                "--latency-ms", "300"});
     DevStoreProcess store(args);
     ASSERT_TRUE(store.IsRunning());
     TemporaryFolder folder;
@@ -194,9 +195,8 @@ TEST(OnSaleScan, ASlowStoreEndsTheScanAtItsDeadline)
     const std::vector<std::string> paths = SplitText(harness.State().OnSalePaths, "\r\n");
     EXPECT_EQ(harness.State().OnSalePaths, StorePaths(6000, {{0, static_cast<int>(paths.size()) - 1}}));
     const std::vector<std::string> entries = log.Entries();
-    const bool said = std::any_of(entries.begin(), entries.end(), [](const std::string& entry) {
-        return entry.find("on-sale search 127.0.0.1: time-out: ") == 0;
-    });
+    const bool said = std::any_of(entries.begin(), entries.end(),
+        [](const std::string& entry) { return entry.find("on-sale search 127.0.0.1: time-out: ") == 0; });
     EXPECT_TRUE(said) << ::testing::PrintToString(entries);
 }
 

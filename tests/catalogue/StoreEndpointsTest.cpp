@@ -10,7 +10,7 @@ namespace {
 struct FeedCase {
     std::string language;  // GBK
     std::string region;
-    std::string path;      // after the host
+    std::string path;  // after the host
 };
 
 TEST(StoreEndpoints, FeedAddressByLanguageAndRegion)
@@ -44,14 +44,12 @@ TEST(StoreEndpoints, HeadersInTheOrderTheyAreSet)
     const std::string agent =
         "Mozilla/5.0 (Windows NT 6.2; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) QtWebEngine/5.6.0 "
         "Chrome/45.0.2454.101 Safari/537.36 EA Download Manager Origin/10.0.1.16631";
-    EXPECT_EQ(endpoints.FeedHeaders(), (RequestHeaders{{"Host", "api.example"},
-                                                       {"User-Agent", agent},
-                                                       {"Accept", "*/*"},
-                                                       {"Accept-Encoding", "gzip,deflate"},
-                                                       {"Connection", "keep-alive"}}));
+    EXPECT_EQ(
+        endpoints.FeedHeaders(), (RequestHeaders{{"Host", "api.example"}, {"User-Agent", agent}, {"Accept", "*/*"},
+                                     {"Accept-Encoding", "gzip,deflate"}, {"Connection", "keep-alive"}}));
     // The search answer is read as text: no Accept-Encoding.
-    EXPECT_EQ(endpoints.OnSaleHeaders(),
-              (RequestHeaders{{"Host", "api.example"}, {"User-Agent", agent}, {"Accept", "*/*"}, {"Connection", "keep-alive"}}));
+    EXPECT_EQ(endpoints.OnSaleHeaders(), (RequestHeaders{{"Host", "api.example"}, {"User-Agent", agent},
+                                             {"Accept", "*/*"}, {"Connection", "keep-alive"}}));
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ ChildResult RunInChild(const std::function<std::string()>& body, int boundMs)
     const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     bool complete = false;
     while (!complete) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(bound - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(bound - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         pollfd readable{fds[0], POLLIN, 0};

@@ -9,9 +9,9 @@
 namespace pricorne::testkit {
 
 struct ChildResult {
-    bool ended = false;   // the body returned within the bound
-    std::string report;   // what the body returned
-    long peakKiB = 0;     // the child's peak resident set size
+    bool ended = false;  // the body returned within the bound
+    std::string report;  // what the body returned
+    long peakKiB = 0;  // the child's peak resident set size
 };
 
 // Forks; the child runs `body` and ends at once (no destructor of the

@@ -39,10 +39,13 @@ std::string ReadReadyLine(int fd)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyTimeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd entry{fd, POLLIN, 0};
-        if (::poll(&entry, 1, 200) <= 0) continue;
+        if (::poll(&entry, 1, 200) <= 0)
+            continue;
         char byte = 0;
-        if (::read(fd, &byte, 1) != 1) return {};
-        if (byte == '\n') return line;
+        if (::read(fd, &byte, 1) != 1)
+            return {};
+        if (byte == '\n')
+            return line;
         line += byte;
     }
     return {};
@@ -52,7 +55,8 @@ std::string ReadReadyLine(int fd)
 std::string Field(const std::string& line, const std::string& name)
 {
     const std::size_t at = line.find(" " + name + "=");
-    if (at == std::string::npos) return {};
+    if (at == std::string::npos)
+        return {};
     const std::size_t start = at + name.size() + 2;
     const std::size_t end = line.find(' ', start);
     return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -63,17 +67,20 @@ std::string Field(const std::string& line, const std::string& name)
 DevStoreProcess::DevStoreProcess(std::vector<std::string> extraArgs)
 {
     folder_ = MakeFolder();
-    if (folder_.empty()) return;
+    if (folder_.empty())
+        return;
     logFile_ = folder_ + "/requests.log";
-    std::vector<std::string> args = {PRICORNE_DEVSTORE_BINARY, "--https-port", "0", "--http-port", "0",
-                                     "--cert-dir", folder_ + "/certs", "--log", logFile_};
+    std::vector<std::string> args = {PRICORNE_DEVSTORE_BINARY, "--https-port", "0", "--http-port", "0", "--cert-dir",
+        folder_ + "/certs", "--log", logFile_};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
 
     int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
@@ -108,7 +115,8 @@ DevStoreProcess::~DevStoreProcess()
 
 void DevStoreProcess::Stop()
 {
-    if (pid_ <= 0 || exited_) return;
+    if (pid_ <= 0 || exited_)
+        return;
     ::kill(pid_, SIGTERM);
     for (int waited = 0; waited < 300; ++waited) {  // up to 30 s for a clean end
         if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -124,8 +132,10 @@ void DevStoreProcess::Stop()
 
 bool DevStoreProcess::IsRunning() const
 {
-    if (pid_ <= 0 || exited_ || httpsHost_.empty()) return false;
-    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) exited_ = true;
+    if (pid_ <= 0 || exited_ || httpsHost_.empty())
+        return false;
+    if (::waitpid(pid_, nullptr, WNOHANG) == pid_)
+        exited_ = true;
     return !exited_;
 }
 
@@ -171,8 +181,10 @@ std::vector<LoggedRequest> ParseRequestLog(const std::string& text)
         } else if (!current && line[0] == '#') {
             const std::size_t first = line.find(' ');
             const std::size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
-            if (second == std::string::npos) continue;
-            requests.push_back({std::atoi(line.c_str() + 1), line.substr(first + 1, second - first - 1), line.substr(second + 1), {}});
+            if (second == std::string::npos)
+                continue;
+            requests.push_back(
+                {std::atoi(line.c_str() + 1), line.substr(first + 1, second - first - 1), line.substr(second + 1), {}});
             current = &requests.back();
         } else if (current) {
             const std::size_t colon = line.find(':');

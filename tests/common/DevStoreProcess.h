@@ -11,7 +11,7 @@ namespace pricorne::testkit {
 
 // One request as the devstore logged it.
 struct LoggedRequest {
-    int connection;      // connections are numbered from 1 in the order accepted
+    int connection;  // connections are numbered from 1 in the order accepted
     std::string method;
     std::string target;  // path and query as sent
     std::vector<std::pair<std::string, std::string>> headers;  // in the order sent

@@ -69,7 +69,7 @@ using JsonRecord = std::map<std::string, std::string>;
 
 class FlatJsonReader {
 public:
-    explicit FlatJsonReader(std::string_view text) : text_(text) {}
+    explicit FlatJsonReader(std::string_view text) : text_(text) { }
 
     std::optional<std::vector<JsonRecord>> ReadArray()
     {
@@ -99,8 +99,8 @@ public:
 private:
     void SkipBlanks()
     {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' ||
-                                       text_[pos_] == '\t'))
+        while (pos_ < text_.size() &&
+               (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t'))
             ++pos_;
     }
     bool AtEnd()
@@ -153,7 +153,8 @@ private:
         SkipBlanks();
         if (pos_ < text_.size() && text_[pos_] == '"')
             return ReadString(out);
-        while (pos_ < text_.size() && std::string_view("0123456789.-+eEnul").find(text_[pos_]) != std::string_view::npos)
+        while (
+            pos_ < text_.size() && std::string_view("0123456789.-+eEnul").find(text_[pos_]) != std::string_view::npos)
             out += text_[pos_++];
         return !out.empty();
     }

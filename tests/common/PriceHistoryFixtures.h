@@ -12,8 +12,8 @@
 namespace pricorne::testkit {
 
 // 18 rates of one source, each the text `text`.
-inline RatesInForce UniformRates(const std::string& text, RateSource source = RateSource::Typed,
-                                 const std::string& fileDate = {})
+inline RatesInForce UniformRates(
+    const std::string& text, RateSource source = RateSource::Typed, const std::string& fileDate = {})
 {
     RatesInForce rates;
     for (RateInForce& rate : rates)
@@ -21,8 +21,8 @@ inline RatesInForce UniformRates(const std::string& text, RateSource source = Ra
     return rates;
 }
 
-inline QueryRecord MakeQuery(std::int64_t seen, std::vector<QuotedPrice> prices,
-                             const RatesInForce& rates = UniformRates("1"))
+inline QueryRecord MakeQuery(
+    std::int64_t seen, std::vector<QuotedPrice> prices, const RatesInForce& rates = UniformRates("1"))
 {
     return QueryRecord{seen, rates, std::move(prices)};
 }
@@ -30,11 +30,11 @@ inline QueryRecord MakeQuery(std::int64_t seen, std::vector<QuotedPrice> prices,
 // Day d of `days` daily queries of one offer ending at `lastSeen`: every
 // region priced, each amount moving a little every day, with a sale now and
 // then; rates fixed per region.
-inline QueryRecord DailyQuery(const std::string& offerId, const std::string& name, int d, int days,
-                              std::int64_t lastSeen)
+inline QueryRecord DailyQuery(
+    const std::string& offerId, const std::string& name, int d, int days, std::int64_t lastSeen)
 {
-    static const double kUnitsPerYuan[kRegionCount] = {4.45, 1.08, 185, 0.19, 20.5, 12.8, 4.9, 0.14, 0.13,
-                                                       0.11, 0.21, 0.56, 1.45, 1.5,  0.69, 11.6, 2.6, 0.19};
+    static const double kUnitsPerYuan[kRegionCount] = {
+        4.45, 1.08, 185, 0.19, 20.5, 12.8, 4.9, 0.14, 0.13, 0.11, 0.21, 0.56, 1.45, 1.5, 0.69, 11.6, 2.6, 0.19};
     QueryRecord query;
     query.seen = lastSeen - static_cast<std::int64_t>(days - 1 - d) * 86'400;
     for (int n = 1; n <= kRegionCount; ++n) {

@@ -62,8 +62,8 @@ struct StubNotificationService::Service {
             sd_bus_flush(self->impostor);
         }
         if (!b.answerWithAction.empty())
-            sd_bus_emit_signal(self->bus, kPath, kInterface, "ActionInvoked", "us", notification.id,
-                               b.answerWithAction.c_str());
+            sd_bus_emit_signal(
+                self->bus, kPath, kInterface, "ActionInvoked", "us", notification.id, b.answerWithAction.c_str());
         if (b.closeAfterShowing)
             sd_bus_emit_signal(self->bus, kPath, kInterface, "NotificationClosed", "uu", notification.id, 2u);
         return 1;
@@ -95,16 +95,13 @@ struct StubNotificationService::Service {
 
     bool Start(std::string& why)
     {
-        static const sd_bus_vtable vtable[] = {
-            SD_BUS_VTABLE_START(0),
+        static const sd_bus_vtable vtable[] = {SD_BUS_VTABLE_START(0),
             SD_BUS_METHOD("Notify", "susssasa{sv}i", "u", &Service::Notify, SD_BUS_VTABLE_UNPRIVILEGED),
             SD_BUS_METHOD("GetCapabilities", "", "as", &Service::GetCapabilities, SD_BUS_VTABLE_UNPRIVILEGED),
-            SD_BUS_METHOD("GetServerInformation", "", "ssss", &Service::GetServerInformation,
-                          SD_BUS_VTABLE_UNPRIVILEGED),
+            SD_BUS_METHOD(
+                "GetServerInformation", "", "ssss", &Service::GetServerInformation, SD_BUS_VTABLE_UNPRIVILEGED),
             SD_BUS_METHOD("CloseNotification", "u", "", &Service::CloseNotification, SD_BUS_VTABLE_UNPRIVILEGED),
-            SD_BUS_SIGNAL("NotificationClosed", "uu", 0),
-            SD_BUS_SIGNAL("ActionInvoked", "us", 0),
-            SD_BUS_VTABLE_END};
+            SD_BUS_SIGNAL("NotificationClosed", "uu", 0), SD_BUS_SIGNAL("ActionInvoked", "us", 0), SD_BUS_VTABLE_END};
         int result = sd_bus_open_user(&bus);
         if (result >= 0)
             result = sd_bus_add_object_vtable(bus, nullptr, kPath, kInterface, vtable, this);

@@ -23,9 +23,9 @@ struct ReceivedNotification {
 class StubNotificationService {
 public:
     struct Behaviour {
-        bool showsActions = true;      // lists "actions" among its capabilities
+        bool showsActions = true;  // lists "actions" among its capabilities
         std::string answerWithAction;  // picks this action right after showing; empty: none
-        bool closeAfterShowing = true; // reports each notification closed once shown (and answered)
+        bool closeAfterShowing = true;  // reports each notification closed once shown (and answered)
         // Before its own answer, a second peer on the bus, which does not own
         // the service's name, claims that the notification's "default"
         // action was picked.

@@ -17,7 +17,7 @@ public:
     explicit TestFolder(const std::string& prefix)
         : path_(std::filesystem::temp_directory_path() /
                 (prefix + "-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name()))
     {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);

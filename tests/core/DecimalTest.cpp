@@ -89,8 +89,8 @@ TEST(Decimal, QuotientsRoundTheTrueValueHalfAwayFromZero)
 
 TEST(Decimal, OrdersByValueWhateverTheDigits)
 {
-    const char* ascending[] = {"-1e20", "-13.48", "-0.5", "0", "1e-30", "0.99", "1", "1.000001", "13.02", "13.48",
-                               "1490", "1e20", "1.5e20"};
+    const char* ascending[] = {
+        "-1e20", "-13.48", "-0.5", "0", "1e-30", "0.99", "1", "1.000001", "13.02", "13.48", "1490", "1e20", "1.5e20"};
     for (std::size_t i = 0; i < std::size(ascending); ++i)
         for (std::size_t j = 0; j < std::size(ascending); ++j) {
             const Decimal a = *Decimal::ParseLeading(ascending[i]);
@@ -104,11 +104,23 @@ TEST(Decimal, OrdersByValueWhateverTheDigits)
 TEST(RateBook, OnlyNumbersAboveZeroAreRates)
 {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
-        {"0.1389", "0.1389"}, {"170", "170"}, {" 4.45 TWD", "4.45"}, {"1e37", "10000000000000000000000000000000000000"},
-        {"1e38", std::nullopt}, {"3.5e38", std::nullopt}, {"1e-30", "0.000000000000000000000000000001"},
-        {"-0.1385", std::nullopt}, {"0", std::nullopt}, {"-0", std::nullopt}, {"0.000", std::nullopt},
-        {"nan", std::nullopt}, {"inf", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt},
-        {"1e-50", std::nullopt}, {"1e309", std::nullopt},
+        {"0.1389", "0.1389"},
+        {"170", "170"},
+        {" 4.45 TWD", "4.45"},
+        {"1e37", "10000000000000000000000000000000000000"},
+        {"1e38", std::nullopt},
+        {"3.5e38", std::nullopt},
+        {"1e-30", "0.000000000000000000000000000001"},
+        {"-0.1385", std::nullopt},
+        {"0", std::nullopt},
+        {"-0", std::nullopt},
+        {"0.000", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"1e-50", std::nullopt},
+        {"1e309", std::nullopt},
         {std::string(100000, '9'), std::nullopt},
     };
     for (const auto& [text, rate] : cases) {

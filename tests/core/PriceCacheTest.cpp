@@ -19,7 +19,7 @@ TEST(PriceCache, OneRecordPerOfferInOrderOfFirstMention)
 
     const PriceRecord* b = cache.Find("B");
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->prices[0].amountText, "11");   // overwritten by the later answer
+    EXPECT_EQ(b->prices[0].amountText, "11");  // overwritten by the later answer
     EXPECT_EQ(b->prices[17].amountText, "30");
     EXPECT_EQ(b->prices[2].state, RegionPrice::State::NotAsked);  // never named for region 3
     EXPECT_EQ(cache.Find("A")->prices[2].amountText, "20");
@@ -48,12 +48,8 @@ TEST(PriceCache, AmountsAreHeldExactlyAsWritten)
         std::optional<Decimal> value;
     };
     const Case cases[] = {
-        {"59.99", Decimal(5999, -2)},
-        {"1490", Decimal(1490, 0)},
-        {"4.995", Decimal(4995, -3)},
-        {"12abc", Decimal(12, 0)},
-        {"", Decimal()},
-        {"abc", Decimal()},
+        {"59.99", Decimal(5999, -2)}, {"1490", Decimal(1490, 0)}, {"4.995", Decimal(4995, -3)},
+        {"12abc", Decimal(12, 0)}, {"", Decimal()}, {"abc", Decimal()},
         {"1234567890123456789", std::nullopt},  // more digits than are held exactly
     };
     for (const Case& c : cases) {

@@ -31,8 +31,17 @@ TEST(RegionTable, RowsInTableOrder)
 TEST(RegionTable, CodeByChooserName)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"台湾", "TW"}, {"美国", "US"}, {"欧洲", "EU"},   {"澳大利亚", "AU"}, {"加拿大", "CA"},
-        {"南非", "ZA"}, {"美元区", "TW"}, {"欧元区", "TW"}, {"澳洲", "TW"},     {"", "TW"}, {"Japan", "TW"},
+        {"台湾", "TW"},
+        {"美国", "US"},
+        {"欧洲", "EU"},
+        {"澳大利亚", "AU"},
+        {"加拿大", "CA"},
+        {"南非", "ZA"},
+        {"美元区", "TW"},
+        {"欧元区", "TW"},
+        {"澳洲", "TW"},
+        {"", "TW"},
+        {"Japan", "TW"},
     };
     for (const auto& [name, code] : cases)
         EXPECT_EQ(RegionCodeByName(Utf8ToAnsi(name)), code) << name;

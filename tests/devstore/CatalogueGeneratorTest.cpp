@@ -1,8 +1,8 @@
 // The generated catalogue: deterministic, realistic in size and mix, and
 // carrying every field the offer parser reads at its real place.
 
-#include "Catalogue.h"
 #include "CatalogueGenerator.h"
+#include "Catalogue.h"
 #include "StoreRegions.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,8 @@ std::string TextAt(simdjson::dom::element object, std::string_view pointer, bool
 {
     auto value = object.at_pointer(pointer);
     present = value.error() == simdjson::SUCCESS;
-    if (!present) return {};
+    if (!present)
+        return {};
     std::string_view text;
     return value.get(text) == simdjson::SUCCESS ? std::string(text) : std::string();
 }
@@ -74,7 +75,8 @@ TEST(CatalogueGenerator, SameSeedAndSizeGiveTheSameFeedAndAnotherSeedAnother)
     const auto small = ParseFeed(first);
     const auto large = ParseFeed(Feed(7, 800));
     ASSERT_GE(large.size(), small.size());
-    for (std::size_t i = 0; i < small.size(); ++i) EXPECT_EQ(small[i].offerId, large[i].offerId) << i;
+    for (std::size_t i = 0; i < small.size(); ++i)
+        EXPECT_EQ(small[i].offerId, large[i].offerId) << i;
 }
 
 TEST(CatalogueGenerator, FeedHoldsAboutFourKilobytesPerOffer)
@@ -93,17 +95,20 @@ TEST(CatalogueGenerator, FeedListsExactlyTheOffersSoldInTheRegion)
         const auto feed = ParseFeed(CatalogueFeedJson(catalogue, region.code, "en_" + std::string(region.code)));
         std::vector<std::string> expected;
         for (const CatalogueOffer& offer : catalogue.Offers()) {
-            if (Catalogue::SoldIn(offer, region.code)) expected.push_back(offer.offerId);
+            if (Catalogue::SoldIn(offer, region.code))
+                expected.push_back(offer.offerId);
         }
         std::vector<std::string> listed;
-        for (const FeedOffer& offer : feed) listed.push_back(offer.offerId);
+        for (const FeedOffer& offer : feed)
+            listed.push_back(offer.offerId);
         EXPECT_EQ(listed, expected) << region.code;
     }
 }
 
 TEST(CatalogueGenerator, UnknownRegionGivesNoFeed)
 {
-    for (const char* region : {"", "XX", "tw", "TWN"}) EXPECT_TRUE(Feed(1, 20, region).empty()) << region;
+    for (const char* region : {"", "XX", "tw", "TWN"})
+        EXPECT_TRUE(Feed(1, 20, region).empty()) << region;
 }
 
 bool HasCaseTwins(const std::vector<FeedOffer>& offers)
@@ -111,7 +116,8 @@ bool HasCaseTwins(const std::vector<FeedOffer>& offers)
     std::map<std::string, std::set<std::string>> byFolded;
     for (const FeedOffer& offer : offers) {
         std::string folded = offer.offerId;
-        std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(folded.begin(), folded.end(), folded.begin(),
+            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         byFolded[folded].insert(offer.offerId);
     }
     return std::any_of(byFolded.begin(), byFolded.end(), [](const auto& entry) { return entry.second.size() > 1; });
@@ -120,7 +126,8 @@ bool HasCaseTwins(const std::vector<FeedOffer>& offers)
 bool HasRepeatedId(const std::vector<FeedOffer>& offers)
 {
     std::set<std::string> seen;
-    return std::any_of(offers.begin(), offers.end(), [&](const FeedOffer& offer) { return !seen.insert(offer.offerId).second; });
+    return std::any_of(
+        offers.begin(), offers.end(), [&](const FeedOffer& offer) { return !seen.insert(offer.offerId).second; });
 }
 
 bool HasNonBmpCharacter(const std::string& utf8)
@@ -138,12 +145,18 @@ TEST(CatalogueGenerator, EvenASmallCatalogueHoldsTheWholeMix)
         {"fictional currency", [](const FeedOffer& o) { return o.offerType == "Fictional Currency"; }},
         {"subscription", [](const FeedOffer& o) { return o.offerType == "Subscription"; }},
         {"demo", [](const FeedOffer& o) { return o.offerType == "DEMO"; }},
-        {"another type", [](const FeedOffer& o) { return o.hasOfferType && o.offerType != "Base Game" && o.offerType != "Extra Content" && o.offerType != "Bundle" && o.offerType != "Fictional Currency" && o.offerType != "Subscription" && o.offerType != "DEMO"; }},
+        {"another type",
+            [](const FeedOffer& o) {
+                return o.hasOfferType && o.offerType != "Base Game" && o.offerType != "Extra Content" &&
+                       o.offerType != "Bundle" && o.offerType != "Fictional Currency" &&
+                       o.offerType != "Subscription" && o.offerType != "DEMO";
+            }},
         {"no type", [](const FeedOffer& o) { return !o.hasOfferType; }},
         {"purchasable", [](const FeedOffer& o) { return o.isPurchasable == "Y"; }},
         {"not purchasable", [](const FeedOffer& o) { return o.isPurchasable == "N"; }},
         {"no isPurchasable", [](const FeedOffer& o) { return !o.hasPurchasable; }},
-        {"ROW item not purchasable", [](const FeedOffer& o) { return o.isPurchasable != "Y" && o.itemName.find("ROW") != std::string::npos; }},
+        {"ROW item not purchasable",
+            [](const FeedOffer& o) { return o.isPurchasable != "Y" && o.itemName.find("ROW") != std::string::npos; }},
         {"on the house", [](const FeedOffer& o) { return o.subType == "On the House" && o.offerType != "DEMO"; }},
         {"trial", [](const FeedOffer& o) { return o.subType.find("Trial") != std::string::npos; }},
         {"date and time", [](const FeedOffer& o) { return o.releaseDate.find('T') != std::string::npos; }},
@@ -160,7 +173,8 @@ TEST(CatalogueGenerator, EvenASmallCatalogueHoldsTheWholeMix)
         {"double quote", [](const FeedOffer& o) { return o.displayName.find('"') != std::string::npos; }},
     };
     const auto offers = ParseFeed(Feed(11, 120));
-    for (const auto& [name, check] : cases) EXPECT_TRUE(std::any_of(offers.begin(), offers.end(), check)) << name;
+    for (const auto& [name, check] : cases)
+        EXPECT_TRUE(std::any_of(offers.begin(), offers.end(), check)) << name;
     EXPECT_TRUE(HasCaseTwins(offers));
     EXPECT_TRUE(HasRepeatedId(offers));
 }
@@ -180,7 +194,8 @@ TEST(CatalogueGenerator, NamesFollowTheFeedLanguage)
     const auto english = ParseFeed(Feed(4, 60, "HK", "en_HK"));
     ASSERT_EQ(chinese.size(), english.size());
     const auto hasCjk = [](const std::string& text) {
-        return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE4 && static_cast<unsigned char>(c) <= 0xE9; });
+        return std::any_of(text.begin(), text.end(),
+            [](char c) { return static_cast<unsigned char>(c) >= 0xE4 && static_cast<unsigned char>(c) <= 0xE9; });
     };
     int chineseNames = 0, englishCjk = 0;
     for (std::size_t i = 0; i < chinese.size(); ++i) {
@@ -196,7 +211,8 @@ TEST(CatalogueGenerator, NamesFollowTheFeedLanguage)
 TEST(CatalogueGenerator, RegionOnlyOffersAreMissingFromOtherRegions)
 {
     const Catalogue catalogue(1, 300);
-    const auto regionOnly = std::find_if(catalogue.Offers().begin(), catalogue.Offers().end(), [](const CatalogueOffer& o) { return !o.regions.empty(); });
+    const auto regionOnly = std::find_if(catalogue.Offers().begin(), catalogue.Offers().end(),
+        [](const CatalogueOffer& o) { return !o.regions.empty(); });
     ASSERT_NE(regionOnly, catalogue.Offers().end());
     int soldIn = 0;
     for (const StoreRegion& region : StoreRegions()) {

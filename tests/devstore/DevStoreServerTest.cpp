@@ -19,9 +19,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace pricorne {
@@ -40,7 +40,7 @@ struct Reply {
 // One curl handle, so consecutive requests may share a connection.
 class Client {
 public:
-    explicit Client(const DevStoreProcess& store) : store_(store), curl_(curl_easy_init()) {}
+    explicit Client(const DevStoreProcess& store) : store_(store), curl_(curl_easy_init()) { }
     ~Client()
     {
         curl_easy_cleanup(curl_);
@@ -53,11 +53,15 @@ public:
     {
         curl_slist_free_all(headers_);
         headers_ = nullptr;
-        for (const std::string& header : headers) headers_ = curl_slist_append(headers_, header.c_str());
+        for (const std::string& header : headers)
+            headers_ = curl_slist_append(headers_, header.c_str());
     }
     void StopAfter(std::size_t bytes) { limit_ = bytes; }
 
-    Reply Https(const std::string& target, const std::string& host = "") { return Get("https://" + (host.empty() ? store_.HttpsHost() : host) + target); }
+    Reply Https(const std::string& target, const std::string& host = "")
+    {
+        return Get("https://" + (host.empty() ? store_.HttpsHost() : host) + target);
+    }
     Reply Http(const std::string& target) { return Get("http://" + store_.HttpHost() + target); }
 
 private:
@@ -68,7 +72,8 @@ private:
     static std::size_t Write(char* data, std::size_t size, std::size_t count, void* user)
     {
         auto* sink = static_cast<Sink*>(user);
-        if (sink->body->size() >= sink->limit) return 0;
+        if (sink->body->size() >= sink->limit)
+            return 0;
         sink->body->append(data, size * count);
         return size * count;
     }
@@ -105,7 +110,8 @@ private:
 bool Inflate(const std::string& gzip, std::string& out)
 {
     z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return false;
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return false;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzip.data()));
     stream.avail_in = static_cast<uInt>(gzip.size());
     int rc = Z_OK;
@@ -127,14 +133,16 @@ std::string FeedPath(const std::string& region, const std::string& language)
 
 std::string SearchPage(int start)
 {
-    return "/xsearch/store/zh_tw/usa/products?searchTerm=&filterQuery=price%3Aon-sale&start=" + std::to_string(start) + "&rows=30";
+    return "/xsearch/store/zh_tw/usa/products?searchTerm=&filterQuery=price%3Aon-sale&start=" + std::to_string(start) +
+           "&rows=30";
 }
 
 std::size_t OfferCount(const std::string& json)
 {
     simdjson::dom::parser parser;
     simdjson::dom::array offers;
-    if (parser.parse(json)["offers"].get(offers) != simdjson::SUCCESS) return 0;
+    if (parser.parse(json)["offers"].get(offers) != simdjson::SUCCESS)
+        return 0;
     return offers.size();
 }
 
@@ -178,7 +186,8 @@ TEST_F(DevStoreServer, EveryRegionAnswersBothFeedLanguagesWithGzipJson)
     client.SetHeaders({"Accept-Encoding: gzip,deflate"});  // as the program sends it: the feed still comes as stored
     for (const devstore::StoreRegion& region : devstore::StoreRegions()) {
         std::size_t expected = 0;
-        for (const auto& offer : catalogue.Offers()) expected += devstore::Catalogue::SoldIn(offer, region.code);
+        for (const auto& offer : catalogue.Offers())
+            expected += devstore::Catalogue::SoldIn(offer, region.code);
         for (const std::string& language : {std::string("zh_TW"), "en_" + std::string(region.code)}) {
             const Reply reply = client.Https(FeedPath(region.code, language));
             ASSERT_EQ(reply.result, CURLE_OK) << region.code << language;
@@ -198,9 +207,15 @@ TEST_F(DevStoreServer, OtherFeedPathsAreNotFound)
     ASSERT_TRUE(store.IsRunning());
     Client client(store);
     const std::vector<std::string> paths = {
-        FeedPath("TW", "en_US"), FeedPath("XX", "zh_TW"), FeedPath("tw", "zh_TW"), FeedPath("TW", "zh_CN"),
-        "/supercat/TW/zh_TW/supercat-PCWIN_MAC-HK-zh_TW.json.gz", "/supercat/TW/zh_TW/supercat-PCWIN_MAC-TW-zh_TW.json",
-        "/supercat/TW/zh_TW/", "/supercat/TW/zh_TW/extra" + FeedPath("TW", "zh_TW"), "/nothing/here",
+        FeedPath("TW", "en_US"),
+        FeedPath("XX", "zh_TW"),
+        FeedPath("tw", "zh_TW"),
+        FeedPath("TW", "zh_CN"),
+        "/supercat/TW/zh_TW/supercat-PCWIN_MAC-HK-zh_TW.json.gz",
+        "/supercat/TW/zh_TW/supercat-PCWIN_MAC-TW-zh_TW.json",
+        "/supercat/TW/zh_TW/",
+        "/supercat/TW/zh_TW/extra" + FeedPath("TW", "zh_TW"),
+        "/nothing/here",
     };
     for (const std::string& path : paths) {
         const Reply reply = client.Https(path);
@@ -229,7 +244,8 @@ TEST_F(DevStoreServer, OnSaleSearchPagesThroughToAShortPage)
             ASSERT_EQ(games["numFound"].get(found), simdjson::SUCCESS);
             EXPECT_EQ(found, products);
             paths += simdjson::dom::array(games["game"]).size();
-            if (visible != 30) break;
+            if (visible != 30)
+                break;
         }
         EXPECT_EQ(pages, 3) << products;
         EXPECT_EQ(paths, static_cast<std::size_t>(products));
@@ -244,15 +260,17 @@ TEST_F(DevStoreServer, RatingAnswerNamesTheRequestedOffersOfTheRegion)
     std::string ids;
     std::vector<const devstore::CatalogueOffer*> asked;
     for (const auto& offer : catalogue.Offers()) {
-        if (asked.size() == 25 || catalogue.FindOffer(offer.offerId) != &offer) continue;
+        if (asked.size() == 25 || catalogue.FindOffer(offer.offerId) != &offer)
+            continue;
         ids += (ids.empty() ? "" : ",") + offer.offerId;
         asked.push_back(&offer);
     }
     Client client(store);
     client.SetHeaders({"User-Agent: Mozilla/5.0 EA Download Manager Origin/10.0.1.16631", "X-Origin-Platform: PCWIN"});
     for (const devstore::StoreRegion& region : devstore::StoreRegions()) {
-        const Reply reply = client.Https("/supercarp/rating/offers/anonymous?country=" + std::string(region.code) +
-                                         "&ifSubscriber=false&locale=zh_TW&pid=&currency=" + region.currency + "&offerIds=" + ids);
+        const Reply reply =
+            client.Https("/supercarp/rating/offers/anonymous?country=" + std::string(region.code) +
+                         "&ifSubscriber=false&locale=zh_TW&pid=&currency=" + region.currency + "&offerIds=" + ids);
         ASSERT_EQ(reply.status, 200) << region.code;
         EXPECT_NE(reply.body.find("<offerRatingResults>"), std::string::npos);
         for (const auto* offer : asked) {
@@ -276,7 +294,9 @@ TEST_F(DevStoreServer, RatePageMatchesTheRatePattern)
         ASSERT_TRUE(matcher.Create(prefix + "(.*?)</p></td><td><p>"));
         ASSERT_EQ(matcher.Execute(reply.body), 1) << region.currency;
         std::string number = matcher.MatchText(1);
-        for (const std::string& cut : {prefix, std::string("</p></td><td>"), std::string(region.currency), std::string(" ")}) number = ReplaceAll(number, cut, "");
+        for (const std::string& cut :
+            {prefix, std::string("</p></td><td>"), std::string(region.currency), std::string(" ")})
+            number = ReplaceAll(number, cut, "");
         EXPECT_GT(ReadFloat32(number), 0.0f) << region.currency;
         EXPECT_FLOAT_EQ(ReadFloat32(number), ReadFloat32(region.rateCell)) << region.currency;
     }
@@ -316,8 +336,8 @@ TEST_F(DevStoreServer, FaultsDoWhatTheySay)
 {
     const std::string feed = FeedPath("TW", "zh_TW");
     const DevStoreProcess store({"--offers", "60", "--fault", "/supercat/HK=503", "--fault", "/supercat/JP=garbage",
-                                 "--fault", "/supercat/KR=truncated", "--fault", "/supercat/SG=drop", "--fault", SearchPage(30) + "=404",
-                                 "--fault", "/hl.asp?from=CNY&to=USD=500"});
+        "--fault", "/supercat/KR=truncated", "--fault", "/supercat/SG=drop", "--fault", SearchPage(30) + "=404",
+        "--fault", "/hl.asp?from=CNY&to=USD=500"});
     ASSERT_TRUE(store.IsRunning());
     Client client(store);
     std::string json;
@@ -374,7 +394,8 @@ TEST_F(DevStoreServer, StalledAnswerEndsWhenTheStoreStops)
         stalled = client.Https(SearchPage(0));
     });
     // Wait until the store has the request, then stop it.
-    while (store->ReadLog().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (store->ReadLog().empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     {
         Client other(*store);
         EXPECT_EQ(other.Https("/").status, 200);  // other requests are still answered meanwhile
@@ -419,7 +440,8 @@ TEST_F(DevStoreServer, LogKeepsHeaderOrderAndNumbersConnections)
     ASSERT_TRUE(store.IsRunning());
     {
         Client client(store);
-        client.SetHeaders({"User-Agent: zeta-agent", "X-Zulu: 1", "Accept: */*", "X-Alpha: 2", "Connection: keep-alive"});
+        client.SetHeaders(
+            {"User-Agent: zeta-agent", "X-Zulu: 1", "Accept: */*", "X-Alpha: 2", "Connection: keep-alive"});
         EXPECT_EQ(client.Https("/supercarp/rating/offers/anonymous?country=TW&currency=TWD&offerIds=a,b").status, 200);
         EXPECT_EQ(client.Https("/").status, 200);  // same handle: same connection
     }
@@ -432,7 +454,8 @@ TEST_F(DevStoreServer, LogKeepsHeaderOrderAndNumbersConnections)
     EXPECT_EQ(log[0].method, "GET");
     EXPECT_EQ(log[0].target, "/supercarp/rating/offers/anonymous?country=TW&currency=TWD&offerIds=a,b");
     std::vector<std::string> names;
-    for (const auto& [name, value] : log[0].headers) names.push_back(name);
+    for (const auto& [name, value] : log[0].headers)
+        names.push_back(name);
     const std::vector<std::string> expected = {"Host", "User-Agent", "X-Zulu", "Accept", "X-Alpha", "Connection"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(log[0].headers[0].second, store.HttpsHost());
@@ -496,28 +519,30 @@ TEST(DevCertificates, TheFolderIsTheUsersOwnAndPrivate)
     const passwd* nobody = ::getpwnam("nobody");
     struct Case {
         const char* name;
-        std::function<bool(const std::filesystem::path&)> plant;   // false: cannot be set up here
-        std::string error;   // empty: the folder is used
+        std::function<bool(const std::filesystem::path&)> plant;  // false: cannot be set up here
+        std::string error;  // empty: the folder is used
     };
     const Case cases[] = {
         {"made by the store", [](const std::filesystem::path&) { return true; }, ""},
         {"made before, private", [](const std::filesystem::path& at) { return ::mkdir(at.c_str(), 0700) == 0; }, ""},
         {"open to every user",
-         [](const std::filesystem::path& at) { return ::mkdir(at.c_str(), 0700) == 0 && ::chmod(at.c_str(), 0777) == 0; },
-         "can be written by other users"},
+            [](const std::filesystem::path& at) {
+                return ::mkdir(at.c_str(), 0700) == 0 && ::chmod(at.c_str(), 0777) == 0;
+            },
+            "can be written by other users"},
         {"another user's",
-         [&](const std::filesystem::path& at) {
-             return nobody && ::getuid() == 0 && ::mkdir(at.c_str(), 0700) == 0 &&
-                    ::chown(at.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
-         },
-         "belongs to another user"},
+            [&](const std::filesystem::path& at) {
+                return nobody && ::getuid() == 0 && ::mkdir(at.c_str(), 0700) == 0 &&
+                       ::chown(at.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
+            },
+            "belongs to another user"},
         {"a link to a folder of the user's",
-         [&](const std::filesystem::path& at) {
-             std::filesystem::create_directory(base / "real");
-             std::filesystem::create_directory_symlink(base / "real", at);
-             return true;
-         },
-         "is not a folder"},
+            [&](const std::filesystem::path& at) {
+                std::filesystem::create_directory(base / "real");
+                std::filesystem::create_directory_symlink(base / "real", at);
+                return true;
+            },
+            "is not a folder"},
     };
     for (const Case& c : cases) {
         const std::filesystem::path folder = base / "certs";
@@ -531,7 +556,7 @@ TEST(DevCertificates, TheFolderIsTheUsersOwnAndPrivate)
         const bool made = devstore::EnsureDevCertificates(folder.string(), paths, error);
         if (c.error.empty()) {
             EXPECT_TRUE(made) << c.name << ": " << error;
-            struct stat info {};
+            struct stat info { };
             ASSERT_EQ(::stat(folder.c_str(), &info), 0) << c.name;
             EXPECT_EQ(info.st_mode & 07777, 0700u) << c.name;
             EXPECT_EQ(paths.caFile, (folder / "ca.pem").string()) << c.name;
@@ -546,7 +571,8 @@ TEST(DevCertificates, TheFolderIsTheUsersOwnAndPrivate)
 
 TEST_F(DevStoreServer, ValidCertificatesAreReusedAndBrokenOnesReplaced)
 {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / ("devstore-certs-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("devstore-certs-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     const auto read = [](const std::string& path) {
         std::string text;

@@ -1,10 +1,10 @@
 // The stand-in store's answer bodies, the fault rules and the command line.
 
+#include "StoreAnswers.h"
 #include "Catalogue.h"
 #include "DevStoreOptions.h"
 #include "FaultPlan.h"
 #include "PriceLevels.h"
-#include "StoreAnswers.h"
 #include "StoreRegions.h"
 #include "support/TextEncoding.h"
 
@@ -54,11 +54,13 @@ TEST(OnSaleSearch, PagesOfThirtyEndAsTheScanExpects)
             EXPECT_EQ(page.numVisible, static_cast<std::int64_t>(page.paths.size()));
             sizes.push_back(static_cast<int>(page.numVisible));
             paths.insert(paths.end(), page.paths.begin(), page.paths.end());
-            if (page.numVisible != 30) break;
+            if (page.numVisible != 30)
+                break;
         }
         EXPECT_EQ(sizes, test.pageSizes) << test.products;
         ASSERT_EQ(paths.size(), catalogue.OnSaleProducts().size());
-        for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(paths[i], catalogue.OnSaleProducts()[i].path);
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            EXPECT_EQ(paths[i], catalogue.OnSaleProducts()[i].path);
     }
 }
 
@@ -97,10 +99,12 @@ TEST(Rating, AnswersEachRequestedOfferTheRegionRatesOnceInRequestOrder)
     const StoreRegion& taiwan = *FindRegionByCode("TW");
     std::vector<const CatalogueOffer*> wanted;
     for (const CatalogueOffer& offer : catalogue.Offers()) {
-        if (catalogue.FindOffer(offer.offerId) == &offer && wanted.size() < 40) wanted.push_back(&offer);
+        if (catalogue.FindOffer(offer.offerId) == &offer && wanted.size() < 40)
+            wanted.push_back(&offer);
     }
     std::string ids;
-    for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) ids += (*it)->offerId + ",";
+    for (auto it = wanted.rbegin(); it != wanted.rend(); ++it)
+        ids += (*it)->offerId + ",";
     ids += wanted.front()->offerId + ",no-such-offer";  // a repeat and an unknown id
     std::string xml;
     ASSERT_TRUE(RatingXml(catalogue, "TW", "TWD", ids, xml));
@@ -110,12 +114,15 @@ TEST(Rating, AnswersEachRequestedOfferTheRegionRatesOnceInRequestOrder)
         const CatalogueOffer& offer = **it;
         const std::size_t found = xml.find("<offerId>" + offer.offerId + "</offerId>");
         EXPECT_EQ(found != std::string::npos, Catalogue::RatedIn(offer, taiwan)) << offer.offerId;
-        if (found == std::string::npos) continue;
+        if (found == std::string::npos)
+            continue;
         EXPECT_GT(found, at) << "out of order: " << offer.offerId;
         at = found;
-        EXPECT_EQ(xml.find("<offerId>" + offer.offerId + "</offerId>", found + 1), std::string::npos) << "twice: " << offer.offerId;
+        EXPECT_EQ(xml.find("<offerId>" + offer.offerId + "</offerId>", found + 1), std::string::npos)
+            << "twice: " << offer.offerId;
         const std::size_t entryEnd = xml.find("</offer>", found);
-        const std::size_t amount = xml.find("<finalTotalAmount>" + Catalogue::FinalPrice(offer, taiwan) + "</finalTotalAmount>", found);
+        const std::size_t amount =
+            xml.find("<finalTotalAmount>" + Catalogue::FinalPrice(offer, taiwan) + "</finalTotalAmount>", found);
         EXPECT_EQ(amount < entryEnd, Catalogue::RatingHasAmount(offer, taiwan)) << offer.offerId;
     }
     EXPECT_EQ(xml.find("no-such-offer"), std::string::npos);
@@ -127,7 +134,8 @@ TEST(Rating, SomeOffersAreLeftOutAndSomeEntriesCarryNoPrice)
     int leftOut = 0, priceless = 0;
     for (const StoreRegion& region : StoreRegions()) {
         for (const CatalogueOffer& offer : catalogue.Offers()) {
-            if (!offer.regions.empty()) continue;
+            if (!offer.regions.empty())
+                continue;
             leftOut += !Catalogue::RatedIn(offer, region);
             priceless += !Catalogue::RatingHasAmount(offer, region);
         }
@@ -183,10 +191,12 @@ TEST(Rating, PriceLevelsScaleTheFinalAmountForAllOffersOrOne)
 TEST(Rating, UnknownCountryOrCurrencyIsRefused)
 {
     const Catalogue catalogue(1, 50);
-    const std::vector<std::pair<std::string, std::string>> cases = {{"XX", "TWD"}, {"TW", "XYZ"}, {"", ""}, {"tw", "TWD"}};
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"XX", "TWD"}, {"TW", "XYZ"}, {"", ""}, {"tw", "TWD"}};
     for (const auto& [country, currency] : cases) {
         std::string xml = "unchanged";
-        EXPECT_FALSE(RatingXml(catalogue, country, currency, catalogue.Offers()[0].offerId, xml)) << country << currency;
+        EXPECT_FALSE(RatingXml(catalogue, country, currency, catalogue.Offers()[0].offerId, xml))
+            << country << currency;
         EXPECT_EQ(xml, "unchanged");
     }
 }
@@ -198,8 +208,10 @@ TEST(RatePage, HoldsTheRateRowOnlyForOneYuanInAKnownCurrency)
         const std::string page = RatePageHtml("CNY", region.currency, "1");
         EXPECT_NE(page.find(row + region.rateCell + "</p></td><td><p>"), std::string::npos) << region.currency;
     }
-    const std::vector<std::tuple<std::string, std::string, std::string>> without = {{"USD", "TWD", "1"}, {"CNY", "XYZ", "1"}, {"CNY", "TWD", "2"}, {"CNY", "", ""}};
-    for (const auto& [from, to, amount] : without) EXPECT_EQ(RatePageHtml(from, to, amount).find(row), std::string::npos) << from << to << amount;
+    const std::vector<std::tuple<std::string, std::string, std::string>> without = {
+        {"USD", "TWD", "1"}, {"CNY", "XYZ", "1"}, {"CNY", "TWD", "2"}, {"CNY", "", ""}};
+    for (const auto& [from, to, amount] : without)
+        EXPECT_EQ(RatePageHtml(from, to, amount).find(row), std::string::npos) << from << to << amount;
     EXPECT_NE(RatePageHtml("CNY", "USD", "1").find(Utf8ToAnsi("汇率")), std::string::npos);  // the page is GBK
 }
 
@@ -231,7 +243,8 @@ TEST(FaultRules, ParseKindsAndRefuseBadOnes)
     for (const Case& test : cases) {
         FaultRule rule;
         ASSERT_EQ(ParseFaultRule(test.text, rule), test.valid) << test.text;
-        if (!test.valid) continue;
+        if (!test.valid)
+            continue;
         EXPECT_EQ(rule.kind, test.kind) << test.text;
         EXPECT_EQ(rule.status, test.status) << test.text;
         EXPECT_EQ(rule.prefix, test.prefix) << test.text;
@@ -256,13 +269,13 @@ TEST(FaultRules, LongestMatchingPrefixWins)
 TEST(DevStoreCommandLine, ReadsEveryOptionAndRefusesBadValues)
 {
     const std::vector<const char*> args = {"--seed", "42", "--offers", "2000", "--on-sale", "65", "--https-port", "0",
-                                           "--http-port", "8080", "--cert-dir", "certs", "--latency-ms", "25",
-                                           "--fault", "/x=503", "--announcement", "none", "--log", "log.txt",
-                                           "--price-level", "80", "--rate-limit", "2048",
-                                           "--idle-close-seconds", "3", "--drop-on-reuse", "on"};
+        "--http-port", "8080", "--cert-dir", "certs", "--latency-ms", "25", "--fault", "/x=503", "--announcement",
+        "none", "--log", "log.txt", "--price-level", "80", "--rate-limit", "2048", "--idle-close-seconds", "3",
+        "--drop-on-reuse", "on"};
     DevStoreOptions options;
     std::string error;
-    ASSERT_EQ(ParseDevStoreOptions(static_cast<int>(args.size()), args.data(), options, error), ParseOutcome::Run) << error;
+    ASSERT_EQ(ParseDevStoreOptions(static_cast<int>(args.size()), args.data(), options, error), ParseOutcome::Run)
+        << error;
     EXPECT_EQ(options.seed, 42u);
     EXPECT_EQ(options.offers, 2000);
     EXPECT_EQ(options.onSale, 65);
@@ -282,15 +295,28 @@ TEST(DevStoreCommandLine, ReadsEveryOptionAndRefusesBadValues)
     EXPECT_FALSE(DevStoreOptions().dropOnReuse);
 
     const std::vector<std::vector<const char*>> bad = {
-        {"--offers", "0"}, {"--offers", "50001"}, {"--offers", "12x"}, {"--https-port", "65536"}, {"--seed", "-1"},
-        {"--latency-ms"}, {"--fault", "/x=boom"}, {"--colour", "red"}, {"--price-level", "0"}, {"--price-level", "1001"},
-        {"--rate-limit", "0"}, {"--rate-limit", "-5"}, {"--rate-limit", "fast"},
-        {"--idle-close-seconds", "0"}, {"--idle-close-seconds", "3601"}, {"--drop-on-reuse", "yes"},
+        {"--offers", "0"},
+        {"--offers", "50001"},
+        {"--offers", "12x"},
+        {"--https-port", "65536"},
+        {"--seed", "-1"},
+        {"--latency-ms"},
+        {"--fault", "/x=boom"},
+        {"--colour", "red"},
+        {"--price-level", "0"},
+        {"--price-level", "1001"},
+        {"--rate-limit", "0"},
+        {"--rate-limit", "-5"},
+        {"--rate-limit", "fast"},
+        {"--idle-close-seconds", "0"},
+        {"--idle-close-seconds", "3601"},
+        {"--drop-on-reuse", "yes"},
     };
     for (const auto& line : bad) {
         DevStoreOptions ignored;
         error.clear();
-        EXPECT_EQ(ParseDevStoreOptions(static_cast<int>(line.size()), line.data(), ignored, error), ParseOutcome::Error) << line[0];
+        EXPECT_EQ(ParseDevStoreOptions(static_cast<int>(line.size()), line.data(), ignored, error), ParseOutcome::Error)
+            << line[0];
         EXPECT_FALSE(error.empty());
     }
     const char* help[] = {"--seed", "3", "--help"};
@@ -300,9 +326,10 @@ TEST(DevStoreCommandLine, ReadsEveryOptionAndRefusesBadValues)
 TEST(DevStoreCommandLine, HelpDocumentsEveryOption)
 {
     const std::string help = DevStoreHelpText();
-    for (const char* option : {"--seed", "--offers", "--on-sale", "--https-port", "--http-port", "--cert-dir", "--latency-ms",
-                               "--rate-limit", "--fault", "--announcement", "--log", "--price-level", "/devstore/price-level", "--idle-close-seconds", "/devstore/idle-closed",
-                               "--drop-on-reuse", "--help", "garbage", "truncated", "drop", "stall", "huge"}) {
+    for (const char* option :
+        {"--seed", "--offers", "--on-sale", "--https-port", "--http-port", "--cert-dir", "--latency-ms", "--rate-limit",
+            "--fault", "--announcement", "--log", "--price-level", "/devstore/price-level", "--idle-close-seconds",
+            "/devstore/idle-closed", "--drop-on-reuse", "--help", "garbage", "truncated", "drop", "stall", "huge"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

@@ -49,10 +49,10 @@ TEST(CliArgumentsTest, VerboseIsAFlagAmongTheOptions)
 TEST(CliArgumentsTest, ChooserAnswersAndRatesArriveAsProgramText)
 {
     CliArguments parsed;
-    ASSERT_EQ(Parse({"--language", "繁中", "--region", "日本", "--rate", "JPY=16.3", "--rate", "TWD=四",
-                     "--rate", "CAD=a=b", "list"},
-                    parsed),
-              CliParse::Run);
+    ASSERT_EQ(Parse({"--language", "繁中", "--region", "日本", "--rate", "JPY=16.3", "--rate", "TWD=四", "--rate",
+                        "CAD=a=b", "list"},
+                  parsed),
+        CliParse::Run);
     EXPECT_EQ(parsed.language, ChooserAnswer::TraditionalChinese);
     EXPECT_EQ(parsed.region, GBK("日本"));
     const std::vector<std::pair<std::string, std::string>> rates = {
@@ -77,8 +77,7 @@ TEST(CliArgumentsTest, CommandsAndTheirArguments)
     ASSERT_EQ(Parse({"list", "--search", ""}, parsed), CliParse::Run);
     EXPECT_EQ(parsed.search, "") << "an empty search is pressing Enter on an empty box";
 
-    ASSERT_EQ(Parse({"prices", "--select", "OFB-1,Origin.OFR.50.2", "--mode", "sourceonly"}, parsed),
-              CliParse::Run);
+    ASSERT_EQ(Parse({"prices", "--select", "OFB-1,Origin.OFR.50.2", "--mode", "sourceonly"}, parsed), CliParse::Run);
     EXPECT_EQ(parsed.command, CliCommand::Prices);
     EXPECT_EQ(parsed.selectIds, (std::vector<std::string>{"OFB-1", "Origin.OFR.50.2"}));
     EXPECT_EQ(parsed.mode, "sourceonly");
@@ -130,8 +129,8 @@ TEST(CliArgumentsTest, HelpWinsWhereverItStandsAmongTheOptions)
     CliArguments parsed;
     EXPECT_EQ(Parse({"--help"}, parsed), CliParse::Help);
     EXPECT_EQ(Parse({"--region", "日本", "-h", "list"}, parsed), CliParse::Help);
-    for (const char* command : {"list [--sort N] [--search TEXT]", "prices --select ID[,ID...]", "address TEXT", "rates",
-                                "watch [--fetch-rates] [--notify]", "watch add ID TARGET", "watch remove ID", "watch list"})
+    for (const char* command : {"list [--sort N] [--search TEXT]", "prices --select ID[,ID...]", "address TEXT",
+             "rates", "watch [--fetch-rates] [--notify]", "watch add ID TARGET", "watch remove ID", "watch list"})
         EXPECT_NE(CliUsage().find(command), std::string::npos) << command;
 }
 

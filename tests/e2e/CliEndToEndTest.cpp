@@ -18,9 +18,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,7 +67,8 @@ TEST_F(CliEndToEndTest, ListPrintsTheMessagesThenTheWindow)
 
     const auto records = Records(result.out);
     ASSERT_GE(records.size(), 24u) << result.out;
-    EXPECT_EQ(records[0], (std::vector<std::string>{"message", "Announcement", "当前版本: 1.3.7\r\n\r\n新版本 2.0\t下载"}));
+    EXPECT_EQ(
+        records[0], (std::vector<std::string>{"message", "Announcement", "当前版本: 1.3.7\r\n\r\n新版本 2.0\t下载"}));
 
     // The snapshot: five single records, 18 rates in table order, then the rows.
     std::size_t at = 0;
@@ -77,8 +78,8 @@ TEST_F(CliEndToEndTest, ListPrintsTheMessagesThenTheWindow)
     EXPECT_EQ(records[at][1].rfind("Pricorne Ver.1.3.7  -  游戏本体:", 0), 0u) << records[at][1];
     EXPECT_NE(records[at][1].find(" 正在打折:"), std::string::npos);
     EXPECT_EQ(records[at + 4], (std::vector<std::string>{"rates", "汇率设置 - 1人民币 - 本地汇率最后更新时间: 无"}));
-    const char* codes[] = {"TWD", "HKD", "KRW", "SGD", "JPY", "RUB", "THB", "USD", "EUR",
-                           "GBP", "AUD", "PLN", "SEK", "NOK", "BRL", "INR", "ZAR", "CAD"};
+    const char* codes[] = {"TWD", "HKD", "KRW", "SGD", "JPY", "RUB", "THB", "USD", "EUR", "GBP", "AUD", "PLN", "SEK",
+        "NOK", "BRL", "INR", "ZAR", "CAD"};
     for (int i = 0; i < 18; ++i)
         EXPECT_EQ(records[at + 5 + i], (std::vector<std::string>{"rate", codes[i], ""}));
 
@@ -89,7 +90,7 @@ TEST_F(CliEndToEndTest, ListPrintsTheMessagesThenTheWindow)
     EXPECT_EQ(records[at + 1], (std::vector<std::string>{"group4", "当前选中游戏的价格排序 - " + rows[0][5]}));
     EXPECT_EQ(records[at + 2], (std::vector<std::string>{"price", "未查询/无价格/免费"}));
     EXPECT_EQ(records[at + 3],
-              (std::vector<std::string>{"language", AnsiToUtf8(DescribeLanguages(Utf8ToAnsi(rows[0][26])))}));
+        (std::vector<std::string>{"language", AnsiToUtf8(DescribeLanguages(Utf8ToAnsi(rows[0][26])))}));
     std::vector<std::string> ids;
     bool onSaleEnded = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -259,7 +260,7 @@ TEST_F(CliEndToEndTest, FailedRequestsAreLoggedAndVerboseAlsoPrintsThem)
     ASSERT_EQ(verbose.status, 0) << verbose.err;
     EXPECT_EQ(verbose.out, quiet.out);
     const std::vector<std::string> lines = SplitText(verbose.err, "\n");
-    ASSERT_EQ(lines.size(), 4u) << verbose.err;   // three lines and the end of the last
+    ASSERT_EQ(lines.size(), 4u) << verbose.err;  // three lines and the end of the last
     EXPECT_NE(lines[0].find(" announcement 127.0.0.1: HTTP status: 503"), std::string::npos) << verbose.err;
     EXPECT_NE(lines[1].find(" rate page 127.0.0.1: connection lost: "), std::string::npos) << verbose.err;
     // The currency that keeps its rate is named once all pages are in.
@@ -305,8 +306,8 @@ TEST_F(CliEndToEndTest, TheSettingsFileNamesTheServicesAndItsBadLinesGoToStandar
     DevStoreProcess store({"--offers", "40"});
     ASSERT_TRUE(store.IsRunning());
     std::ofstream(SettingsFile()) << "# the stand-in store\n[hosts]\nstore_api = " << store.HttpsHost()
-                                  << "\nmaker = " << store.HttpsHost() << "\nrates\n[paths]\nca_file = "
-                                  << store.CaFile() << "\n";
+                                  << "\nmaker = " << store.HttpsHost()
+                                  << "\nrates\n[paths]\nca_file = " << store.CaFile() << "\n";
     // No PRICORNE_* host or CA variable: the file alone leads to the store.
     const CliResult result = RunCli(nullptr, {"list"});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -319,8 +320,8 @@ TEST_F(CliEndToEndTest, TheSettingsFileNamesTheServicesAndItsBadLinesGoToStandar
 std::vector<std::string> AllRatesTyped()
 {
     std::vector<std::string> args;
-    for (const char* code : {"TWD", "HKD", "KRW", "SGD", "JPY", "RUB", "THB", "USD", "EUR", "GBP", "AUD", "PLN",
-                             "SEK", "NOK", "BRL", "INR", "ZAR", "CAD"}) {
+    for (const char* code : {"TWD", "HKD", "KRW", "SGD", "JPY", "RUB", "THB", "USD", "EUR", "GBP", "AUD", "PLN", "SEK",
+             "NOK", "BRL", "INR", "ZAR", "CAD"}) {
         args.push_back("--rate");
         args.push_back(std::string(code) + "=1");
     }
@@ -463,7 +464,7 @@ TEST_F(CliEndToEndTest, TemporaryFilesOfKilledRunsGoAtTheStart)
     const std::filesystem::path cache = folder_ / "data" / "feed-cache";
     std::filesystem::create_directories(cache);
     const std::filesystem::path stale[] = {folder_ / "data" / ("PRX.ini.tmp" + std::to_string(child) + ".0"),
-                                           cache / ("feed.tmp" + std::to_string(child) + ".1")};
+        cache / ("feed.tmp" + std::to_string(child) + ".1")};
     for (const std::filesystem::path& file : stale)
         ASSERT_TRUE(ReplaceFileBytes(file.string(), "half written"));
     ASSERT_EQ(RunCli(&store, {"list"}).status, 0);
@@ -555,7 +556,8 @@ TEST_F(CliEndToEndTest, QueriesAreRecordedAndHistoryPrintsEntriesLowsAndTheCheap
             EXPECT_EQ(entries[0][5], entries[0][6]) << "seen once";
             EXPECT_LT(entries[1][5], entries[1][6]) << "seen twice, in two runs";
             EXPECT_LT(ReadFloat32(entries[1][4]), first);
-            const auto low = std::find_if(lows.begin(), lows.end(), [&region = region](const auto& l) { return l[2] == region; });
+            const auto low =
+                std::find_if(lows.begin(), lows.end(), [&region = region](const auto& l) { return l[2] == region; });
             ASSERT_NE(low, lows.end());
             EXPECT_EQ(*low, (std::vector<std::string>{"low", id, region, entries[1][3], entries[1][4], entries[1][5]}));
         }

@@ -15,7 +15,7 @@ namespace pricorne::testkit {
 class DevStoreProcess;
 
 struct CliResult {
-    int status = -1;   // the exit status; -1 when the process did not exit normally
+    int status = -1;  // the exit status; -1 when the process did not exit normally
     std::string out;
     std::string err;
 };

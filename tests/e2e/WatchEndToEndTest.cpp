@@ -43,19 +43,23 @@ constexpr const char* kRateFile =
     "CAD=0.19\r\nTime=2026/12/1\r\n";
 
 const char* const kShortNames[] = {"台湾", "香港", "韩国", "新加坡", "日本", "俄罗斯", "泰国", "美元区", "欧元区",
-                                   "英国", "澳洲", "波兰", "瑞典", "挪威", "巴西", "印度", "南非", "加拿大"};
+    "英国", "澳洲", "波兰", "瑞典", "挪威", "巴西", "印度", "南非", "加拿大"};
 
 // A game as the window shows it after a query in yuan only.
 struct ShownGame {
     std::string id;
-    std::string name;    // UTF-8
+    std::string name;  // UTF-8
     std::string region;  // short name of the cheapest region, UTF-8
-    std::string yuan;    // its cell
+    std::string yuan;  // its cell
 };
 
 class WatchEndToEndTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(store_.IsRunning()); cli_.PointAt(&store_); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(store_.IsRunning());
+        cli_.PointAt(&store_);
+    }
 
     void WriteRates() const { std::ofstream(cli_.DataFolder() / "PRX.ini", std::ios::binary) << kRateFile; }
 
@@ -146,8 +150,7 @@ TEST_F(WatchEndToEndTest, AddRemoveAndListTheWatchedGames)
     result = cli_.Run({"watch", "list"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(Records(result.out), (std::vector<Record>{{"watched", "Never.Seen.1", "", "30"},
-                                                         {"watched", "a b&c=1,2'", "", "12.5"},
-                                                         {"watched", "游戏", "", "0.05"}}));
+                                       {"watched", "a b&c=1,2'", "", "12.5"}, {"watched", "游戏", "", "0.05"}}));
 
     EXPECT_EQ(cli_.Run({"watch", "remove", "a b&c=1,2'"}).status, 0);
     result = cli_.Run({"watch", "remove", "a b&c=1,2'"});
@@ -174,7 +177,7 @@ TEST_F(WatchEndToEndTest, AHitIsReportedOncePerDropWithItsExitStatus)
     const ShownGame& game = shown[0];
     const ShownGame& other = shown[1];
     Watch({game.id}, game.yuan);  // at the target: a hit
-    Watch({other.id}, "0");       // never reached
+    Watch({other.id}, "0");  // never reached
 
     struct Run {
         std::string target;  // set before the run; empty to keep it
@@ -182,10 +185,10 @@ TEST_F(WatchEndToEndTest, AHitIsReportedOncePerDropWithItsExitStatus)
         std::string record;
     };
     const Run runs[] = {
-        {"", 3, "hit"},                                 // reached
-        {"", 0, "checked"},                             // still there: quiet
+        {"", 3, "hit"},  // reached
+        {"", 0, "checked"},  // still there: quiet
         {YuanFigureText(ReadDouble(game.yuan) - 0.01), 0, "checked"},  // above a lower target
-        {game.yuan, 3, "hit"},                          // a new target: reached again
+        {game.yuan, 3, "hit"},  // a new target: reached again
         {"", 0, "checked"},
     };
     for (const Run& run : runs) {
@@ -226,12 +229,12 @@ TEST_F(WatchEndToEndTest, APriceThatWentAboveTheTargetAndCameBackOrFellFurtherIs
         const char* record;
     };
     const Step steps[] = {
-        {100, 3, "hit"},      // at the target
+        {100, 3, "hit"},  // at the target
         {100, 0, "checked"},  // still there
         {200, 0, "checked"},  // above the target
-        {100, 3, "hit"},      // and back
-        {50, 3, "hit"},       // lower than reported
-        {60, 0, "checked"},   // up again, still under the target
+        {100, 3, "hit"},  // and back
+        {50, 3, "hit"},  // lower than reported
+        {60, 0, "checked"},  // up again, still under the target
     };
     for (const Step& step : steps) {
         ASSERT_TRUE(store_.SetPriceLevel(step.percent, game.id));
@@ -269,12 +272,13 @@ TEST_F(WatchEndToEndTest, AnUnansweredCheckSaysSoAndKeepsTheLastCheck)
     cli_.PointAt(&store_);
     EXPECT_EQ(result.status, 4) << result.err;
     EXPECT_TRUE(RecordsNamed(result.out, "checked").empty()) << result.out;
-    EXPECT_NE(result.err.find("商店未回答此游戏的价格查询,保留上次检查结果: " + ids[0]), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("商店未回答此游戏的价格查询,保留上次检查结果: " + ids[0]), std::string::npos)
+        << result.err;
     std::ifstream logFile(cli_.DataFolder() / "pricorne.log");
     const std::string logged((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
-    EXPECT_NE(logged.find("watch 127.0.0.1: other: no region answered the query of " + ids[0] +
-                          "; its last check is kept"),
-              std::string::npos)
+    EXPECT_NE(
+        logged.find("watch 127.0.0.1: other: no region answered the query of " + ids[0] + "; its last check is kept"),
+        std::string::npos)
         << logged;
     const std::vector<WatchedGame> after = StoredWatchlist();
     ASSERT_EQ(after.size(), 1u);

@@ -13,11 +13,11 @@
 #include "app/UpdateNotice.h"
 #include "catalogue/CatalogueState.h"
 #include "catalogue/OnSaleScanner.h"
+#include "core/RegionTable.h"
 #include "platform/ControlNames.h"
 #include "prices/PriceCellText.h"
 #include "prices/PriceQuery.h"
 #include "prices/RatingAnswer.h"
-#include "core/RegionTable.h"
 #include "support/GzipCodec.h"
 #include "support/HttpRequest.h"
 #include "support/JsonDocument.h"
@@ -81,10 +81,14 @@ enum class Service { Catalogue, OnSale, Announcement, Rating };
 const char* FaultPrefix(Service service)
 {
     switch (service) {
-    case Service::Catalogue: return "/supercat/";
-    case Service::OnSale: return "/xsearch/";
-    case Service::Announcement: return "/Corvat/";
-    default: return "/supercarp/rating/offers/anonymous?country=US&";
+    case Service::Catalogue:
+        return "/supercat/";
+    case Service::OnSale:
+        return "/xsearch/";
+    case Service::Announcement:
+        return "/Corvat/";
+    default:
+        return "/supercarp/rating/offers/anonymous?country=US&";
     }
 }
 
@@ -111,7 +115,7 @@ ChildResult RunProgram(const DevStoreProcess& store)
     return RunInChild(
         [] {
             UseShortDeadlines();
-            AppRun& run = AppRun::Leaked();   // the child ends around it
+            AppRun& run = AppRun::Leaked();  // the child ends around it
             const bool loaded = run.StartAndLoad();
             return DescribeRun(run, loaded);
         },
@@ -146,8 +150,8 @@ ChildResult RunQuery(testkit::PriceWindow& window)
 
 std::vector<std::string> StoreArgs(Service service, const std::string& kind)
 {
-    std::vector<std::string> args = {"--offers", "12", "--on-sale", std::to_string(kOnSaleProducts),
-                                     "--announcement", "Pricorne 1.3.8 版本"};
+    std::vector<std::string> args = {
+        "--offers", "12", "--on-sale", std::to_string(kOnSaleProducts), "--announcement", "Pricorne 1.3.8 版本"};
     if (!kind.empty())
         args.insert(args.end(), {"--fault", std::string(FaultPrefix(service)) + "=" + kind});
     return args;
@@ -184,8 +188,8 @@ struct HostileCase {
     const char* name;
     Service service;
     const char* kind;
-    std::size_t cap;       // the cap of the answer it attacks
-    std::string outcome;   // the report of the run
+    std::size_t cap;  // the cap of the answer it attacks
+    std::string outcome;  // the report of the run
 };
 
 std::string OnSalePaths(int count) { return "; on-sale paths " + std::to_string(count); }
@@ -211,17 +215,17 @@ const HostileCase kCases[] = {
     {"FeedSilence", Service::Catalogue, "silence", GzipCodec::kDefaultInflateLimit, kCatalogueGone},
     {"OnSaleJsonBomb", Service::OnSale, "json-bomb", OnSaleScanner::kPageMaxBytes, kLoadedQuietly},
     {"OnSaleEndless", Service::OnSale, "endless", OnSaleScanner::kPageMaxBytes,
-     "loaded; announcement" + OnSalePaths(kScanPages * 30)},
+        "loaded; announcement" + OnSalePaths(kScanPages * 30)},
     {"OnSaleHugePaths", Service::OnSale, "huge-paths", OnSaleScanner::kPageMaxBytes, kLoadedQuietly},
     {"OnSaleDrip", Service::OnSale, "drip", OnSaleScanner::kPageMaxBytes, kLoadedQuietly},
     {"OnSaleSilence", Service::OnSale, "silence", OnSaleScanner::kPageMaxBytes, kLoadedQuietly},
     {"AnnouncementJsonBomb", Service::Announcement, "json-bomb", kAnnouncementMaxBytes,
-     "loaded" + OnSalePaths(kOnSaleProducts)},
+        "loaded" + OnSalePaths(kOnSaleProducts)},
     {"AnnouncementHeaderFlood", Service::Announcement, "header-flood", kAnnouncementMaxBytes,
-     "loaded" + OnSalePaths(kOnSaleProducts)},
+        "loaded" + OnSalePaths(kOnSaleProducts)},
     {"AnnouncementDrip", Service::Announcement, "drip", kAnnouncementMaxBytes, "loaded" + OnSalePaths(kOnSaleProducts)},
     {"AnnouncementSilence", Service::Announcement, "silence", kAnnouncementMaxBytes,
-     "loaded" + OnSalePaths(kOnSaleProducts)},
+        "loaded" + OnSalePaths(kOnSaleProducts)},
     {"RatingXmlBomb", Service::Rating, "xml-bomb", kRatingAnswerMaxBytes, "failed: US"},
     {"RatingDrip", Service::Rating, "drip", kRatingAnswerMaxBytes, "failed: US"},
     {"RatingSilence", Service::Rating, "silence", kRatingAnswerMaxBytes, "failed: US"},
@@ -229,7 +233,7 @@ const HostileCase kCases[] = {
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 
-class HostileAnswer : public ::testing::TestWithParam<HostileCase> {};
+class HostileAnswer : public ::testing::TestWithParam<HostileCase> { };
 
 TEST_P(HostileAnswer, EndsInTimeWithinItsMemoryAsAFailedAnswer)
 {
@@ -242,7 +246,7 @@ TEST_P(HostileAnswer, EndsInTimeWithinItsMemoryAsAFailedAnswer)
 
     const long ceilingKiB = honest.peakKiB + static_cast<long>(4 * c.cap / 1024) + kMeasureSlackKiB;
     std::printf("peak %-22s %8ld KiB (honest run %ld KiB, cap %zu KiB, ceiling %ld KiB with slack)\n", c.name,
-                attacked.peakKiB, honest.peakKiB, c.cap / 1024, ceilingKiB);
+        attacked.peakKiB, honest.peakKiB, c.cap / 1024, ceilingKiB);
     // Sanitizers keep shadow memory and freed blocks of their own: their
     // peaks are not the program's.
     if (!UnderSanitizer()) {
@@ -276,37 +280,37 @@ TEST(HostileDocument, MemoryRunningOutIsAParseFailure)
     };
     const Case cases[] = {
         {"json",
-         [&] {
-             // Six million elements want some 200 MiB of nodes and index.
-             std::string text = "[";
-             for (int i = 0; i < 6'000'000; ++i)
-                 text += "1,";
-             text += "1]";
-             JsonDocument document;
-             if (!limitAbove(std::size_t{48} << 20))
-                 return std::string("no limit");
-             const bool parsed = document.ParseText(std::move(text));
-             std::string report = parsed ? "parsed" : document.WasRefused() ? "refused" : "failed";
-             if (document.ParseText(R"({"a":1})") && document.GetValue("a") == "1")
-                 report += ", then read";
-             return report;
-         }},
+            [&] {
+                // Six million elements want some 200 MiB of nodes and index.
+                std::string text = "[";
+                for (int i = 0; i < 6'000'000; ++i)
+                    text += "1,";
+                text += "1]";
+                JsonDocument document;
+                if (!limitAbove(std::size_t{48} << 20))
+                    return std::string("no limit");
+                const bool parsed = document.ParseText(std::move(text));
+                std::string report = parsed ? "parsed" : document.WasRefused() ? "refused" : "failed";
+                if (document.ParseText(R"({"a":1})") && document.GetValue("a") == "1")
+                    report += ", then read";
+                return report;
+            }},
         {"xml",
-         [&] {
-             // Forty thousand elements want some 6 MiB of nodes.
-             std::string text = "<r>";
-             for (int i = 0; i < 40'000; ++i)
-                 text += "<i/>";
-             text += "</r>";
-             XmlDocument document;
-             if (!limitAbove(std::size_t{1} << 20))
-                 return std::string("no limit");
-             const bool loaded = document.LoadBytes(text);
-             std::string report = loaded ? "parsed" : document.NodeCount() == 0 ? "refused" : "failed";
-             if (document.LoadBytes("<r><a>1</a></r>") && document.NodeCount() == 2)
-                 report += ", then read";
-             return report;
-         }},
+            [&] {
+                // Forty thousand elements want some 6 MiB of nodes.
+                std::string text = "<r>";
+                for (int i = 0; i < 40'000; ++i)
+                    text += "<i/>";
+                text += "</r>";
+                XmlDocument document;
+                if (!limitAbove(std::size_t{1} << 20))
+                    return std::string("no limit");
+                const bool loaded = document.LoadBytes(text);
+                std::string report = loaded ? "parsed" : document.NodeCount() == 0 ? "refused" : "failed";
+                if (document.LoadBytes("<r><a>1</a></r>") && document.NodeCount() == 2)
+                    report += ", then read";
+                return report;
+            }},
     };
     for (const Case& c : cases) {
         const ChildResult child = RunInChild(c.read, kHangBoundMs);
@@ -316,7 +320,7 @@ TEST(HostileDocument, MemoryRunningOutIsAParseFailure)
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, HostileAnswer, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pricorne

@@ -18,11 +18,11 @@
 #include "catalogue/OnSalePathIndex.h"
 #include "catalogue/OnSaleScanner.h"
 #include "catalogue/StoreEndpoints.h"
+#include "core/RegionTable.h"
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
 #include "platform/ProfileFile.h"
 #include "prices/PriceQuery.h"
-#include "core/RegionTable.h"
 #include "rates/ExchangeRates.h"
 #include "rates/RateFetch.h"
 #include "support/FileBytes.h"
@@ -53,8 +53,13 @@ struct Fault {
 };
 
 const Fault kFaults[] = {
-    {"NotFound", "404"},    {"ServerError", "500"}, {"Garbage", "garbage"}, {"Truncated", "truncated"},
-    {"Dropped", "drop"},    {"Stalled", "stall"},   {"Oversized", "huge"},
+    {"NotFound", "404"},
+    {"ServerError", "500"},
+    {"Garbage", "garbage"},
+    {"Truncated", "truncated"},
+    {"Dropped", "drop"},
+    {"Stalled", "stall"},
+    {"Oversized", "huge"},
 };
 
 std::string FaultName(const ::testing::TestParamInfo<Fault>& info) { return info.param.name; }
@@ -72,8 +77,8 @@ protected:
 
     std::vector<std::string> StoreArgs(const std::string& prefix, std::vector<std::string> more = {}) const
     {
-        std::vector<std::string> args = {"--offers", std::to_string(kStoreOffers), "--fault",
-                                         prefix + "=" + GetParam().kind};
+        std::vector<std::string> args = {
+            "--offers", std::to_string(kStoreOffers), "--fault", prefix + "=" + GetParam().kind};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
@@ -215,8 +220,8 @@ using OnSaleSearchAnswer = ServiceFault;
 TEST_P(OnSaleSearchAnswer, TheFlagsAreThoseOfTheScanAlone)
 {
     const bool none = Is(GetParam(), "");
-    DevStoreProcess store(none ? std::vector<std::string>{"--offers", std::to_string(kStoreOffers)}
-                               : StoreArgs("/xsearch/"));
+    DevStoreProcess store(
+        none ? std::vector<std::string>{"--offers", std::to_string(kStoreOffers)} : StoreArgs("/xsearch/"));
     ASSERT_TRUE(store.IsRunning());
     StoreEnvironment environment(store);
     AppRun run;
@@ -237,7 +242,8 @@ using AnnouncementFault = ServiceFault;
 // version only in its second half, so half of it is no announcement either.
 TEST_P(AnnouncementFault, NothingIsShownAndStartUpGoesOn)
 {
-    DevStoreProcess store(StoreArgs("/Corvat/", {"--announcement", "Pricorne 1.3.8 is out, please fetch the new 版本"}));
+    DevStoreProcess store(
+        StoreArgs("/Corvat/", {"--announcement", "Pricorne 1.3.8 is out, please fetch the new 版本"}));
     ASSERT_TRUE(store.IsRunning());
     StoreEnvironment environment(store);
     AppRun run;
@@ -312,11 +318,13 @@ public:
     explicit RateWindow(const std::string& ratesHost)
         : folder_("pricorne-faults"),
           platform_(testkit::PriceWindowLayout(), FormLayout{}),
-          rates_(platform_.MainWindow(), folder_.Path().string(), [] { return LocalDate{2024, 2, 29}; }),
+          rates_(platform_.MainWindow(), folder_.Path().string(),
+              [] {
+                  return LocalDate{2024, 2, 29};
+              }),
           fetch_(platform_.Interfaces(), ratesHost,
-                 [this](const CurrencyRates& rates, std::string& error) { return rates_.SaveRates(rates, error); })
-    {
-    }
+              [this](const CurrencyRates& rates, std::string& error) { return rates_.SaveRates(rates, error); })
+    { }
 
     // Clicks the button and runs the loop until the fetch has finished.
     bool Fetch()

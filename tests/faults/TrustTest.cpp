@@ -53,8 +53,8 @@ TEST(Trust, AStoreWhoseCertificateIsNotTrustedCountsAsNoAnswer)
     devstore::CatalogueOptions local;
     local.seed = 9;
     local.offers = 5;
-    ASSERT_TRUE(ReplaceFileBytes((environment.DataFolder() / "origin_data.json").string(),
-                                 devstore::GenerateCatalogueJson(local)));
+    ASSERT_TRUE(ReplaceFileBytes(
+        (environment.DataFolder() / "origin_data.json").string(), devstore::GenerateCatalogueJson(local)));
 
     AppRun run;
     ASSERT_TRUE(run.StartAndLoad());
@@ -133,7 +133,7 @@ TEST(Trust, ANamedCaOtherUsersCouldChangeIsRefused)
     struct Case {
         const char* name;
         std::string file;
-        std::string refusal;   // empty: trusted
+        std::string refusal;  // empty: trusted
         bool needsChown;
     };
     std::vector<Case> cases = {
@@ -199,18 +199,20 @@ TEST(Trust, AnExtraCaIsNotKeptForLaterConnectionsOnceNoLongerNamed)
 
     struct Sender {
         const char* name;
-        std::function<int(HttpRequest&, HttpBatch&)> send;   // the status of the opened request
+        std::function<int(HttpRequest&, HttpBatch&)> send;  // the status of the opened request
     };
     const Sender senders[] = {
-        {"one request object", [](HttpRequest& request, HttpBatch&) {
-             request.Send();
-             return request.Status();
-         }},
-        {"one batch", [](HttpRequest& request, HttpBatch& batch) {
-             HttpRequest* sent[] = {&request};
-             batch.SendAll(sent);
-             return request.Status();
-         }},
+        {"one request object",
+            [](HttpRequest& request, HttpBatch&) {
+                request.Send();
+                return request.Status();
+            }},
+        {"one batch",
+            [](HttpRequest& request, HttpBatch& batch) {
+                HttpRequest* sent[] = {&request};
+                batch.SendAll(sent);
+                return request.Status();
+            }},
     };
     for (const Sender& sender : senders) {
         HttpRequest request;

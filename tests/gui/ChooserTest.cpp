@@ -10,11 +10,11 @@
 #include "GuiTestSupport.h"
 #include "app/RegionLanguageChooser.h"
 #include "app/WindowLayouts.h"
+#include "core/RegionTable.h"
 #include "platform/ControlNames.h"
 #include "platform/qt/FormWindow.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
-#include "core/RegionTable.h"
 
 using namespace pricorne;
 using namespace pricorne::guitest;
@@ -68,11 +68,11 @@ private slots:
         QTest::newRow("繁中 with the region box untouched")
             << QString() << ChooserEnding::TraditionalChinese << QStringLiteral("繁中") << QStringLiteral("台湾")
             << QStringLiteral("TW");
-        QTest::newRow("加拿大, then 英文") << QStringLiteral("加拿大") << ChooserEnding::English
-                                          << QStringLiteral("英文") << QStringLiteral("加拿大")
-                                          << QStringLiteral("CA");
+        QTest::newRow("加拿大, then 英文")
+            << QStringLiteral("加拿大") << ChooserEnding::English << QStringLiteral("英文") << QStringLiteral("加拿大")
+            << QStringLiteral("CA");
         QTest::newRow("日本, then the close box") << QStringLiteral("日本") << ChooserEnding::CloseBox << QString()
-                                                 << QStringLiteral("日本") << QStringLiteral("JP");
+                                                  << QStringLiteral("日本") << QStringLiteral("JP");
     }
 
     void theChooserEndsWithTheUsersAnswer()
@@ -98,8 +98,8 @@ private slots:
         QCOMPARE(ToQString(RegionCodeByName(chosenRegionName)), regionCode);
 
         QCOMPARE(look.caption, QStringLiteral("选择游戏名称显示语言及数据区域"));
-        QCOMPARE(look.size, QSize(270 - 2 * FormWindow::kFrameBorder,
-                                  146 - 2 * FormWindow::kFrameBorder - FormWindow::kCaptionBar));
+        QCOMPARE(look.size,
+            QSize(270 - 2 * FormWindow::kFrameBorder, 146 - 2 * FormWindow::kFrameBorder - FormWindow::kCaptionBar));
         QVERIFY(look.modal);
         QVERIFY(look.onTop);
         QCOMPARE(look.regions.size(), kRegionCount);
@@ -107,7 +107,7 @@ private slots:
             QCOMPARE(look.regions[r.number - 1], ToQString(r.chooserName));
         QCOMPARE(look.currentRegion, QStringLiteral("台湾"));
         QCOMPARE(look.texts, (QStringList{QStringLiteral("繁中"), QStringLiteral("英文"), QStringLiteral("数据区域:"),
-                                          QStringLiteral("部分区域ID可能异同,建议选择目标购买区域")}));
+                                 QStringLiteral("部分区域ID可能异同,建议选择目标购买区域")}));
         // Nothing of the chooser is left on the screen.
         for (QWidget* widget : QApplication::topLevelWidgets())
             QVERIFY(widget->objectName() != QLatin1String(QtChooserHost::kWindowName) || !widget->isVisible());

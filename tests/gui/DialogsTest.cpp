@@ -134,8 +134,8 @@ private slots:
         QVERIFY(Ask(fromWorker, [&] { chosen = dialogs.PopupMenu({GBK("甲"), GBK("乙"), "-", GBK("丙")}); }));
         QCOMPARE(chosen, index);
         QCOMPARE(static_cast<int>(driver.Menus().size()), 1);
-        QCOMPARE(driver.Menus()[0], (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("-"),
-                                                 QStringLiteral("丙")}));
+        QCOMPARE(driver.Menus()[0],
+            (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("-"), QStringLiteral("丙")}));
     }
 };
 

@@ -12,8 +12,8 @@
 #include <QContextMenuEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -45,7 +45,9 @@ constexpr int kLoadBoundMs = 120'000;
 // A text on one line of a transcript: line breaks written as \r and \n.
 QString OneLine(const std::string& gbk)
 {
-    return ToQString(gbk).replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return ToQString(gbk)
+        .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
 }
 
 // The row whose store address the user pastes.
@@ -59,12 +61,12 @@ std::string StoreAddressOf(const GameList& list, int row)
 
 // What a run showed, one line per item: the window's texts, each message
 // box, each row with all its cells; tab-separated UTF-8.
-QStringList Transcript(const Form& window, const std::vector<std::pair<std::string, std::string>>& messages,
-                       const GameList& list)
+QStringList Transcript(
+    const Form& window, const std::vector<std::pair<std::string, std::string>>& messages, const GameList& list)
 {
     QStringList lines;
     for (const std::string& control : {kWindow, mainwindow::kRankingGroup, mainwindow::kPriceLabel,
-                                       mainwindow::kLanguageLabel, mainwindow::kRateGroup})
+             mainwindow::kLanguageLabel, mainwindow::kRateGroup})
         lines << QStringLiteral("text\t") + OneLine(window.Text(control));
     for (const auto& [title, text] : messages)
         lines << QStringLiteral("message\t") + OneLine(title) + QLatin1Char('\t') + OneLine(text);
@@ -107,8 +109,9 @@ int ChildRun(int argc, char** argv)
         std::fputs(lines.join(QLatin1Char('\n')).append(QLatin1Char('\n')).toUtf8().constData(), stdout);
         std::fflush(stdout);
         if (ending == QLatin1String("exit-button"))
-            platform->MainWindow().findChild<QPushButton*>(
-                QString::fromStdString(AnsiToUtf8(mainwindow::kExitButton)))->click();
+            platform->MainWindow()
+                .findChild<QPushButton*>(QString::fromStdString(AnsiToUtf8(mainwindow::kExitButton)))
+                ->click();
         else
             platform->MainWindow().close();
     };
@@ -142,8 +145,7 @@ struct HeadlessRun {
         : platform(MainWindowLayout(), ChooserLayout()),
           program(platform.Desktop()),
           handlers(platform.Interfaces(), program, LoadProgramSettings().settings.hosts)
-    {
-    }
+    { }
 
     HeadlessPlatform platform;
     Program program;
@@ -222,11 +224,10 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
 
-        const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'),
-                                                                                          Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(lines.size() > 1);
-        const QString summaryStart = QStringLiteral("text\tPricorne Ver.") +
-                                     QLatin1String(kProgramVersion);
+        const QString summaryStart = QStringLiteral("text\tPricorne Ver.") + QLatin1String(kProgramVersion);
         QVERIFY2(lines.front().startsWith(summaryStart), qPrintable(lines.front()));
         QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^row\t"))).size() > 100);
         // The looked-up row alone is selected, and its prices are in.

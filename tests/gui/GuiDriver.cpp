@@ -71,7 +71,7 @@ void GuiDriver::Look()
         if (auto* box = dynamic_cast<AddressMessageBox*>(widget)) {
             box->CopyButton().click();
             addressMessages_.push_back({box->windowTitle(), box->Text(), box->AddressField().text(),
-                                        box->AddressField().isReadOnly(), QGuiApplication::clipboard()->text()});
+                box->AddressField().isReadOnly(), QGuiApplication::clipboard()->text()});
             box->accept();
             return;
         }
@@ -138,7 +138,7 @@ void GuiDriver::ClickHeader(QTableView& view, int column)
     QHeaderView* header = view.horizontalHeader();
     view.scrollTo(view.model()->index(0, column));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+        QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
 }
 
 QImage GuiDriver::Shot(QWidget& widget)

@@ -17,8 +17,7 @@
 
 namespace pricorne::guitest {
 
-template <typename Widget = QWidget>
-Widget* FindControl(QWidget& window, const std::string& gbkName)
+template <typename Widget = QWidget> Widget* FindControl(QWidget& window, const std::string& gbkName)
 {
     return window.findChild<Widget*>(ToQString(gbkName));
 }

@@ -3,6 +3,7 @@
 // menu and its handlers, and the colours of selected rows.
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
@@ -11,10 +12,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QClipboard>
-#include <QPushButton>
 
 #include <algorithm>
 
@@ -26,14 +26,14 @@
 #include "app/Program.h"
 #include "app/RegionLanguageChooser.h"
 #include "app/WindowLayouts.h"
+#include "core/RegionTable.h"
+#include "listtools/GameListSorts.h"
 #include "platform/ControlNames.h"
 #include "platform/qt/DesktopAppearance.h"
 #include "platform/qt/HeaderImages.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowSettings.h"
-#include "listtools/GameListSorts.h"
-#include "core/RegionTable.h"
 
 using namespace pricorne;
 using namespace pricorne::guitest;
@@ -48,16 +48,16 @@ const ServiceHosts kHosts{"api.example", "store.example", "rates.example", "make
 struct Window {
     // With `settingsFile`, the window's state is kept there.
     explicit Window(const QString& settingsFile = {})
-        : platform(MainWindowLayout(), ChooserLayout(),
-                   [this](const QUrl& url) {
-                       opened << url.toString();
-                       return openerWorks;
-                   },
-                   settingsFile.isEmpty() ? nullptr : std::make_unique<WindowSettings>(settingsFile)),
+        : platform(
+              MainWindowLayout(), ChooserLayout(),
+              [this](const QUrl& url) {
+                  opened << url.toString();
+                  return openerWorks;
+              },
+              settingsFile.isEmpty() ? nullptr : std::make_unique<WindowSettings>(settingsFile)),
           program(platform.Interfaces().desktop),
           handlers(platform.Interfaces(), program, kHosts)
-    {
-    }
+    { }
 
     void Open()
     {
@@ -131,8 +131,8 @@ private slots:
         Form& form = window.platform.MainForm();
         QCOMPARE(form.Text(kWindow), std::string("Pricorne Ver."));
         QCOMPARE(main.windowTitle(), QStringLiteral("Pricorne Ver."));
-        QCOMPARE(main.size(), QSize(1309 - 2 * FormWindow::kFrameBorder,
-                                    726 - 2 * FormWindow::kFrameBorder - FormWindow::kCaptionBar));
+        QCOMPARE(main.size(),
+            QSize(1309 - 2 * FormWindow::kFrameBorder, 726 - 2 * FormWindow::kFrameBorder - FormWindow::kCaptionBar));
         QVERIFY(form.IsChecked(mainwindow::kRmbOnly));
         QVERIFY(!form.IsChecked(mainwindow::kSourceOnly));
         QVERIFY(!form.IsChecked(mainwindow::kSourceAndRmb));
@@ -245,7 +245,8 @@ private slots:
     {
         QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<QString>("page");
-        QTest::newRow("two rows selected") << QList<int>{4, 2} << QStringLiteral("https://store.example/usa/zh-tw/store/game/2");
+        QTest::newRow("two rows selected")
+            << QList<int>{4, 2} << QStringLiteral("https://store.example/usa/zh-tw/store/game/2");
         QTest::newRow("no row selected") << QList<int>{} << QStringLiteral("https://store.example/usa/zh-tw/store");
     }
 
@@ -403,8 +404,7 @@ private slots:
         const QRect list = geometryOf(mainwindow::kGameList);
         std::vector<std::pair<std::string, QRect>> panels;
         for (const std::string* name : {&mainwindow::kSortGroup, &mainwindow::kRankingGroup, &mainwindow::kRateGroup,
-                                        &mainwindow::kUpdateRatesButton, &mainwindow::kLanguageGroup,
-                                        &mainwindow::kStatusLabel})
+                 &mainwindow::kUpdateRatesButton, &mainwindow::kLanguageGroup, &mainwindow::kStatusLabel})
             panels.emplace_back(*name, geometryOf(*name));
         window.Open();
         main.resize(FormWindow::ClientSize(size.width(), size.height()));
@@ -424,11 +424,11 @@ private slots:
         // No group box overlaps another or the status line (the rate button
         // sits on the rate group's edge by design).
         const std::string* boxes[] = {&mainwindow::kSortGroup, &mainwindow::kRankingGroup, &mainwindow::kRateGroup,
-                                      &mainwindow::kLanguageGroup, &mainwindow::kStatusLabel};
+            &mainwindow::kLanguageGroup, &mainwindow::kStatusLabel};
         for (std::size_t a = 0; a < std::size(boxes); ++a)
             for (std::size_t b = a + 1; b < std::size(boxes); ++b)
                 QVERIFY2(!geometryOf(*boxes[a]).intersects(geometryOf(*boxes[b])),
-                         (AnsiToUtf8(*boxes[a]) + " / " + AnsiToUtf8(*boxes[b])).c_str());
+                    (AnsiToUtf8(*boxes[a]) + " / " + AnsiToUtf8(*boxes[b])).c_str());
         const QRect price = geometryOf(mainwindow::kPriceLabel);
         QCOMPARE(price.right(), geometryOf(mainwindow::kRankingGroup).width() - 9);
     }
@@ -495,12 +495,14 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QStringList>("ascending");  // the names in order
         // zhàn, zhí, zhì, zhì, then Latin: ICU's Chinese order.
-        QTest::newRow("name, by full pinyin") << 3
+        QTest::newRow("name, by full pinyin")
+            << 3
             << QStringList{QStringLiteral("战地风云"), QStringLiteral("植物大战僵尸"), QStringLiteral("质量效应2"),
-                           QStringLiteral("質量效應"), QStringLiteral("Apex")};
-        QTest::newRow("date, undated last") << 5
+                   QStringLiteral("質量效應"), QStringLiteral("Apex")};
+        QTest::newRow("date, undated last")
+            << 5
             << QStringList{QStringLiteral("质量效应2"), QStringLiteral("Apex"), QStringLiteral("战地风云"),
-                           QStringLiteral("質量效應"), QStringLiteral("植物大战僵尸")};
+                   QStringLiteral("質量效應"), QStringLiteral("植物大战僵尸")};
     }
 
     void aHeaderClickSortsByItsColumnAndAgainDescending()
@@ -510,8 +512,11 @@ private slots:
         Window window;
         QtGameList& list = window.platform.List();
         const std::pair<const char*, const char*> rows[] = {
-            {"植物大战僵尸", ""}, {"質量效應", "2021-05-14"}, {"战地风云", "2018-11-20"},
-            {"Apex", "2016-10-28"}, {"质量效应2", "2010-01-26"},
+            {"植物大战僵尸", ""},
+            {"質量效應", "2021-05-14"},
+            {"战地风云", "2018-11-20"},
+            {"Apex", "2016-10-28"},
+            {"质量效应2", "2010-01-26"},
         };
         for (const auto& [name, date] : rows) {
             const int row = list.InsertRow(name);
@@ -563,8 +568,8 @@ private slots:
         list.SelectRow(3);
         // The user's ctrl-click on row 3 deselects it and makes it the current row.
         list.UpdateView();
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          QPoint(ColumnRightEnd(view, 3), RowMiddle(view, 3)));
+        QTest::mouseClick(
+            view.viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(ColumnRightEnd(view, 3), RowMiddle(view, 3)));
         QCOMPARE(list.SelectedRows(), std::vector<int>{1});
         QCOMPARE(view.currentIndex().row(), 3);
         if (listHasFocus)
@@ -591,7 +596,8 @@ private slots:
         const auto textPixels = [&](int row, auto test) {
             int count = 0;
             for (int x = view.columnViewportPosition(3); x < ColumnRightEnd(view, 3); ++x)
-                for (int y = view.rowViewportPosition(row); y < view.rowViewportPosition(row) + view.rowHeight(row); ++y)
+                for (int y = view.rowViewportPosition(row); y < view.rowViewportPosition(row) + view.rowHeight(row);
+                     ++y)
                     count += test(QColor(image.pixel(x, y)));
             return count;
         };

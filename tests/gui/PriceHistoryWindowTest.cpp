@@ -46,10 +46,8 @@ PriceHistoryView SampleView()
 {
     PriceHistoryView view;
     view.title = GBK("价格历史 - 游戏");
-    view.regions = {Priced("台湾", 90, {{1000, 120}, {2000, 120}, {2000, 90}, {3000, 90}}),
-                    Unpriced("香港", "无价格"),
-                    Priced("韩国", 60, {{1000, 60}, {3000, 60}}),
-                    Unpriced("日本", "无汇率")};
+    view.regions = {Priced("台湾", 90, {{1000, 120}, {2000, 120}, {2000, 90}, {3000, 90}}), Unpriced("香港", "无价格"),
+        Priced("韩国", 60, {{1000, 60}, {3000, 60}}), Unpriced("日本", "无汇率")};
     view.lowsHeader = {GBK("地区"), GBK("最低价")};
     view.lows = {{GBK("台湾"), "90"}, {GBK("韩国"), "60"}};
     view.cheapest = GBK("历史最低人民币价格: 韩国 60");
@@ -74,7 +72,7 @@ private slots:
         QVERIFY(axis);
         // Drawn bottom up: the cheapest stands at the top, the last category.
         QCOMPARE(axis->categories(), (QStringList{QStringLiteral("日本  无汇率"), QStringLiteral("香港  无价格"),
-                                                  QStringLiteral("台湾  90"), QStringLiteral("韩国  60")}));
+                                         QStringLiteral("台湾  90"), QStringLiteral("韩国  60")}));
         QCOMPARE(series->barSets().at(0)->at(3), 60.0);
         QCOMPARE(series->barSets().at(0)->at(0), 0.0);
     }

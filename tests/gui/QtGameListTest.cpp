@@ -118,8 +118,8 @@ private slots:
             readBack.push_back(form.Text(mainwindow::kPriceLabel));
         });
         QCOMPARE(rowsSeen, 3);
-        QCOMPARE(readBack, (std::vector<std::string>{GBK("名称0"), GBK("名称1"), GBK("名称2"),
-                                                     GBK("当前正在加载数据...请稍候!"), "13.48"}));
+        QCOMPARE(readBack, (std::vector<std::string>{
+                               GBK("名称0"), GBK("名称1"), GBK("名称2"), GBK("当前正在加载数据...请稍候!"), "13.48"}));
         QTRY_COMPARE(window.platform.MainWindow().windowTitle(), QStringLiteral("当前正在加载数据...请稍候!"));
         QTRY_COMPARE(window.platform.List().View().model()->rowCount(), 3);
         QCOMPARE(list.Cell(-1, 3), std::string());
@@ -195,7 +195,7 @@ private slots:
             }
         });
         QCOMPARE(titles, (std::vector<QString>{QStringLiteral("loading 1-39"), QStringLiteral("loading 2-39"),
-                                                QStringLiteral("loading 3-39")}));
+                             QStringLiteral("loading 3-39")}));
         QCOMPARE(repainted, (std::vector<bool>{true, true, true}));
         QCOMPARE(window.platform.List().View().model()->rowCount(), 120);
     }
@@ -219,7 +219,7 @@ private slots:
     void theUsersClicksSelectRowsAndMoveTheFocus_data()
     {
         QTest::addColumn<QList<int>>("programSelected");
-        QTest::addColumn<QList<int>>("clicks");       // row, or -row - 1 for a shift-click
+        QTest::addColumn<QList<int>>("clicks");  // row, or -row - 1 for a shift-click
         QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<int>("focusEvents");
         QTest::newRow("one click") << QList<int>{} << QList<int>{4} << QList<int>{4} << 1;
@@ -302,7 +302,8 @@ private slots:
             for (int column = 6; column <= 23; ++column)
                 list.SetCell(row, column, "59.99 (13.48)");
         list.UpdateView();
-        QCOMPARE(list.View().model()->data(list.View().model()->index(0, 6)).toString(), QStringLiteral("59.99 (13.48)"));
+        QCOMPARE(
+            list.View().model()->data(list.View().model()->index(0, 6)).toString(), QStringLiteral("59.99 (13.48)"));
     }
 
     void aWaitOnTheGuiThreadKeepsEventsFlowing()

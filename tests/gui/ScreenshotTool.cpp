@@ -18,17 +18,17 @@
 #include "ExampleRates.h"
 #include "GuiDriver.h"
 #include "PriceHistoryFixtures.h"
-#include "history/HistoryView.h"
-#include "history/PriceStore.h"
-#include "platform/qt/PriceHistoryWindow.h"
 #include "app/MainWindowHandlers.h"
 #include "app/Program.h"
 #include "app/WindowLayouts.h"
+#include "core/RegionTable.h"
+#include "history/HistoryView.h"
+#include "history/PriceStore.h"
 #include "platform/ControlNames.h"
 #include "platform/qt/DesktopAppearance.h"
+#include "platform/qt/PriceHistoryWindow.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
-#include "core/RegionTable.h"
 #include "support/ProgramSettings.h"
 #include "support/TextEncoding.h"
 
@@ -127,8 +127,8 @@ int main(int argc, char** argv)
             for (const QSize size : {QSize(1920, 1080), QSize(1280, 720)}) {
                 window.resize(size);
                 GuiDriver::WaitFor([&] { return window.size() == size; }, kQueryBoundMs);
-                const std::string name = "main-" + std::to_string(size.width()) + "x" +
-                                         std::to_string(size.height()) + ".png";
+                const std::string name =
+                    "main-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png";
                 ok &= Save(GuiDriver::Shot(window), folder, name.c_str());
             }
         } else {

@@ -77,8 +77,8 @@ class StartupTest : public QObject {
 private slots:
     void initTestCase()
     {
-        store_ = std::make_unique<testkit::DevStoreProcess>(std::vector<std::string>{
-            "--offers", "400", "--on-sale", std::to_string(kOnSale), "--latency-ms", "1000"});
+        store_ = std::make_unique<testkit::DevStoreProcess>(
+            std::vector<std::string>{"--offers", "400", "--on-sale", std::to_string(kOnSale), "--latency-ms", "1000"});
         QVERIFY(store_->IsRunning());
         dataFolder_ = std::filesystem::temp_directory_path() / ("pricorne-gui-startup-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dataFolder_);
@@ -102,10 +102,11 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
 
-        const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'),
-                                                                                          Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
-        QVERIFY2(lines[0].startsWith(QStringLiteral("caption\t当前正在解析折扣数据...请稍候! (")), qPrintable(lines[0]));
+        QVERIFY2(
+            lines[0].startsWith(QStringLiteral("caption\t当前正在解析折扣数据...请稍候! (")), qPrintable(lines[0]));
         QVERIFY2(lines[0].endsWith(QStringLiteral("/%1)").arg(kOnSale)), qPrintable(lines[0]));
         QCOMPARE(lines[1], QStringLiteral("exit button enabled\t1"));
         QCOMPARE(lines[2], QStringLiteral("catalogue loaded\t0"));

@@ -92,8 +92,7 @@ struct Run {
         auto* box = FindControl<QLineEdit>(window, mainwindow::kSearchBox);
         box->setFocus(Qt::MouseFocusReason);
         if (!GuiDriver::WaitFor([box] { return box->hasFocus(); }, kFocusBoundMs))
-            return QStringLiteral("the search box did not take the focus; the active window is ") +
-                   ActiveWindowName();
+            return QStringLiteral("the search box did not take the focus; the active window is ") + ActiveWindowName();
         box->setText(text);
         QTest::keyClick(box, Qt::Key_Return);
         return {};
@@ -182,8 +181,8 @@ private slots:
             for (const std::string& id : list.ColumnTexts(kOfferIdColumn)) {
                 const PriceRecord* record = run_->Prices().Find(id);
                 const auto slot = static_cast<std::size_t>(region.number - 1);
-                yuan.push_back(record && record->IsPriced(slot) ? ToYuan(record->prices[slot].amount, rate)
-                                                                : std::nullopt);
+                yuan.push_back(
+                    record && record->IsPriced(slot) ? ToYuan(record->prices[slot].amount, rate) : std::nullopt);
             }
             return yuan;
         };
@@ -227,14 +226,15 @@ private slots:
                 for (const Region& region : RegionTable()) {
                     const RegionPrice& price = record->prices[static_cast<std::size_t>(region.number - 1)];
                     QCOMPARE(list.Cell(row, region.priceColumn),
-                             PriceCellText(mode, price, ToYuan(price.amount, ParseRate(run_->Window().Text(region.rateBox)))));
+                        PriceCellText(
+                            mode, price, ToYuan(price.amount, ParseRate(run_->Window().Text(region.rateBox)))));
                 }
             }
             QCOMPARE(rewritten, kQueriedRows);
             const int current = list.CurrentRow();
             const PriceRecord* record = run_->Prices().Find(list.Cell(current, kOfferIdColumn));
             QCOMPARE(run_->Window().Text(mainwindow::kPriceLabel),
-                     RankingCaption(record, ReadRateBoxes(run_->Window()), mode));
+                RankingCaption(record, ReadRateBoxes(run_->Window()), mode));
         }
     }
 
@@ -261,9 +261,9 @@ private slots:
         // The user's own selection is counted as it changes.
         GameListView& view = run_->platform.List().View();
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
-                          QPoint(view.columnViewportPosition(kNameColumn) + 10, view.rowViewportPosition(2) + 5));
+            QPoint(view.columnViewportPosition(kNameColumn) + 10, view.rowViewportPosition(2) + 5));
         QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                          QPoint(view.columnViewportPosition(kNameColumn) + 10, view.rowViewportPosition(4) + 5));
+            QPoint(view.columnViewportPosition(kNameColumn) + 10, view.rowViewportPosition(4) + 5));
         QTRY_VERIFY(run_->Window().Text(mainwindow::kStatusLabel).find(GBK("已选中 3 项")) != std::string::npos);
     }
 

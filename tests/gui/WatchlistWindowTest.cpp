@@ -67,8 +67,7 @@ private slots:
         QCOMPARE(table->columnCount(), 6);
         QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("当时价格"));
         const QStringList expected{QStringLiteral("游戏 b"), QStringLiteral("20.5"), QStringLiteral("美元区"),
-                                   QStringLiteral("12.5"), QStringLiteral("美元区 11"),
-                                   QStringLiteral("2026-12-13T06:00:00Z")};
+            QStringLiteral("12.5"), QStringLiteral("美元区 11"), QStringLiteral("2026-12-13T06:00:00Z")};
         for (int column = 0; column < 6; ++column)
             QCOMPARE(table->item(1, column)->text(), expected[column]);
 

@@ -40,16 +40,17 @@ private slots:
     {
         const Planted cases[] = {
             {"a link", [](const fs::path& at, const fs::path& elsewhere) { fs::create_symlink(elsewhere, at); },
-             fs::file_type::symlink, "a symbolic link, not followed"},
+                fs::file_type::symlink, "a symbolic link, not followed"},
             {"a FIFO", [](const fs::path& at, const fs::path&) { QCOMPARE(::mkfifo(at.c_str(), 0600), 0); },
-             fs::file_type::fifo, "not a regular file"},
+                fs::file_type::fifo, "not a regular file"},
             {"a folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); },
-             fs::file_type::directory, "not a regular file"},
+                fs::file_type::directory, "not a regular file"},
             {"a 2 MiB file",
-             [](const fs::path& at, const fs::path&) {
-                 std::ofstream(at, std::ios::binary) << "[Chooser]\nregion=US\n" << std::string(std::size_t{2} << 20, ';');
-             },
-             fs::file_type::regular, "larger than 1048576 bytes"},
+                [](const fs::path& at, const fs::path&) {
+                    std::ofstream(at, std::ios::binary) << "[Chooser]\nregion=US\n"
+                                                        << std::string(std::size_t{2} << 20, ';');
+                },
+                fs::file_type::regular, "larger than 1048576 bytes"},
         };
         for (const Planted& c : cases) {
             QTemporaryDir folder;
@@ -77,7 +78,7 @@ private slots:
             QVERIFY(ReadFileBytes((fs::path(folder.path().toStdString()) / FailureLog::kFileName).string(), log));
             QVERIFY2(log.find("window state -: other: " + at.string() + ": " + c.reason +
                               "; the windows' state is not kept") != std::string::npos,
-                     log.c_str());
+                log.c_str());
         }
     }
 

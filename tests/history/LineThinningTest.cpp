@@ -41,14 +41,14 @@ TEST(LineThinningTest, ALongLineKeepsItsEndsItsExtremesAndItsOrderWithinTheLimit
         EXPECT_EQ(thinned.back(), c.line.back()) << c.name;
         const auto byYuan = [](const YuanPoint& a, const YuanPoint& b) { return a.yuan < b.yuan; };
         EXPECT_EQ(std::min_element(thinned.begin(), thinned.end(), byYuan)->yuan,
-                  std::min_element(c.line.begin(), c.line.end(), byYuan)->yuan)
+            std::min_element(c.line.begin(), c.line.end(), byYuan)->yuan)
             << c.name;
         EXPECT_EQ(std::max_element(thinned.begin(), thinned.end(), byYuan)->yuan,
-                  std::max_element(c.line.begin(), c.line.end(), byYuan)->yuan)
+            std::max_element(c.line.begin(), c.line.end(), byYuan)->yuan)
             << c.name;
-        EXPECT_TRUE(std::is_sorted(thinned.begin(), thinned.end(),
-                                   [](const YuanPoint& a, const YuanPoint& b) { return a.time < b.time; }))
-            << c.name;
+        EXPECT_TRUE(std::is_sorted(thinned.begin(), thinned.end(), [](const YuanPoint& a, const YuanPoint& b) {
+            return a.time < b.time;
+        })) << c.name;
         for (const YuanPoint& point : thinned)
             EXPECT_NE(std::find(c.line.begin(), c.line.end(), point), c.line.end()) << c.name;
     }

@@ -24,22 +24,22 @@ std::vector<ExportedPrice> Sample()
 TEST(PriceExport, CsvHasBomHeaderAndQuotesWhatNeedsIt)
 {
     EXPECT_EQ(WriteExportCsv(Sample()),
-              "\xEF\xBB\xBF"
-              "offerId,name,region,currency,amount,yuan,rate,seen\r\n"
-              "OFR.1,\"游戏, \"\"the\"\"\nsequel\",TW,TWD,59.99,13.48,4.45,2026-12-13T06:33:07Z\r\n"
-              "OFR.1,游戏,US,USD,9.99,,0,2026-12-13T06:33:07Z\r\n");
+        "\xEF\xBB\xBF"
+        "offerId,name,region,currency,amount,yuan,rate,seen\r\n"
+        "OFR.1,\"游戏, \"\"the\"\"\nsequel\",TW,TWD,59.99,13.48,4.45,2026-12-13T06:33:07Z\r\n"
+        "OFR.1,游戏,US,USD,9.99,,0,2026-12-13T06:33:07Z\r\n");
 }
 
 TEST(PriceExport, JsonHasNumbersAndStrings)
 {
     EXPECT_EQ(WriteExportJson(Sample()),
-              "[\n"
-              "  {\"offerId\": \"OFR.1\", \"name\": \"游戏, \\\"the\\\"\\u000asequel\", \"region\": \"TW\", "
-              "\"currency\": \"TWD\", \"amount\": 59.99, \"yuan\": 13.48, \"rate\": 4.45, "
-              "\"seen\": \"2026-12-13T06:33:07Z\"},\n"
-              "  {\"offerId\": \"OFR.1\", \"name\": \"游戏\", \"region\": \"US\", \"currency\": \"USD\", "
-              "\"amount\": 9.99, \"yuan\": null, \"rate\": 0, \"seen\": \"2026-12-13T06:33:07Z\"}\n"
-              "]\n");
+        "[\n"
+        "  {\"offerId\": \"OFR.1\", \"name\": \"游戏, \\\"the\\\"\\u000asequel\", \"region\": \"TW\", "
+        "\"currency\": \"TWD\", \"amount\": 59.99, \"yuan\": 13.48, \"rate\": 4.45, "
+        "\"seen\": \"2026-12-13T06:33:07Z\"},\n"
+        "  {\"offerId\": \"OFR.1\", \"name\": \"游戏\", \"region\": \"US\", \"currency\": \"USD\", "
+        "\"amount\": 9.99, \"yuan\": null, \"rate\": 0, \"seen\": \"2026-12-13T06:33:07Z\"}\n"
+        "]\n");
     EXPECT_EQ(WriteExportJson({}), "[]\n");
 }
 
@@ -49,8 +49,12 @@ TEST(PriceExport, FormatFollowsTheExtension)
         const char* path;
         ExportFormat format;
     } cases[] = {
-        {"prices.json", ExportFormat::Json}, {"PRICES.JSON", ExportFormat::Json}, {"prices.csv", ExportFormat::Csv},
-        {"prices", ExportFormat::Csv},       {"json", ExportFormat::Csv},         {"a.json.csv", ExportFormat::Csv},
+        {"prices.json", ExportFormat::Json},
+        {"PRICES.JSON", ExportFormat::Json},
+        {"prices.csv", ExportFormat::Csv},
+        {"prices", ExportFormat::Csv},
+        {"json", ExportFormat::Csv},
+        {"a.json.csv", ExportFormat::Csv},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExportFormatForPath(c.path), c.format) << c.path;
@@ -63,9 +67,8 @@ TEST(PriceExport, LatestRecordedPricesOfTheOffersReadBackEqual)
     std::string error;
     ASSERT_TRUE(store.Open(folder.Path().string(), PriceStore::Access::ReadWrite, error)) << error;
     RatesInForce rates = testkit::UniformRates("2");
-    ASSERT_TRUE(store.Record(testkit::MakeQuery(100, {{"A", "a", 1, "10"}, {"A", "a", 2, "20"}, {"B", "b", 1, "7"}},
-                                                rates),
-                             error));
+    ASSERT_TRUE(store.Record(
+        testkit::MakeQuery(100, {{"A", "a", 1, "10"}, {"A", "a", 2, "20"}, {"B", "b", 1, "7"}}, rates), error));
     ASSERT_TRUE(store.Record(testkit::MakeQuery(200, {{"A", "a2", 1, "12"}, {"A", "a2", 2, "20"}}, rates), error));
 
     const std::string csvPath = (folder.Path() / "out.csv").string();
@@ -89,9 +92,9 @@ TEST(PriceExport, LatestRecordedPricesOfTheOffersReadBackEqual)
     const auto objects = testkit::FlatJsonReader(json).ReadArray();
     ASSERT_TRUE(objects);
     ASSERT_EQ(objects->size(), 1u);
-    EXPECT_EQ((*objects)[0], (testkit::JsonRecord{{"offerId", "B"}, {"name", "b"}, {"region", "TW"},
-                                                  {"currency", "TWD"}, {"amount", "7"}, {"yuan", "3.5"},
-                                                  {"rate", "2"}, {"seen", "1970-01-01T00:01:40Z"}}));
+    EXPECT_EQ(
+        (*objects)[0], (testkit::JsonRecord{{"offerId", "B"}, {"name", "b"}, {"region", "TW"}, {"currency", "TWD"},
+                           {"amount", "7"}, {"yuan", "3.5"}, {"rate", "2"}, {"seen", "1970-01-01T00:01:40Z"}}));
 
     EXPECT_FALSE(ExportLatestPrices(store, {"A"}, (folder.Path() / "missing" / "out.csv").string(), error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);

@@ -77,37 +77,37 @@ TEST_F(PriceStoreTest, ChangesOpenEntriesAndRepeatsExtendThem)
     const std::vector<Case> cases{
         {"one answer", {MakeQuery(100, {{"A", "n", 1, "59.99"}})}, {{1, "59.99", 100, 100}}},
         {"a repeat extends the entry",
-         {MakeQuery(100, {{"A", "n", 1, "59.99"}}), MakeQuery(200, {{"A", "n", 1, "59.99"}})},
-         {{1, "59.99", 100, 200}}},
+            {MakeQuery(100, {{"A", "n", 1, "59.99"}}), MakeQuery(200, {{"A", "n", 1, "59.99"}})},
+            {{1, "59.99", 100, 200}}},
         {"a change opens an entry, a return to the old amount another",
-         {MakeQuery(100, {{"A", "n", 1, "59.99"}}), MakeQuery(200, {{"A", "n", 1, "39.99"}}),
-          MakeQuery(300, {{"A", "n", 1, "59.99"}}), MakeQuery(400, {{"A", "n", 1, "59.99"}})},
-         {{1, "59.99", 100, 100}, {1, "39.99", 200, 200}, {1, "59.99", 300, 400}}},
+            {MakeQuery(100, {{"A", "n", 1, "59.99"}}), MakeQuery(200, {{"A", "n", 1, "39.99"}}),
+                MakeQuery(300, {{"A", "n", 1, "59.99"}}), MakeQuery(400, {{"A", "n", 1, "59.99"}})},
+            {{1, "59.99", 100, 100}, {1, "39.99", 200, 200}, {1, "59.99", 300, 400}}},
         {"amounts compare as written",
-         {MakeQuery(100, {{"A", "n", 3, "1490"}}), MakeQuery(200, {{"A", "n", 3, "1490.00"}})},
-         {{3, "1490", 100, 100}, {3, "1490.00", 200, 200}}},
+            {MakeQuery(100, {{"A", "n", 3, "1490"}}), MakeQuery(200, {{"A", "n", 3, "1490.00"}})},
+            {{3, "1490", 100, 100}, {3, "1490.00", 200, 200}}},
         {"regions in table order whatever the answer order",
-         {MakeQuery(100, {{"A", "n", 18, "80"}, {"A", "n", 2, "40"}, {"A", "n", 9, "10"}})},
-         {{2, "40", 100, 100}, {9, "10", 100, 100}, {18, "80", 100, 100}}},
+            {MakeQuery(100, {{"A", "n", 18, "80"}, {"A", "n", 2, "40"}, {"A", "n", 9, "10"}})},
+            {{2, "40", 100, 100}, {9, "10", 100, 100}, {18, "80", 100, 100}}},
         {"a region that answers nothing keeps its last entry",
-         {MakeQuery(100, {{"A", "n", 1, "5"}, {"A", "n", 2, "6"}}), MakeQuery(200, {{"A", "n", 2, "6"}})},
-         {{1, "5", 100, 100}, {2, "6", 100, 200}}},
-        {"other offers stay apart",
-         {MakeQuery(100, {{"B", "n", 1, "5"}, {"A", "n", 1, "7"}, {"a", "n", 1, "9"}})},
-         {{1, "7", 100, 100}}},
+            {MakeQuery(100, {{"A", "n", 1, "5"}, {"A", "n", 2, "6"}}), MakeQuery(200, {{"A", "n", 2, "6"}})},
+            {{1, "5", 100, 100}, {2, "6", 100, 200}}},
+        {"other offers stay apart", {MakeQuery(100, {{"B", "n", 1, "5"}, {"A", "n", 1, "7"}, {"a", "n", 1, "9"}})},
+            {{1, "7", 100, 100}}},
         {"a change closes the entry at its last sighting",
-         {MakeQuery(100, {{"A", "n", 1, "5"}}), MakeQuery(200, {{"A", "n", 1, "5"}}),
-          MakeQuery(300, {{"A", "n", 1, "6"}}), MakeQuery(400, {{"A", "n", 1, "6"}})},
-         {{1, "5", 100, 200}, {1, "6", 300, 400}}},
+            {MakeQuery(100, {{"A", "n", 1, "5"}}), MakeQuery(200, {{"A", "n", 1, "5"}}),
+                MakeQuery(300, {{"A", "n", 1, "6"}}), MakeQuery(400, {{"A", "n", 1, "6"}})},
+            {{1, "5", 100, 200}, {1, "6", 300, 400}}},
         {"two amounts for one region in one query both stay",
-         {MakeQuery(500, {{"A", "n", 1, "5"}, {"A", "n", 2, "7"}, {"A", "n", 1, "6"}, {"A", "n", 1, "6"}})},
-         {{1, "5", 500, 500}, {1, "6", 501, 501}, {2, "7", 500, 500}}},
+            {MakeQuery(500, {{"A", "n", 1, "5"}, {"A", "n", 2, "7"}, {"A", "n", 1, "6"}, {"A", "n", 1, "6"}})},
+            {{1, "5", 500, 500}, {1, "6", 501, 501}, {2, "7", 500, 500}}},
         {"a clock set back does not reorder",
-         {MakeQuery(500, {{"A", "n", 1, "5"}}), MakeQuery(300, {{"A", "n", 1, "5"}}), MakeQuery(400, {{"A", "n", 1, "6"}})},
-         {{1, "5", 500, 500}, {1, "6", 501, 501}}},
+            {MakeQuery(500, {{"A", "n", 1, "5"}}), MakeQuery(300, {{"A", "n", 1, "5"}}),
+                MakeQuery(400, {{"A", "n", 1, "6"}})},
+            {{1, "5", 500, 500}, {1, "6", 501, 501}}},
         {"two amounts in one second both stay",
-         {MakeQuery(500, {{"A", "n", 1, "5"}}), MakeQuery(500, {{"A", "n", 1, "6"}})},
-         {{1, "5", 500, 500}, {1, "6", 501, 501}}},
+            {MakeQuery(500, {{"A", "n", 1, "5"}}), MakeQuery(500, {{"A", "n", 1, "6"}})},
+            {{1, "5", 500, 500}, {1, "6", 501, 501}}},
         {"a region number outside the table is not recorded", {MakeQuery(100, {{"A", "n", 19, "5"}})}, {}},
     };
     for (const Case& c : cases) {
@@ -128,10 +128,10 @@ TEST_F(PriceStoreTest, EntryKeepsNameValueAndRatesOfItsFirstQuery)
     OpenForWriting(store);
     RatesInForce fileRates = UniformRates("4.45", RateSource::RateFile, "2026/12/1");
     fileRates[1] = {"1.1", RateSource::Typed, ""};
-    Record(store, MakeQuery(100, {{"A", "\xD3\xCE\xCF\xB7", 1, "59.99"}, {"A", "\xD3\xCE\xCF\xB7", 2, "12"}},
-                            fileRates));
+    Record(
+        store, MakeQuery(100, {{"A", "\xD3\xCE\xCF\xB7", 1, "59.99"}, {"A", "\xD3\xCE\xCF\xB7", 2, "12"}}, fileRates));
     Record(store, MakeQuery(200, {{"A", "renamed", 1, "59.99"}, {"A", "renamed", 2, "13"}},
-                            UniformRates("5", RateSource::Fetched)));
+                      UniformRates("5", RateSource::Fetched)));
 
     const std::vector<PriceEntry> entries = History(store, "A");
     ASSERT_EQ(entries.size(), 3u);
@@ -269,13 +269,13 @@ void WriteVersion2File(const std::string& path)
             ASSERT_TRUE(db.Execute(step.sql)) << db.LastError();
         }
     }
-    const std::string sql =
-        "INSERT INTO offer VALUES(1, 'A'); INSERT INTO offer_name VALUES(1, 1, 'n');"
-        "INSERT INTO rate_set VALUES(1, 'd');"
-        "INSERT INTO rate VALUES(1, 'TW', 'TWD', '0.22', 'fetched', '');"
-        "INSERT INTO quote VALUES(1, 'TW', 100, 300, '5', 5, 1, 1);"
-        "INSERT INTO quote VALUES(1, 'TW', 400, 500, '6', 6, 1, 1);"
-        "PRAGMA application_id = " + std::to_string(storeschema::kApplicationId) + "; PRAGMA user_version = 2";
+    const std::string sql = "INSERT INTO offer VALUES(1, 'A'); INSERT INTO offer_name VALUES(1, 1, 'n');"
+                            "INSERT INTO rate_set VALUES(1, 'd');"
+                            "INSERT INTO rate VALUES(1, 'TW', 'TWD', '0.22', 'fetched', '');"
+                            "INSERT INTO quote VALUES(1, 'TW', 100, 300, '5', 5, 1, 1);"
+                            "INSERT INTO quote VALUES(1, 'TW', 400, 500, '6', 6, 1, 1);"
+                            "PRAGMA application_id = " +
+                            std::to_string(storeschema::kApplicationId) + "; PRAGMA user_version = 2";
     ASSERT_TRUE(db.Execute(sql.c_str())) << db.LastError();
 }
 
@@ -334,9 +334,9 @@ void WriteNewerVersion(const std::string& path)
 {
     SqliteDatabase db;
     ASSERT_TRUE(db.Open(path, SqliteDatabase::Mode::ReadWriteCreate, 1000));
-    const std::string sql = "CREATE TABLE future(x); PRAGMA application_id = " +
-                            std::to_string(storeschema::kApplicationId) +
-                            "; PRAGMA user_version = " + std::to_string(storeschema::CurrentVersion() + 1);
+    const std::string sql =
+        "CREATE TABLE future(x); PRAGMA application_id = " + std::to_string(storeschema::kApplicationId) +
+        "; PRAGMA user_version = " + std::to_string(storeschema::CurrentVersion() + 1);
     ASSERT_TRUE(db.Execute(sql.c_str()));
 }
 
@@ -374,8 +374,7 @@ TEST_F(PriceStoreTest, FileItCannotUseIsLeftUntouched)
 // Runs `body` in a child process without the power to write where the
 // permissions say no (an unprivileged user when the tests run as root);
 // gives the child's exit status.
-template <typename Body>
-int InUnprivilegedChild(Body body)
+template <typename Body> int InUnprivilegedChild(Body body)
 {
     const pid_t child = ::fork();
     if (child == 0) {

@@ -30,7 +30,7 @@ QueryRecord QueryNumber(std::int64_t q)
     for (int offer = 0; offer < kOffers; ++offer)
         for (int region = 1; region <= kRegionCount; ++region)
             prices.push_back({"OFR." + std::to_string(offer), "game " + std::to_string(offer), region,
-                              std::to_string((q + offer) % 3 * 10 + region) + ".99"});
+                std::to_string((q + offer) % 3 * 10 + region) + ".99"});
     return testkit::MakeQuery(q, std::move(prices));
 }
 

@@ -26,7 +26,7 @@ TEST(ChineseText, SimplifiedFormIsCharacterByCharacter)
         {"戰鬥", "战斗"},
         {"Final Fantasy 龍與地下城", "Final Fantasy 龙与地下城"},
         {"战斗", "战斗"},  // already simplified
-        {"乾", "乾"},      // its first simplified variant is itself
+        {"乾", "乾"},  // its first simplified variant is itself
         {"", ""},
     };
     for (const TextCase& c : cases) {
@@ -52,16 +52,16 @@ TEST(ChineseText, SimplifiedFormPassesStrayBytesUnchanged)
 TEST(ChineseText, PinyinInitialsFollowTheFirstReading)
 {
     const TextCase cases[] = {
-        {"长", "z"},          // zhǎng is its first reading, not cháng
-        {"重", "z"},          // zhòng before chóng
-        {"中文", "zw"},       // zh gives z; w counts as an initial
-        {"一", "y"},          // so does y
-        {"嗯", "n"},          // a syllable of the nasal alone
-        {"爱", ""},           // ài has no initial consonant
+        {"长", "z"},  // zhǎng is its first reading, not cháng
+        {"重", "z"},  // zhòng before chóng
+        {"中文", "zw"},  // zh gives z; w counts as an initial
+        {"一", "y"},  // so does y
+        {"嗯", "n"},  // a syllable of the nasal alone
+        {"爱", ""},  // ài has no initial consonant
         {"爱丽丝", "ls"},
         {"欧阿", ""},
         {"Zelda 王国", "Zelda wg"},
-        {"銀", "銀"},         // a GBK character outside GB2312 is copied whole
+        {"銀", "銀"},  // a GBK character outside GB2312 is copied whole
         {"《》：", "《》："},  // so are GB2312 symbols
         {"", ""},
     };
@@ -72,11 +72,10 @@ TEST(ChineseText, PinyinInitialsFollowTheFirstReading)
 TEST(ChineseText, PinyinInitialsTakeEveryHighByteAsALeadByte)
 {
     const TextCase cases[] = {
-        {"\xD7\xFA", "\xD7\xFA"},          // an empty position of the GB2312 area
-        {"A\xB0", "A\xB0"},                // a lead byte at the end
+        {"\xD7\xFA", "\xD7\xFA"},  // an empty position of the GB2312 area
+        {"A\xB0", "A\xB0"},  // a lead byte at the end
         {"\x80\xB0\xA1", "\x80\xB0\xA1"},  // 0x80 takes 0xB0 as its second byte
-        {"\xFF\xB0\xA1\xB1", "\xFF\xB0\xA1\xB1"},
-        {"\xB0\xA1\xB1\xA1", "b"},         // 啊 then 薄: no initial, then b
+        {"\xFF\xB0\xA1\xB1", "\xFF\xB0\xA1\xB1"}, {"\xB0\xA1\xB1\xA1", "b"},  // 啊 then 薄: no initial, then b
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(PinyinInitials(c.text), c.expected);
@@ -85,8 +84,8 @@ TEST(ChineseText, PinyinInitialsTakeEveryHighByteAsALeadByte)
 // The readings of the first character of GBK text, spelled out.
 std::vector<std::string> ReadingsOf(const std::string& gbk)
 {
-    const auto code = static_cast<std::uint16_t>(static_cast<unsigned char>(gbk[0]) << 8
-                                                 | static_cast<unsigned char>(gbk[1]));
+    const auto code =
+        static_cast<std::uint16_t>(static_cast<unsigned char>(gbk[0]) << 8 | static_cast<unsigned char>(gbk[1]));
     std::vector<std::string> spelled;
     for (const std::uint16_t syllable : PinyinReadings(code))
         spelled.emplace_back(PinyinSyllable(syllable));
@@ -99,13 +98,10 @@ TEST(ChineseText, PinyinReadingsAreTonelessMostCommonFirst)
         const char* character;
         std::vector<std::string> readings;
     } cases[] = {
-        {"战", {"zhan"}},
-        {"戰", {"zhan"}},                   // traditional, outside GB2312
-        {"重", {"zhong", "chong"}},         // polyphonic
-        {"長", {"zhang", "chang"}},
-        {"女", {"nv"}},                     // u with diaeresis written v
-        {"地", {"de", "di"}},
-        {"，", {}},                         // punctuation has none
+        {"战", {"zhan"}}, {"戰", {"zhan"}},  // traditional, outside GB2312
+        {"重", {"zhong", "chong"}},  // polyphonic
+        {"長", {"zhang", "chang"}}, {"女", {"nv"}},  // u with diaeresis written v
+        {"地", {"de", "di"}}, {"，", {}},  // punctuation has none
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadingsOf(Utf8ToAnsi(c.character)), c.readings) << c.character;

@@ -17,15 +17,9 @@ namespace {
 
 // English and display names in UTF-8, in insertion order.
 const std::vector<std::vector<const char*>> kNames = {
-    {"Star Wars Jedi: Fallen Order", "星際大戰 絕地：組織殞落"},
-    {"Battlefield 1", "戰地風雲 1"},
-    {"A Way Out", "《逃出生天》"},
-    {"Assassin's Creed", "刺客教條"},
-    {"Half-Life", "戰慄時空"},
-    {"", ""},
-    {"Plants vs. Zombies", "植物大戰殭屍"},
-    {"", "It’s ‘Quoted’"},
-    {"", "丼"},  // 0x81 0x53: its second byte reads as S
+    {"Star Wars Jedi: Fallen Order", "星際大戰 絕地：組織殞落"}, {"Battlefield 1", "戰地風雲 1"},
+    {"A Way Out", "《逃出生天》"}, {"Assassin's Creed", "刺客教條"}, {"Half-Life", "戰慄時空"}, {"", ""},
+    {"Plants vs. Zombies", "植物大戰殭屍"}, {"", "It’s ‘Quoted’"}, {"", "丼"},  // 0x81 0x53: its second byte reads as S
 };
 
 // Names for the pinyin search, simplified and traditional, with polyphonic
@@ -98,30 +92,23 @@ TEST_F(GameListSearchTest, SelectsAndRaisesTheRowsWhoseNamesHoldTheText)
         const char* boxText;
         std::set<int> matched;
     } cases[] = {
-        {"jedi", {0}},                      // letters in any case
-        {"STARWARS", {0}},                  // without the blank
-        {"Star Wars: Jedi", {0}},           // with colon and blank
-        {"starwarsjedifallen", {0}},        // the colon and the blank removed
-        {"《逃出生天》", {2}},               // with book-title brackets
-        {"逃出生天", {2}},                   // and without
-        {"halflife", {4}},                  // without the hyphen
-        {"half-life", {4}},
-        {"assassins", {3}},                 // without the apostrophe
-        {"Assassin's", {3}},
-        {"戰地", {1}},                      // traditional text finds the name directly
-        {"战地", {1}},                      // simplified text through the simplified name
-        {"大战", {0, 6}},
-        {"绝地组织", {0}},                  // across the removed full-width colon
-        {"order星際", {0}},                 // across the join of the two names
-        {"1戰地", {1}},
-        {"s", {0, 3, 6, 7}},                // never the second byte of 丼
-        {"乻", {}},                         // 0x81 0x73: not 丼 in another case
-        {"丼", {8}},
-        {"‘Quoted", {7}},                   // the left quotation mark is removed
-        {"It’s", {7}},                      // the right one is not
-        {"Its", {}},
-        {"zzz", {}},
-        {" ", {0, 1, 2, 3, 4, 6, 7, 8}},    // nothing left to look for: every named row
+        {"jedi", {0}},  // letters in any case
+        {"STARWARS", {0}},  // without the blank
+        {"Star Wars: Jedi", {0}},  // with colon and blank
+        {"starwarsjedifallen", {0}},  // the colon and the blank removed
+        {"《逃出生天》", {2}},  // with book-title brackets
+        {"逃出生天", {2}},  // and without
+        {"halflife", {4}},  // without the hyphen
+        {"half-life", {4}}, {"assassins", {3}},  // without the apostrophe
+        {"Assassin's", {3}}, {"戰地", {1}},  // traditional text finds the name directly
+        {"战地", {1}},  // simplified text through the simplified name
+        {"大战", {0, 6}}, {"绝地组织", {0}},  // across the removed full-width colon
+        {"order星際", {0}},  // across the join of the two names
+        {"1戰地", {1}}, {"s", {0, 3, 6, 7}},  // never the second byte of 丼
+        {"乻", {}},  // 0x81 0x73: not 丼 in another case
+        {"丼", {8}}, {"‘Quoted", {7}},  // the left quotation mark is removed
+        {"It’s", {7}},  // the right one is not
+        {"Its", {}}, {"zzz", {}}, {" ", {0, 1, 2, 3, 4, 6, 7, 8}},  // nothing left to look for: every named row
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.boxText);
@@ -137,42 +124,30 @@ TEST_F(GameListSearchTest, FindsNamesByTheirPinyinAndItsInitials)
         const char* boxText;
         std::set<int> matched;
     } cases[] = {
-        {"zhandi", {0, 1}},                 // full pinyin, simplified and traditional
-        {"zdfy", {0, 1}},                   // initials
-        {"zhan di", {0, 1}},                // blanks ignored
-        {"ZhanDi", {0, 1}},                 // letters in any case
-        {"ZDFY", {0, 1}},
-        {"zhdfy", {0, 1}},                  // zh as an initial
-        {"zhandifengyun", {0, 1}},
-        {"zhandfy", {0, 1}},                // whole syllables and initials mixed
-        {"zhandife", {0, 1}},               // the last syllable still being typed
-        {"difengyun5", {1}},                // from the middle, on into a digit
-        {"feng", {0, 1}},                   // one character by a whole reading
-        {"zhongfan", {4}},                  // 重 by its first reading
-        {"chongfan", {4}},                  // and by its other one
-        {"cfdjzb", {4}},
-        {"zfdjzb", {4}},
-        {"changan", {6}},                   // 長 traditional and polyphonic
-        {"zhangan", {6}},
-        {"nvshen", {5}},                    // u with diaeresis typed as v
-        {"nushen", {5}},                    // or as u
-        {"nsywl5", {5}},
-        {"csgo fkjy", {2}},                 // Latin letters and pinyin
-        {"cs go fan kong", {2}},
-        {"gofk", {2}},
-        {"fifa zuqiu", {3}},
-        {"fifazq", {3}},
-        {"fifa 足球", {3}},                  // Latin letters and Chinese
-        {"足qiu", {3}},                     // a Chinese character and pinyin
-        {"1zd", {0}},                       // across the join of the two names
-        {"xinglu", {7}},
-        {"zhadi", {}},                      // no syllable is cut short inside the chain
-        {"zhandii", {}},
-        {"zdyf", {}},                       // characters in their order only
-        {"ofk", {}},                        // never from inside a Latin word
-        {"sgofk", {}},
-        {"z", {}},                          // one letter alone is no reading
-        {"zha", {}},                        // nor one character's unfinished syllable
+        {"zhandi", {0, 1}},  // full pinyin, simplified and traditional
+        {"zdfy", {0, 1}},  // initials
+        {"zhan di", {0, 1}},  // blanks ignored
+        {"ZhanDi", {0, 1}},  // letters in any case
+        {"ZDFY", {0, 1}}, {"zhdfy", {0, 1}},  // zh as an initial
+        {"zhandifengyun", {0, 1}}, {"zhandfy", {0, 1}},  // whole syllables and initials mixed
+        {"zhandife", {0, 1}},  // the last syllable still being typed
+        {"difengyun5", {1}},  // from the middle, on into a digit
+        {"feng", {0, 1}},  // one character by a whole reading
+        {"zhongfan", {4}},  // 重 by its first reading
+        {"chongfan", {4}},  // and by its other one
+        {"cfdjzb", {4}}, {"zfdjzb", {4}}, {"changan", {6}},  // 長 traditional and polyphonic
+        {"zhangan", {6}}, {"nvshen", {5}},  // u with diaeresis typed as v
+        {"nushen", {5}},  // or as u
+        {"nsywl5", {5}}, {"csgo fkjy", {2}},  // Latin letters and pinyin
+        {"cs go fan kong", {2}}, {"gofk", {2}}, {"fifa zuqiu", {3}}, {"fifazq", {3}},
+        {"fifa 足球", {3}},  // Latin letters and Chinese
+        {"足qiu", {3}},  // a Chinese character and pinyin
+        {"1zd", {0}},  // across the join of the two names
+        {"xinglu", {7}}, {"zhadi", {}},  // no syllable is cut short inside the chain
+        {"zhandii", {}}, {"zdyf", {}},  // characters in their order only
+        {"ofk", {}},  // never from inside a Latin word
+        {"sgofk", {}}, {"z", {}},  // one letter alone is no reading
+        {"zha", {}},  // nor one character's unfinished syllable
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.boxText);

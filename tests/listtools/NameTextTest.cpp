@@ -19,26 +19,18 @@ TEST(NameText, InitialIndexOfNames)
         const char* name;
         int key;
     } cases[] = {
-        {"Apex Legends", LetterKey('a')},
-        {"apex legends", LetterKey('a')},
-        {"Zuma", LetterKey('z')},
-        {"《A Way Out》", LetterKey('a')},          // the book-title bracket is removed
-        {" : - 'Mass Effect", LetterKey('m')},     // so are blanks, colons, hyphens, apostrophes
-        {"：Battlefield", LetterKey('b')},          // and the full-width colon
-        {"’Tis", LetterKey('t')},                  // the right single quotation mark too
-        {"‘Tis", kNoKey},                          // but not the left one
-        {"0 A.D.", DigitKey('0')},
-        {"1943", DigitKey('1')},
-        {"9 Monkeys", DigitKey('9')},
-        {"[Bracket]", kNoKey},                     // a symbol that is not removed
-        {"战地", LetterKey('z')},
-        {"戰地", LetterKey('z')},                  // by the simplified form of 戰
-        {"爱丽丝", LetterKey('l')},                 // 爱 has no initial and gives nothing
-        {"龍", LetterKey('l')},
-        {"銀河", LetterKey('y')},
-        {"★Star", kNoKey},                         // a double-byte symbol is copied whole
-        {"", kNoKey},
-        {" :-'", kNoKey},                          // nothing is left
+        {"Apex Legends", LetterKey('a')}, {"apex legends", LetterKey('a')}, {"Zuma", LetterKey('z')},
+        {"《A Way Out》", LetterKey('a')},  // the book-title bracket is removed
+        {" : - 'Mass Effect", LetterKey('m')},  // so are blanks, colons, hyphens, apostrophes
+        {"：Battlefield", LetterKey('b')},  // and the full-width colon
+        {"’Tis", LetterKey('t')},  // the right single quotation mark too
+        {"‘Tis", kNoKey},  // but not the left one
+        {"0 A.D.", DigitKey('0')}, {"1943", DigitKey('1')}, {"9 Monkeys", DigitKey('9')},
+        {"[Bracket]", kNoKey},  // a symbol that is not removed
+        {"战地", LetterKey('z')}, {"戰地", LetterKey('z')},  // by the simplified form of 戰
+        {"爱丽丝", LetterKey('l')},  // 爱 has no initial and gives nothing
+        {"龍", LetterKey('l')}, {"銀河", LetterKey('y')}, {"★Star", kNoKey},  // a double-byte symbol is copied whole
+        {"", kNoKey}, {" :-'", kNoKey},  // nothing is left
     };
     for (const auto& c : cases)
         EXPECT_EQ(NameInitialIndex(Utf8ToAnsi(c.name)), c.key) << c.name;

@@ -20,8 +20,8 @@ using testkit::StubNotificationService;
 
 constexpr int kAnswerWaitMs = 60'000;
 
-const DesktopNotification kPriceDrop{"Pricorne: 战地风云 5", "美元区 12.5 元, 目标 30 元",
-                                     {{"default", "在网页中查看"}}};
+const DesktopNotification kPriceDrop{
+    "Pricorne: 战地风云 5", "美元区 12.5 元, 目标 30 元", {{"default", "在网页中查看"}}};
 
 // A service that shows actions or not, picks `action` on each notification
 // (none when empty) and may meet an impostor; it closes each once shown.

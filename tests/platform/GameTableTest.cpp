@@ -59,8 +59,12 @@ TEST(GameTableTest, FindByColumn0IgnoresAsciiCaseAndFindsTheFirstRow)
         int row;
     };
     const Case cases[] = {
-        {"Origin.OFR.50.0001", 0}, {"ORIGIN.OFR.50.0001", 0}, {"dr:225064100", 1},
-        {"DR:22506410", -1},       {"", -1},                  {"Origin.OFR.50.0001 ", -1},
+        {"Origin.OFR.50.0001", 0},
+        {"ORIGIN.OFR.50.0001", 0},
+        {"dr:225064100", 1},
+        {"DR:22506410", -1},
+        {"", -1},
+        {"Origin.OFR.50.0001 ", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(table.FindRowByColumn0(c.text), c.row) << c.text;

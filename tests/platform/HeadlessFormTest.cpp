@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/WindowLayouts.h"
+#include "core/RegionTable.h"
 #include "platform/ControlNames.h"
 #include "platform/headless/HeadlessGuiThread.h"
-#include "core/RegionTable.h"
 #include "support/TextEncoding.h"
 
 namespace pricorne {
@@ -210,9 +210,14 @@ TEST(WindowLayoutsTest, TheListHasItsColumnsAndTheMenuItsItems)
         int image;
     };
     const Case cases[] = {
-        {0, "offerId", 0, -1},       {1, GBK("类型"), 80, 19}, {3, GBK("游戏名称"), 200, 18},
-        {6, GBK("台湾"), 100, 0},    {13, GBK("美元区"), 100, 7}, {23, GBK("加拿大"), 100, 17},
-        {24, "language", 0, -1},     {25, "ID", 0, -1},
+        {0, "offerId", 0, -1},
+        {1, GBK("类型"), 80, 19},
+        {3, GBK("游戏名称"), 200, 18},
+        {6, GBK("台湾"), 100, 0},
+        {13, GBK("美元区"), 100, 7},
+        {23, GBK("加拿大"), 100, 17},
+        {24, "language", 0, -1},
+        {25, "ID", 0, -1},
     };
     for (const Case& c : cases) {
         const ListColumnLayout& column = layout.listColumns[static_cast<std::size_t>(c.column)];

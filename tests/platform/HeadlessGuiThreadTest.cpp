@@ -149,9 +149,7 @@ TEST(HeadlessGuiThreadTest, EndRunOnTheGuiThreadUnwindsToTheEntryPoint)
     HeadlessGuiThread gui;
     bool afterEnd = false;
     EXPECT_TRUE(gui.RunStep([&] {
-        gui.RunStep([&] {
-            gui.EndRun(0);
-        });
+        gui.RunStep([&] { gui.EndRun(0); });
         afterEnd = true;  // the inner entry point passes the end on
     }));
     EXPECT_FALSE(afterEnd);

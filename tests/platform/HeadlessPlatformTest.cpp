@@ -20,7 +20,7 @@ using namespace mainwindow;
 // right click pops the list's menu.
 class RecordingWindow : public MainWindowEvents {
 public:
-    explicit RecordingWindow(HeadlessPlatform& platform) : platform_(platform) {}
+    explicit RecordingWindow(HeadlessPlatform& platform) : platform_(platform) { }
 
     std::vector<std::string> calls;
     std::string searchedText;
@@ -56,10 +56,7 @@ public:
         calls.push_back("right click");
         menuChoice = platform_.Interfaces().dialogs.PopupMenu(MainWindowLayout().popupMenuItems);
     }
-    void OnRowFocused() override
-    {
-        calls.push_back("row " + std::to_string(platform_.Interfaces().list.CurrentRow()));
-    }
+    void OnRowFocused() override { calls.push_back("row " + std::to_string(platform_.Interfaces().list.CurrentRow())); }
     void OnSelectionChanged() override { calls.push_back("selection"); }
     void OnListHeaderClicked(int column, bool descending) override
     {
@@ -107,10 +104,8 @@ TEST_F(HeadlessPlatformTest, TheListMenuAnswersWithTheChosenItem)
         std::string item;
         int index;
     };
-    const Case cases[] = {{GBK("在网页中查看"), kMenuViewStorePage},
-                          {GBK("查询选中游戏的价格"), kMenuQueryPrices},
-                          {"-", -1},
-                          {"no such item", -1}};
+    const Case cases[] = {{GBK("在网页中查看"), kMenuViewStorePage}, {GBK("查询选中游戏的价格"), kMenuQueryPrices},
+        {"-", -1}, {"no such item", -1}};
     for (const Case& c : cases) {
         EXPECT_TRUE(platform_.ChooseListMenuItem(c.item));
         EXPECT_EQ(window_.menuChoice, c.index) << AnsiToUtf8(c.item);

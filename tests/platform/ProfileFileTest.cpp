@@ -1,7 +1,7 @@
 #include "platform/ProfileFile.h"
 
-#include "support/KeyedTextStore.h"
 #include "support/FileBytes.h"
+#include "support/KeyedTextStore.h"
 #include "support/TextEncoding.h"
 
 #include "PlantedFiles.h"
@@ -20,10 +20,7 @@ namespace {
 
 class ProfileFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        file_ = (folder_ / "PRX.ini").string();
-    }
+    void SetUp() override { file_ = (folder_ / "PRX.ini").string(); }
 
     void WriteFile(const std::string& bytes) { std::ofstream(file_, std::ios::binary) << bytes; }
 
@@ -72,12 +69,12 @@ TEST_F(ProfileFileTest, ReadsValuesTheWayProfileFilesAreRead)
               "Time=2020/1/5");
     const ReadCase cases[] = {
         {"EX", "USD", "6.9"},
-        {"ex", "usd", "6.9"},          // names ignore ASCII letter case
-        {"EX", "quoted", " a b "},     // quotes removed, the blanks inside kept
+        {"ex", "usd", "6.9"},  // names ignore ASCII letter case
+        {"EX", "quoted", " a b "},  // quotes removed, the blanks inside kept
         {"EX", "single", "x"},
         {"EX", "half", "\"ab"},
         {"EX", "mixed", "\"ab'"},
-        {"EX", "empty", ""},           // present but empty: not the default
+        {"EX", "empty", ""},  // present but empty: not the default
         {"EX", "dup", "first"},
         {"EX", "no equals sign", "<default>"},
         {"Other", "USD", "7"},
@@ -150,7 +147,7 @@ TEST_F(ProfileFileTest, WritesChangeOnlyTheirOwnLine)
         {"[ex]\r\n  usd = 1  \r\n", "EX", "USD", "2", "[ex]\r\nusd=2\r\n"},
         // A new key goes after the section's last line, before blank lines.
         {"[EX]\r\nUSD=1\r\n\r\n[Other]\r\nk=v\r\n", "EX", "HKD", "2",
-         "[EX]\r\nUSD=1\r\nHKD=2\r\n\r\n[Other]\r\nk=v\r\n"},
+            "[EX]\r\nUSD=1\r\nHKD=2\r\n\r\n[Other]\r\nk=v\r\n"},
         {"[EX]\r\nUSD=1", "EX", "HKD", "2", "[EX]\r\nUSD=1\r\nHKD=2\r\n"},
         {"; note\r\n[Other]\r\nk=v", "EX", "USD", "1", "; note\r\n[Other]\r\nk=v\r\n[EX]\r\nUSD=1\r\n"},
         {"a=1\r\nb=2", "EX", "a", "3", "a=1\r\nb=2\r\n[EX]\r\na=3\r\n"},
@@ -169,15 +166,14 @@ TEST_F(ProfileFileTest, WritesChangeOnlyTheirOwnLine)
 
 TEST_F(ProfileFileTest, WrittenValuesReadBack)
 {
-    const std::string rates[][2] = {{"TWD", "4.45"}, {"JPY", "16.3"}, {"USD", "0"},
-                                    {"Time", "2019/4/27"}, {"Note", GBK("汇率")}};
+    const std::string rates[][2] = {
+        {"TWD", "4.45"}, {"JPY", "16.3"}, {"USD", "0"}, {"Time", "2019/4/27"}, {"Note", GBK("汇率")}};
     for (const auto& [key, value] : rates)
         ASSERT_TRUE(WriteProfileString(file_, "EX", key, value)) << key;
     ASSERT_TRUE(WriteProfileString(file_, "EX", "Time", "2020/1/5"));
     for (const auto& [key, value] : rates)
         EXPECT_EQ(Read("EX", key), key == "Time" ? "2020/1/5" : value) << key;
-    EXPECT_EQ(ReadFile(), "[EX]\r\nTWD=4.45\r\nJPY=16.3\r\nUSD=0\r\nTime=2020/1/5\r\nNote=" + GBK("汇率") +
-                              "\r\n");
+    EXPECT_EQ(ReadFile(), "[EX]\r\nTWD=4.45\r\nJPY=16.3\r\nUSD=0\r\nTime=2020/1/5\r\nNote=" + GBK("汇率") + "\r\n");
 }
 
 TEST_F(ProfileFileTest, WritesThatWouldBreakTheFileAreRefused)
@@ -213,9 +209,7 @@ TEST_F(ProfileFileTest, FailedWritesLeaveNoTrace)
     EXPECT_EQ(WriteProfileString(file_, "EX", "USD", readable ? "1" : "2"), readable);
     ::chmod(file_.c_str(), 0644);
     EXPECT_EQ(Read("EX", "USD"), "1");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(ProfileFileTest, FilesPlantedInThePlaceOfTheFileAreNeitherReadNorReplaced)
@@ -270,12 +264,10 @@ TEST_F(ProfileFileTest, ReplacementKeepsPermissionsAndLeavesNoTemporaryFile)
     WriteFile("[EX]\r\nUSD=1\r\n");
     ASSERT_EQ(::chmod(file_.c_str(), 0640), 0);
     ASSERT_TRUE(WriteProfileString(file_, "EX", "USD", "2"));
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(file_.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(ProfileFileTest, KeyedTextStoreSavesIntoAnExistingFile)

@@ -27,8 +27,8 @@ TEST(LanguageNames, LocaleListsInChinese)
 TEST(LanguageNames, EveryKnownCodeIsNamed)
 {
     const char* codes[] = {"da_DK", "de_DE", "en_US", "en_GB", "en_CA", "es_ES", "es_MX", "fi_FI", "fr_CA", "fr_FR",
-                           "it_IT", "ja_JP", "ko_KR", "nl_NL", "no_NO", "pl_PL", "pt_BR", "pt_PT", "ru_RU", "sv_SE",
-                           "th_TH", "cs_CZ", "ar_SA", "tr_TR", "el_GR", "hu_HU", "zh_TW", "zh_CN"};
+        "it_IT", "ja_JP", "ko_KR", "nl_NL", "no_NO", "pl_PL", "pt_BR", "pt_PT", "ru_RU", "sv_SE", "th_TH", "cs_CZ",
+        "ar_SA", "tr_TR", "el_GR", "hu_HU", "zh_TW", "zh_CN"};
     for (const char* code : codes) {
         const std::string name = DescribeLanguages(code);
         EXPECT_FALSE(name.empty()) << code;

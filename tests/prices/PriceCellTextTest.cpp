@@ -54,7 +54,7 @@ TEST(PriceCellText, NoPriceAndFailuresAreSaidInEveryModeAndAnUnaskedRegionIsEmpt
     const RegionPrice failed{RegionPrice::State::Failed, {}, std::nullopt, {RegionFailure::Kind::TimedOut, 0}};
     const RegionPrice notAsked;
     for (PriceDisplayMode mode :
-         {PriceDisplayMode::SourceAndYuan, PriceDisplayMode::SourceOnly, PriceDisplayMode::YuanOnly}) {
+        {PriceDisplayMode::SourceAndYuan, PriceDisplayMode::SourceOnly, PriceDisplayMode::YuanOnly}) {
         EXPECT_EQ(PriceCellText(mode, noAmount, std::nullopt), Utf8ToAnsi("无价格"));
         EXPECT_EQ(PriceCellText(mode, failed, std::nullopt), Utf8ToAnsi("查询失败"));
         EXPECT_EQ(PriceCellText(mode, notAsked, std::nullopt), "");
@@ -65,10 +65,14 @@ TEST(PriceCellText, FailuresInAFewWords)
 {
     using Kind = RegionFailure::Kind;
     const std::pair<RegionFailure, const char*> cases[] = {
-        {{Kind::Unreachable, 0}, "无法连接"},     {{Kind::TimedOut, 0}, "超时"},
-        {{Kind::ConnectionLost, 0}, "连接中断"},  {{Kind::Untrusted, 0}, "安全连接失败"},
-        {{Kind::HttpStatus, 503}, "HTTP 503"},    {{Kind::TooLarge, 0}, "应答过大"},
-        {{Kind::Unreadable, 0}, "应答无法读取"}, {{Kind::Other, 0}, "请求失败"},
+        {{Kind::Unreachable, 0}, "无法连接"},
+        {{Kind::TimedOut, 0}, "超时"},
+        {{Kind::ConnectionLost, 0}, "连接中断"},
+        {{Kind::Untrusted, 0}, "安全连接失败"},
+        {{Kind::HttpStatus, 503}, "HTTP 503"},
+        {{Kind::TooLarge, 0}, "应答过大"},
+        {{Kind::Unreadable, 0}, "应答无法读取"},
+        {{Kind::Other, 0}, "请求失败"},
     };
     for (const auto& [failure, text] : cases)
         EXPECT_EQ(AnsiToUtf8(FailureText(failure)), text);

@@ -1,11 +1,11 @@
 #include "PriceWindow.h"
 
-#include "platform/ControlNames.h"
 #include "core/RateBook.h"
+#include "core/RegionTable.h"
+#include "platform/ControlNames.h"
 #include "prices/PriceCellText.h"
 #include "prices/PriceRanking.h"
 #include "prices/RatingAnswer.h"
-#include "core/RegionTable.h"
 #include "prices/SelectedGamePanel.h"
 #include "support/HttpRequest.h"
 #include "support/TextEncoding.h"
@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,8 +75,8 @@ TEST(PriceQuery, EighteenRequestsTogetherOverAFewConnections)
     const std::string ids = list.Cell(2, 0) + "," + list.Cell(5, 0) + "," + list.Cell(9, 0);
 
     std::vector<std::string> captions;
-    ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); },
-                                [&](const std::string& caption) { captions.push_back(caption); }));
+    ASSERT_TRUE(window.RunQuery(
+        query, [&] { query.StartPriceQuery(); }, [&](const std::string& caption) { captions.push_back(caption); }));
 
     const std::vector<LoggedRequest> requests = window.RatingRequests();
     ASSERT_EQ(requests.size(), 18u);
@@ -87,8 +87,8 @@ TEST(PriceQuery, EighteenRequestsTogetherOverAFewConnections)
         const std::string target = "/supercarp/rating/offers/anonymous?country=" + region.regionCode +
                                    "&ifSubscriber=false&locale=zh_TW&pid=&currency=" + region.currencyCode +
                                    "&offerIds=" + ids;
-        const auto sent = std::find_if(requests.begin(), requests.end(),
-                                       [&](const LoggedRequest& request) { return request.target == target; });
+        const auto sent = std::find_if(
+            requests.begin(), requests.end(), [&](const LoggedRequest& request) { return request.target == target; });
         ASSERT_NE(sent, requests.end()) << target;
         EXPECT_EQ(sent->method, "GET");
         EXPECT_EQ(sent->headers, headers);
@@ -104,9 +104,8 @@ TEST(PriceQuery, EighteenRequestsTogetherOverAFewConnections)
     EXPECT_EQ(captions.back(), window.ExpectedRanking(2));
     int previous = 0;
     for (std::size_t i = 1; i + 1 < captions.size(); ++i) {
-        const auto region = std::find_if(RegionTable().begin(), RegionTable().end(), [&](const Region& r) {
-            return captions[i] == GBK("正在查询 ") + r.regionCode + GBK(" 区域的价格");
-        });
+        const auto region = std::find_if(RegionTable().begin(), RegionTable().end(),
+            [&](const Region& r) { return captions[i] == GBK("正在查询 ") + r.regionCode + GBK(" 区域的价格"); });
         ASSERT_NE(region, RegionTable().end()) << captions[i];
         EXPECT_GT(region->number, previous) << captions[i];
         previous = region->number;
@@ -137,8 +136,8 @@ TEST(PriceQuery, ASecondQueryGoesOverTheFirstQuerysConnections)
     // it; a fresh batch would use none. The two use no more than six
     // connections in all, the most the batch opens to the host.
     std::set<int> both;
-    std::set_intersection(connections[0].begin(), connections[0].end(), connections[1].begin(),
-                          connections[1].end(), std::inserter(both, both.begin()));
+    std::set_intersection(connections[0].begin(), connections[0].end(), connections[1].begin(), connections[1].end(),
+        std::inserter(both, both.begin()));
     EXPECT_FALSE(both.empty());
     std::set<int> all = connections[0];
     all.insert(connections[1].begin(), connections[1].end());
@@ -154,7 +153,7 @@ struct ClosedConnections {
     bool awaitIdleClose;  // the next query waits until the store closed the idle connections
 };
 
-class PriceQueryAfterClose : public ::testing::TestWithParam<ClosedConnections> {};
+class PriceQueryAfterClose : public ::testing::TestWithParam<ClosedConnections> { };
 
 TEST_P(PriceQueryAfterClose, TheNextQueryHearsFromEveryRegion)
 {
@@ -179,7 +178,8 @@ TEST_P(PriceQueryAfterClose, TheNextQueryHearsFromEveryRegion)
         ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }));
         for (const Region& region : RegionTable()) {
             const auto& heard = answers.prices[static_cast<std::size_t>(region.number - 1)];
-            EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [&](const RatedPrice& price) { return price.offerId == offerId; }))
+            EXPECT_TRUE(std::any_of(
+                heard.begin(), heard.end(), [&](const RatedPrice& price) { return price.offerId == offerId; }))
                 << "query " << round << ", " << region.regionCode;
             EXPECT_FALSE(answers.failures[static_cast<std::size_t>(region.number - 1)]) << region.regionCode;
         }
@@ -193,9 +193,9 @@ TEST_P(PriceQueryAfterClose, TheNextQueryHearsFromEveryRegion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PriceQueryAfterClose,
-                         ::testing::Values(ClosedConnections{"IdleClose", {"--idle-close-seconds", "1"}, true},
-                                           ClosedConnections{"DropOnReuse", {"--drop-on-reuse", "on"}, false}),
-                         [](const ::testing::TestParamInfo<ClosedConnections>& info) { return info.param.name; });
+    ::testing::Values(ClosedConnections{"IdleClose", {"--idle-close-seconds", "1"}, true},
+        ClosedConnections{"DropOnReuse", {"--drop-on-reuse", "on"}, false}),
+    [](const ::testing::TestParamInfo<ClosedConnections>& info) { return info.param.name; });
 
 // The query as it ran before its requests went out together: one request
 // object asks the 18 regions one after another, each answer read into the
@@ -234,14 +234,14 @@ TEST(PriceQuery, SameCacheCellsAndRankingAsAskingOneRegionAfterAnother)
     const std::string rating = "/supercarp/rating/offers/anonymous?country=";
     struct Case {
         const char* name;
-        std::vector<std::string> faults;   // regions that fail, as --fault values
-        bool shortTimeouts;                // for a stalling region
+        std::vector<std::string> faults;  // regions that fail, as --fault values
+        bool shortTimeouts;  // for a stalling region
     };
     const Case cases[] = {
         {"every region answers", {}, false},
         {"one region drops its connection", {rating + "TW=drop"}, false},
         {"junk, error status, half an answer, a drop",
-         {rating + "HK=garbage", rating + "JP=503", rating + "SE=truncated", rating + "CA=drop"}, false},
+            {rating + "HK=garbage", rating + "JP=503", rating + "SE=truncated", rating + "CA=drop"}, false},
         {"one region stalls", {rating + "KR=stall"}, true},
         {"every region fails", {"/supercarp=503"}, false},
     };
@@ -357,7 +357,8 @@ TEST(PriceQuery, CellsInEachDisplayMode)
                 const std::string expected =
                     row == unknown ? std::string()
                                    : window.ModelCell(id, region.number, mode, ParseRate(form.Text(region.rateBox)));
-                EXPECT_EQ(list.Cell(row, region.priceColumn), expected) << *radio << " " << id << " " << region.regionCode;
+                EXPECT_EQ(list.Cell(row, region.priceColumn), expected)
+                    << *radio << " " << id << " " << region.regionCode;
             }
         }
         EXPECT_EQ(form.Text(mainwindow::kPriceLabel), window.ExpectedRanking(0)) << *radio;
@@ -444,7 +445,8 @@ TEST(PriceQuery, RowsSortedDuringTheQueryGetTheirOwnOffersPrices)
     window.Select({count - 3, count - 2, count - 1});
     form.SetChecked(mainwindow::kSourceOnly, true);
     ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }));
-    const std::vector<std::string> earlier = {list.Cell(count - 1, 0), list.Cell(count - 2, 0), list.Cell(count - 3, 0)};
+    const std::vector<std::string> earlier = {
+        list.Cell(count - 1, 0), list.Cell(count - 2, 0), list.Cell(count - 3, 0)};
     const std::vector<std::string> selected = {list.Cell(0, 0), list.Cell(1, 0), list.Cell(2, 0)};
 
     // The second query's rows 0 to 2 are turned to the end while the
@@ -452,22 +454,23 @@ TEST(PriceQuery, RowsSortedDuringTheQueryGetTheirOwnOffersPrices)
     form.SetChecked(mainwindow::kSourceAndRmb, true);
     window.Select({0, 1, 2});
     bool sorted = false;
-    ASSERT_TRUE(window.RunQuery(query, [&] { query.StartPriceQuery(); }, [&](const std::string& caption) {
-        if (sorted || !caption.starts_with(GBK("正在查询 ")))
-            return;
-        sorted = true;
-        std::vector<std::int64_t> keys;
-        for (int row = 0; row < count; ++row)
-            keys.push_back(-row);
-        list.SortRowsByKey(keys, false);
-    }));
+    ASSERT_TRUE(window.RunQuery(
+        query, [&] { query.StartPriceQuery(); },
+        [&](const std::string& caption) {
+            if (sorted || !caption.starts_with(GBK("正在查询 ")))
+                return;
+            sorted = true;
+            std::vector<std::int64_t> keys;
+            for (int row = 0; row < count; ++row)
+                keys.push_back(-row);
+            list.SortRowsByKey(keys, false);
+        }));
 
     for (int row = 0; row < 3; ++row) {
         ASSERT_EQ(list.Cell(row, 0), earlier[static_cast<std::size_t>(row)]);
         for (int n = 1; n <= kRegionCount; ++n)
-            EXPECT_EQ(list.Cell(row, 5 + n),
-                      window.ModelCell(earlier[static_cast<std::size_t>(row)], n, PriceDisplayMode::SourceAndYuan,
-                                       Decimal(1, 0)));
+            EXPECT_EQ(list.Cell(row, 5 + n), window.ModelCell(earlier[static_cast<std::size_t>(row)], n,
+                                                 PriceDisplayMode::SourceAndYuan, Decimal(1, 0)));
     }
     // The offers the second query asked for now stand elsewhere and keep
     // their cells, although the cache has their prices.

@@ -1,11 +1,11 @@
 #include "PriceWindow.h"
 
 #include "StoreRegions.h"
+#include "core/RegionTable.h"
 #include "platform/ControlNames.h"
 #include "prices/DisplayModeButtons.h"
 #include "prices/PriceRanking.h"
 #include "prices/RateBoxes.h"
-#include "core/RegionTable.h"
 #include "support/TextEncoding.h"
 
 #include <memory>
@@ -18,7 +18,7 @@ FormLayout PriceWindowLayout()
     FormLayout layout;
     layout.caption = "Pricorne";
     auto add = [&layout](const std::string& name, ControlKind kind, const std::string& parent = {},
-                         const std::string& text = {}) {
+                   const std::string& text = {}) {
         ControlLayout control;
         control.name = name;
         control.kind = kind;
@@ -49,8 +49,8 @@ namespace {
 
 std::vector<std::string> StoreArgs(std::vector<std::string> extra)
 {
-    std::vector<std::string> args = {"--seed", std::to_string(PriceWindow::kSeed), "--offers",
-                                     std::to_string(PriceWindow::kOffers)};
+    std::vector<std::string> args = {
+        "--seed", std::to_string(PriceWindow::kSeed), "--offers", std::to_string(PriceWindow::kOffers)};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
@@ -96,10 +96,7 @@ void PriceWindow::Select(const std::vector<int>& rows)
         platform_.List().SelectRow(row);
 }
 
-int PriceWindow::RowOf(const std::string& offerId)
-{
-    return platform_.List().FindRowInColumn(0, offerId);
-}
+int PriceWindow::RowOf(const std::string& offerId) { return platform_.List().FindRowInColumn(0, offerId); }
 
 bool PriceWindow::RunQuery(PriceQuery& query, const std::function<void()>& action, const CaptionHandler& onCaption)
 {
@@ -139,8 +136,8 @@ RegionPrice PriceWindow::ModelPrice(const std::string& offerId, int n) const
     return RegionPrice{RegionPrice::State::Amount, amount, Decimal::ParseLeading(amount), {}};
 }
 
-std::string PriceWindow::ModelCell(const std::string& offerId, int n, PriceDisplayMode mode,
-                                   const std::optional<Decimal>& rate) const
+std::string PriceWindow::ModelCell(
+    const std::string& offerId, int n, PriceDisplayMode mode, const std::optional<Decimal>& rate) const
 {
     const RegionPrice model = ModelPrice(offerId, n);
     return PriceCellText(mode, model, ToYuan(model.amount, rate));
@@ -151,7 +148,7 @@ std::string PriceWindow::ExpectedRanking(int row)
     GameList& list = platform_.List();
     const Form& form = platform_.MainWindow();
     return RankingCaption(cache_.Find(list.Cell(row, 0)), ReadRateBoxes(form),
-                          CheckedDisplayMode(form).value_or(PriceDisplayMode::SourceAndYuan));
+        CheckedDisplayMode(form).value_or(PriceDisplayMode::SourceAndYuan));
 }
 
 std::array<std::string, kRegionCount> PriceCells(GameList& list, int row)
@@ -162,9 +159,6 @@ std::array<std::string, kRegionCount> PriceCells(GameList& list, int row)
     return cells;
 }
 
-std::vector<LoggedRequest> PriceWindow::RatingRequests() const
-{
-    return store_.ReadLog("/supercarp/rating/");
-}
+std::vector<LoggedRequest> PriceWindow::RatingRequests() const { return store_.ReadLog("/supercarp/rating/"); }
 
 }  // namespace pricorne::testkit

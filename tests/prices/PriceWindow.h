@@ -11,11 +11,11 @@
 #include "Catalogue.h"
 #include "DevStoreProcess.h"
 #include "ScopedEnvironment.h"
-#include "platform/headless/HeadlessPlatform.h"
 #include "core/PriceCache.h"
+#include "core/RegionTable.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "prices/PriceCellText.h"
 #include "prices/PriceQuery.h"
-#include "core/RegionTable.h"
 
 namespace pricorne::testkit {
 
@@ -56,7 +56,7 @@ public:
     RegionPrice ModelPrice(const std::string& offerId, int n) const;
     // The cell of that model price in `mode` at `rate`.
     std::string ModelCell(const std::string& offerId, int n, PriceDisplayMode mode,
-                          const std::optional<Decimal>& rate = std::nullopt) const;
+        const std::optional<Decimal>& rate = std::nullopt) const;
 
     // The ranking caption the panel must show for `row` now: the row's
     // record ranked at the rates of the boxes, in the mode checked.

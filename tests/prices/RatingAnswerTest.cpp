@@ -18,7 +18,8 @@ std::string Entry(const std::string& id, const std::string& amount, const std::s
         xml += "<offerId>" + id + "</offerId><offerType>Base Game</offerType>";
     if (!amount.empty())
         xml += "<rating><currency>USD</currency><originalUnitPrice>99</originalUnitPrice>"
-               "<finalTotalAmount>" + amount + "</finalTotalAmount><promotions/></rating>";
+               "<finalTotalAmount>" +
+               amount + "</finalTotalAmount><promotions/></rating>";
     return xml + "<isPurchasable>Y</isPurchasable></" + element + ">";
 }
 
@@ -35,7 +36,7 @@ TEST(RatingAnswer, StoresEachNamedOfferInTheRegionSlot)
     EXPECT_EQ(ReadRatingAnswer(Answer(Entry("A", "59.99") + Entry("B", "1490", "other")), 8, document, cache), 2);
     ASSERT_EQ(cache.Size(), 2u);
     EXPECT_EQ(cache.Find("A")->prices[7].amountText, "59.99");
-    EXPECT_EQ(cache.Find("B")->prices[7].amountText, "1490");   // entries are read by position, not by name
+    EXPECT_EQ(cache.Find("B")->prices[7].amountText, "1490");  // entries are read by position, not by name
     EXPECT_EQ(cache.Find("A")->prices[0].amountText, "");
 }
 
@@ -43,9 +44,9 @@ TEST(RatingAnswer, EntryWithoutAmountIsNoPriceAndEntryWithoutIdIsSkipped)
 {
     PriceCache cache;
     XmlDocument document;
-    EXPECT_EQ(ReadRatingAnswer(Answer(Entry("A", "") + Entry("", "5") + Entry("C", "7") + Entry("D", "0")), 2,
-                               document, cache),
-              3);
+    EXPECT_EQ(ReadRatingAnswer(
+                  Answer(Entry("A", "") + Entry("", "5") + Entry("C", "7") + Entry("D", "0")), 2, document, cache),
+        3);
     ASSERT_EQ(cache.Size(), 3u);
     using State = RegionPrice::State;
     EXPECT_EQ(cache.Find("A")->prices[1].state, State::NoAmount);
@@ -65,8 +66,8 @@ TEST(RatingAnswer, ListsTheAmountsTheAnswerWrote)
     PriceCache cache;
     XmlDocument document;
     std::vector<RatedPrice> written{{"earlier", "1"}};
-    ReadRatingAnswer(Answer(Entry("A", "") + Entry("", "5") + Entry("C", "7") + Entry("D", "0.00")), 2, document,
-                     cache, &written);
+    ReadRatingAnswer(
+        Answer(Entry("A", "") + Entry("", "5") + Entry("C", "7") + Entry("D", "0.00")), 2, document, cache, &written);
     ASSERT_EQ(written.size(), 3u);  // appended to; no amount, no line
     EXPECT_EQ(written[1].offerId, "C");
     EXPECT_EQ(written[1].amount, "7");

@@ -1,7 +1,7 @@
 #include "PriceWindow.h"
 
-#include "platform/ControlNames.h"
 #include "core/PriceCache.h"
+#include "platform/ControlNames.h"
 #include "prices/SelectedGamePanel.h"
 #include "support/TextEncoding.h"
 
@@ -16,8 +16,8 @@ namespace {
 struct PanelCase {
     const char* name;
     std::vector<int> selected;
-    const char* ranking;    // UTF-8
-    const char* caption;    // UTF-8
+    const char* ranking;  // UTF-8
+    const char* caption;  // UTF-8
     const char* languages;  // UTF-8
 };
 
@@ -53,9 +53,9 @@ TEST(SelectedGamePanel, ShowsTheCurrentRow)
         {"no row", {}, "未查询/无价格/免费", "当前选中游戏的价格排序 - ", ""},
         {"never queried", {0}, "未查询/无价格/免费", "当前选中游戏的价格排序 - Never Queried", "英文(美国),繁体中文"},
         {"priced", {1}, "香港(13.02) < 台湾(13.48) < 日本(15.1) ", "当前选中游戏的价格排序 - Priced Game",
-         "德文,zh_hk"},
+            "德文,zh_hk"},
         {"lowest selected row", {2, 1}, "香港(13.02) < 台湾(13.48) < 日本(15.1) ",
-         "当前选中游戏的价格排序 - Priced Game", "德文,zh_hk"},
+            "当前选中游戏的价格排序 - Priced Game", "德文,zh_hk"},
         {"free", {2}, "台湾(0) < 香港(0) ", "当前选中游戏的价格排序 - Free Game", ""},
         {"no amount", {3}, "香港(2.5) 无价格: 台湾, 韩国", "当前选中游戏的价格排序 - Partly Priced", ""},
     };

@@ -65,7 +65,7 @@ TEST(StoreAddressQuery, AddressesThatFindNoRow)
 
     struct Case {
         std::optional<std::string> answer;  // nothing: the box is cancelled
-        bool reported;                      // "未找到匹配的游戏" shown
+        bool reported;  // "未找到匹配的游戏" shown
     };
     const Case cases[] = {
         {std::nullopt, false},

@@ -8,9 +8,9 @@
 
 #include "PriceWindow.h"
 #include "TestFolder.h"
+#include "core/RegionTable.h"
 #include "platform/ControlNames.h"
 #include "platform/ProfileFile.h"
-#include "core/RegionTable.h"
 #include "rates/ExchangeRates.h"
 #include "support/FileBytes.h"
 #include "support/TextEncoding.h"
@@ -29,22 +29,22 @@ namespace {
 const std::string kLongValue(20'000, '7');
 
 const std::string kOddFile = std::string("; rates typed by hand\r\n") +
-                             "USD=9.99\r\n"           // before any section
+                             "USD=9.99\r\n"  // before any section
                              "\r\n"
                              "[Other]\r\n"
                              "USD=8.88\r\n"
-                             "[ex]\r\n"               // the section, in other letters
+                             "[ex]\r\n"  // the section, in other letters
                              "  TWD =  4.46  \r\n"
                              "HKD=\"0.91\"\r\n"
-                             "twd=5.55\r\n"           // the key again: the first one counts
+                             "twd=5.55\r\n"  // the key again: the first one counts
                              "KRW=\r\n"
                              "\r\n"
                              "   \r\n"
-                             "SGD=" + kLongValue + "\r\n" +
-                             "JPY=20.85\xFF\xFE\r\n" +
+                             "SGD=" +
+                             kLongValue + "\r\n" + "JPY=20.85\xFF\xFE\r\n" +
                              std::string("\x01\x02\x00\xFF junk\r\n", 11) +
                              "Time=2023/10/12\r\n"
-                             "[EX]\r\n"               // a second section: never read
+                             "[EX]\r\n"  // a second section: never read
                              "RUB=1.2\r\n"
                              "THB=0.2\r\n";
 
@@ -101,7 +101,9 @@ protected:
     HandEditedRateFile()
         : folder_("pricorne-handedited"),
           platform_(testkit::PriceWindowLayout(), FormLayout{}),
-          rates_(platform_.MainWindow(), folder_.Path().string(), [] { return LocalDate{2024, 3, 1}; })
+          rates_(platform_.MainWindow(), folder_.Path().string(), [] {
+              return LocalDate{2024, 3, 1};
+          })
     {
         file_ = ExchangeRates::RateFilePath(folder_.Path().string());
         EXPECT_TRUE(ReplaceFileBytes(file_, kOddFile));

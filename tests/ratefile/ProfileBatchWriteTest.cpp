@@ -42,7 +42,7 @@ TEST_F(ProfileBatchWrite, GivesTheFileOfOneWriteAfterAnother)
     const Case cases[] = {
         {"a new file", "<missing>", "EX", {{"TWD", "4.46"}, {"Time", "2024/2/29"}}, true},
         {"keys replaced and added", "[ex]\r\nTWD=1\r\n\r\n[Other]\r\nA=1\r\n", "EX",
-         {{"twd", "2"}, {"HKD", "3"}, {"TWD", "4"}}, true},
+            {{"twd", "2"}, {"HKD", "3"}, {"TWD", "4"}}, true},
         {"a line break in one value", "[EX]\r\nA=1\r\n", "EX", {{"A", "x\r\ny"}, {"B", "2"}}, false},
         {"a key with =", "", "EX", {{"A=B", "1"}, {" C ", "3"}}, false},
         {"a blank section", "[EX]\r\n", " ", {{"A", "1"}}, false},

@@ -1,7 +1,7 @@
 #include "rates/ExchangeRates.h"
 
-#include "platform/Form.h"
 #include "core/RegionTable.h"
+#include "platform/Form.h"
 #include "support/FileBytes.h"
 #include "support/TextEncoding.h"
 
@@ -35,18 +35,18 @@ public:
     }
     void SetText(const std::string& control, const std::string& text) override { texts_[control] = text; }
     Rgb TextColour(const std::string&) const override { return 0; }
-    void SetTextColour(const std::string&, Rgb) override {}
+    void SetTextColour(const std::string&, Rgb) override { }
     bool IsMarkedInvalid(const std::string&) const override { return false; }
-    void SetMarkedInvalid(const std::string&, bool) override {}
+    void SetMarkedInvalid(const std::string&, bool) override { }
     bool IsEnabled(const std::string&) const override { return true; }
-    void SetEnabled(const std::string&, bool) override {}
+    void SetEnabled(const std::string&, bool) override { }
     bool IsChecked(const std::string&) const override { return false; }
-    void SetChecked(const std::string&, bool) override {}
+    void SetChecked(const std::string&, bool) override { }
     int CurrentItem(const std::string&) const override { return -1; }
-    void SetCurrentItem(const std::string&, int) override {}
+    void SetCurrentItem(const std::string&, int) override { }
     std::string ItemText(const std::string&, int) const override { return {}; }
-    void SetAlwaysOnTop(bool) override {}
-    void Close() override {}
+    void SetAlwaysOnTop(bool) override { }
+    void Close() override { }
 
 private:
     std::map<std::string, std::string> texts_;
@@ -59,10 +59,7 @@ std::string CaptionFor(const std::string& storedDate)
 
 class ExchangeRatesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        file_ = (folder_ / "PRX.ini").string();
-    }
+    void SetUp() override { file_ = (folder_ / "PRX.ini").string(); }
 
     ExchangeRates RatesOn(Form& window, LocalDate today = {2020, 1, 5})
     {
@@ -134,7 +131,7 @@ TEST_F(ExchangeRatesTest, LoadFillsExactlyTheBoxesWhoseKeysTheFileHolds)
 {
     struct Case {
         std::string file;
-        std::map<std::string, std::string> filled;   // currency code -> box text
+        std::map<std::string, std::string> filled;  // currency code -> box text
         std::string storedDate;
     };
     const Case cases[] = {
@@ -175,8 +172,8 @@ TEST_F(ExchangeRatesTest, HandEditedFilesLoadAsProfileFilesReadAndStayUntouched)
         {"[EX]\r\nUSD=1\r\nUSD=2\r\n[EX]\r\nUSD=3\r\nTime=2000/1/1\r\n", "1", GBK("无")},
         // Quotes around a value are dropped; text that is not a number stays as it is.
         {"[EX]\r\nUSD=\"seven\"\r\nTime=someday\r\n", "seven", "someday"},
-        {"; rates typed by hand\r\n\r\n[EX]\r\nnot a key line\r\n=7\r\nUSD=" + GBK("七") + "\r\n",
-         GBK("七"), GBK("无")},
+        {"; rates typed by hand\r\n\r\n[EX]\r\nnot a key line\r\n=7\r\nUSD=" + GBK("七") + "\r\n", GBK("七"),
+            GBK("无")},
         // A header behind binary bytes is no header; binary bytes elsewhere do no harm.
         {"\0\xFF\xFE[EX]\r\nUSD=1\r\n"s, "", GBK("无")},
         {"junk\0line\r\n[EX]\r\nUSD=5\r\n"s, "5", GBK("无")},
@@ -207,8 +204,7 @@ TEST_F(ExchangeRatesTest, SaveStoresTodayWithoutLeadingZerosAndShowsWhatTheFileH
         std::filesystem::remove(file_);
         TextOnlyForm window;
         Save(window, {}, c.today);
-        EXPECT_NE(ReadFile().find(std::string("\r\nTime=") + c.stored + "\r\n"), std::string::npos)
-            << ReadFile();
+        EXPECT_NE(ReadFile().find(std::string("\r\nTime=") + c.stored + "\r\n"), std::string::npos) << ReadFile();
         EXPECT_EQ(window.Text(GBK("分组框2")), CaptionFor(c.stored));
     }
 }
@@ -297,15 +293,15 @@ TEST_F(ExchangeRatesTest, AFailedSaveSaysWhyAndKeepsThePreviousFile)
     std::optional<testkit::FileSizeLimit> full;
     const Case cases[] = {
         {"no data folder", (folder_ / "missing").string(),
-         "cannot create a file in its folder: No such file or directory", [] {}, [] {}},
+            "cannot create a file in its folder: No such file or directory", [] {}, [] {}},
         {"a full disk", folder_.string(), "cannot write the new file: File too large", [&] { WriteFile(before); },
-         [&] { full.emplace(16); }},
+            [&] { full.emplace(16); }},
         {"a link in the file's place", folder_.string(), "a symbolic link, not followed",
-         [&] { std::filesystem::create_symlink("/dev/zero", file_); }, [] {}},
+            [&] { std::filesystem::create_symlink("/dev/zero", file_); }, [] {}},
         {"a FIFO in the file's place", folder_.string(), "not a regular file",
-         [&] { ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0); }, [] {}},
+            [&] { ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0); }, [] {}},
         {"an oversized file", folder_.string(), "larger than 1048576 bytes",
-         [&] { WriteFile(before + std::string(2 << 20, ';')); }, [] {}},
+            [&] { WriteFile(before + std::string(2 << 20, ';')); }, [] {}},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(file_);
@@ -377,7 +373,8 @@ TEST_F(ExchangeRatesTest, ALoadOpensTheFileOnce)
     int opens = 0;
     alignas(inotify_event) char buffer[4096];
     for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
-        for (char* at = buffer; at < buffer + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+        for (char* at = buffer; at < buffer + n;
+             at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
             ++opens;
     ::close(watch);
     EXPECT_EQ(opens, 1);

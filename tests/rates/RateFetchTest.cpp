@@ -4,12 +4,12 @@
 #include "PriceWindow.h"
 #include "StoreRegions.h"
 #include "TestFolder.h"
+#include "core/RegionTable.h"
 #include "platform/ControlNames.h"
 #include "platform/ProfileFile.h"
-#include "core/RegionTable.h"
 #include "rates/ExchangeRates.h"
-#include "support/TextEncoding.h"
 #include "support/FileBytes.h"
+#include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
 
 #include <gtest/gtest.h>
@@ -40,9 +40,11 @@ public:
         : folder_("pricorne-ratefetch"),
           platform_(testkit::PriceWindowLayout(), FormLayout{}),
           rates_(platform_.MainWindow(), dataFolder.empty() ? folder_.Path().string() : dataFolder,
-                 [] { return LocalDate{2020, 1, 5}; }),
+              [] {
+                  return LocalDate{2020, 1, 5};
+              }),
           fetch_(platform_.Interfaces(), ratesHost,
-                 [this](const CurrencyRates& rates, std::string& error) { return Save(rates, error); })
+              [this](const CurrencyRates& rates, std::string& error) { return Save(rates, error); })
     {
         fetch_.SetFailureLog([this](const std::string& line) { logged.push_back(line); });
     }
@@ -131,7 +133,8 @@ TEST(RateFetch, EighteenPagesIntoTheBoxesThenSaved)
     std::set<int> connections;
     CurrencyRates expectedSaved;
     for (const Region& region : RegionTable()) {
-        const std::vector<LoggedRequest> requests = store.ReadLog("/hl.asp?from=CNY&to=" + region.currencyCode + "&q=1");
+        const std::vector<LoggedRequest> requests =
+            store.ReadLog("/hl.asp?from=CNY&to=" + region.currencyCode + "&q=1");
         ASSERT_EQ(requests.size(), 1u) << region.currencyCode;
         EXPECT_EQ(requests[0].method, "GET");
         EXPECT_EQ(requests[0].headers, headers);
@@ -157,9 +160,8 @@ TEST(RateFetch, EighteenPagesIntoTheBoxesThenSaved)
     EXPECT_EQ(captions.back(), GBK("汇率查询完成,已保存方便下次使用! (长时间不更新可能微小有误差)"));
     int previous = 0;
     for (std::size_t i = 1; i + 1 < captions.size(); ++i) {
-        const auto region = std::find_if(RegionTable().begin(), RegionTable().end(), [&](const Region& r) {
-            return captions[i] == GBK("正在查询 ") + r.currencyCode + GBK(" 的汇率");
-        });
+        const auto region = std::find_if(RegionTable().begin(), RegionTable().end(),
+            [&](const Region& r) { return captions[i] == GBK("正在查询 ") + r.currencyCode + GBK(" 的汇率"); });
         ASSERT_NE(region, RegionTable().end()) << captions[i];
         EXPECT_GT(region->number, previous) << captions[i];
         previous = region->number;
@@ -176,7 +178,7 @@ TEST(RateFetch, AFailedCurrencyKeepsItsRateAndTheNoticeNamesIt)
 {
     // USD's page fails, EUR's has no rate row, CAD's fails and CAD had no rate.
     DevStoreProcess store({"--fault", "/hl.asp?from=CNY&to=USD&=503", "--fault", "/hl.asp?from=CNY&to=EUR&=garbage",
-                           "--fault", "/hl.asp?from=CNY&to=CAD&=drop"});
+        "--fault", "/hl.asp?from=CNY&to=CAD&=drop"});
     RateWindow window(store.HttpHost());
     std::string file = "[EX]\r\n";
     for (const Region& region : RegionTable())
@@ -185,7 +187,7 @@ TEST(RateFetch, AFailedCurrencyKeepsItsRateAndTheNoticeNamesIt)
     file += "Time=2019/4/27\r\n";
     window.StartWith(file);
     HeadlessForm& form = window.Window().MainWindow();
-    form.SetText(RegionByIndex(9).rateBox, "0.13");   // typed by hand, never saved
+    form.SetText(RegionByIndex(9).rateBox, "0.13");  // typed by hand, never saved
 
     std::vector<std::string> captions;
     ASSERT_TRUE(window.Run(captions));
@@ -245,7 +247,7 @@ TEST(RateFetch, AFailedSaveIsReportedAndTheRatesStayInTheBoxes)
     EXPECT_EQ(form.Text(RegionByIndex(8).rateBox), "0.1385") << Rates(form);
     EXPECT_EQ(captions.back(), GBK("汇率保存失败: ") + "cannot create a file in its folder: No such file or directory");
     EXPECT_EQ(window.logged,
-              std::vector<std::string>{"rate file not saved: cannot create a file in its folder: No such file or directory"});
+        std::vector<std::string>{"rate file not saved: cannot create a file in its folder: No such file or directory"});
     EXPECT_EQ(form.Text(mainwindow::kRateGroup), GBK("汇率设置 - 1人民币 - 本地汇率最后更新时间: 无"));
 }
 

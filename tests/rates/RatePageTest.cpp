@@ -75,7 +75,7 @@ TEST(RatePage, PagesWithoutAUsableRateAreRefused)
         // Capital markup matches, but only the markup as the site writes it
         // is cut away, so the number cannot be read.
         {"<TR><TD><P>1<P></TD><TD><P>7.1</P></TD><TD><P>x",
-         "\"" + std::string("<TR><TD><P>1<P></TD><TD><P>7.1</P></TD><TD><P>").substr(0, 40) + notARate},
+            "\"" + std::string("<TR><TD><P>1<P></TD><TD><P>7.1</P></TD><TD><P>").substr(0, 40) + notARate},
     };
     for (const Case& c : cases) {
         std::string rate = "stale";
@@ -126,11 +126,11 @@ TEST(RatePage, TheEndingNoticeNamesWhatFailed)
         {{"USD"}, true, "", "汇率查询完成,已保存方便下次使用! 未能更新(保留原汇率): USD"},
         {{"KRW", "USD", "CAD"}, true, "", "汇率查询完成,已保存方便下次使用! 未能更新(保留原汇率): KRW, USD, CAD"},
         {{}, false, "cannot write the new file: No space left on device",
-         "汇率保存失败: cannot write the new file: No space left on device"},
+            "汇率保存失败: cannot write the new file: No space left on device"},
         {{"EUR"}, false, "not a regular file", "汇率保存失败: not a regular file 未能更新(保留原汇率): EUR"},
         {all, true, "",
-         "汇率查询失败,未能更新(保留原汇率): TWD, HKD, KRW, SGD, JPY, RUB, THB, USD, EUR, GBP, AUD, PLN, SEK, NOK, "
-         "BRL, INR, ZAR, CAD"},
+            "汇率查询失败,未能更新(保留原汇率): TWD, HKD, KRW, SGD, JPY, RUB, THB, USD, EUR, GBP, AUD, PLN, SEK, NOK, "
+            "BRL, INR, ZAR, CAD"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AnsiToUtf8(RateFetchNotice(c.failed, c.saved, c.saveError)), c.notice);

@@ -50,11 +50,10 @@ TEST(CookieJar, StoresSetCookiePairsUnderTheHost)
 {
     KeyedTextStore store;
     CookieJar jar(store);
-    const std::string headers =
-        "Content-Type: text/plain\r\n"
-        "Set-Cookie: sid=xyz; Path=/\r\n"
-        "set-cookie:lang=en;\r\n"
-        "Set-Cookie: late=1\r\n";   // no ";" after the value: not a cookie here
+    const std::string headers = "Content-Type: text/plain\r\n"
+                                "Set-Cookie: sid=xyz; Path=/\r\n"
+                                "set-cookie:lang=en;\r\n"
+                                "Set-Cookie: late=1\r\n";  // no ";" after the value: not a cookie here
     EXPECT_TRUE(jar.StoreResponseCookies("store.example", headers));
     EXPECT_EQ(store.Get("store.example", "sid"), "xyz");
     EXPECT_EQ(store.Get("store.example", "lang"), "en");
@@ -92,12 +91,12 @@ TEST(CookieJar, CookieFromHeadersTriesBothHeaderForms)
 {
     const CookieCase cases[] = {
         {"Set-Cookie: sid=9; Path=/\r\n", "sid", "9"},
-        {"Set-Cookie:sid=9;\r\n", "sid", "9"},                          // second form
-        {"Set-Cookie: sid=;\r\nSet-Cookie:sid=7;\r\n", "sid", "7"},     // empty first form
-        {"Set-Cookie: a=1;\r\nSet-Cookie: a=2;\r\n", "a", "1"},         // first occurrence
-        {"set-cookie: sid=9;\r\n", "sid", ""},                          // letter case significant
+        {"Set-Cookie:sid=9;\r\n", "sid", "9"},  // second form
+        {"Set-Cookie: sid=;\r\nSet-Cookie:sid=7;\r\n", "sid", "7"},  // empty first form
+        {"Set-Cookie: a=1;\r\nSet-Cookie: a=2;\r\n", "a", "1"},  // first occurrence
+        {"set-cookie: sid=9;\r\n", "sid", ""},  // letter case significant
         {"Set-Cookie: SID=9;\r\n", "sid", ""},
-        {"Set-Cookie: sid=9\r\n", "sid", ""},                           // no ";" at all
+        {"Set-Cookie: sid=9\r\n", "sid", ""},  // no ";" at all
         {"Set-Cookie: other=1;\r\n", "sid", ""},
         {"", "sid", ""},
     };
@@ -108,11 +107,10 @@ TEST(CookieJar, CookieFromHeadersTriesBothHeaderForms)
 TEST(CookieJar, SetCookieLinesKeepsOnlyThoseLinesEachEndedByCrLf)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"Date: x\r\nSet-Cookie: a=1;\r\nServer: y\r\nSet-Cookie:b=2\r\n",
-         "Set-Cookie: a=1;\r\nSet-Cookie:b=2\r\n"},
-        {"Set-Cookie: last=1;", "Set-Cookie: last=1;\r\n"},   // final line without CR LF
-        {"set-cookie: a=1;\r\n", ""},                        // letter case significant
-        {"X-Set-Cookie: a=1;\r\n", ""},                      // must begin the line
+        {"Date: x\r\nSet-Cookie: a=1;\r\nServer: y\r\nSet-Cookie:b=2\r\n", "Set-Cookie: a=1;\r\nSet-Cookie:b=2\r\n"},
+        {"Set-Cookie: last=1;", "Set-Cookie: last=1;\r\n"},  // final line without CR LF
+        {"set-cookie: a=1;\r\n", ""},  // letter case significant
+        {"X-Set-Cookie: a=1;\r\n", ""},  // must begin the line
         // Lines are split as GBK text: a CR after a lead byte belongs to a
         // double-byte character, so that CR LF does not end the line.
         {"Set-Cookie: a=\xAC\r\nServer: x\r\n", "Set-Cookie: a=\xAC\r\nServer: x\r\n"},

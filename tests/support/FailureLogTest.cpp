@@ -33,12 +33,12 @@ TEST(FailureLog, EntryNamesServiceHostKindAndDetail)
     };
     const Case cases[] = {
         {"offer rating", "127.0.0.1", FailureKind::TimedOut, "Operation timed out after 1000 ms",
-         "offer rating 127.0.0.1: time-out: Operation timed out after 1000 ms"},
+            "offer rating 127.0.0.1: time-out: Operation timed out after 1000 ms"},
         {"rate page", "rates.example", FailureKind::HttpStatus, "503 Service Unavailable",
-         "rate page rates.example: HTTP status: 503 Service Unavailable"},
+            "rate page rates.example: HTTP status: 503 Service Unavailable"},
         {"", "", FailureKind::Other, "", "request -: other"},
         {"catalogue feed", "store.example", FailureKind::BadGzip, "line one\r\nline two\ttab",
-         "catalogue feed store.example: bad gzip: line one  line two tab"},
+            "catalogue feed store.example: bad gzip: line one  line two tab"},
         {GBK("目录"), "h", FailureKind::Tls, GBK("证书"), "目录 h: TLS/certificate: 证书"},
         {"s", "h", FailureKind::BodyTooLarge, std::string(5000, 'x'), "s h: body too large: " + std::string(2048, 'x')},
     };
@@ -49,12 +49,17 @@ TEST(FailureLog, EntryNamesServiceHostKindAndDetail)
 TEST(FailureLog, EveryKindHasItsOwnName)
 {
     const std::pair<FailureKind, const char*> kinds[] = {
-        {FailureKind::NameLookup, "name lookup"},       {FailureKind::ConnectionRefused, "connection refused"},
-        {FailureKind::Tls, "TLS/certificate"},          {FailureKind::TimedOut, "time-out"},
-        {FailureKind::HttpStatus, "HTTP status"},       {FailureKind::BodyTooLarge, "body too large"},
+        {FailureKind::NameLookup, "name lookup"},
+        {FailureKind::ConnectionRefused, "connection refused"},
+        {FailureKind::Tls, "TLS/certificate"},
+        {FailureKind::TimedOut, "time-out"},
+        {FailureKind::HttpStatus, "HTTP status"},
+        {FailureKind::BodyTooLarge, "body too large"},
         {FailureKind::HeadersTooLarge, "headers too large"},
-        {FailureKind::BadGzip, "bad gzip"},             {FailureKind::ConnectionLost, "connection lost"},
-        {FailureKind::Aborted, "aborted"},              {FailureKind::Other, "other"},
+        {FailureKind::BadGzip, "bad gzip"},
+        {FailureKind::ConnectionLost, "connection lost"},
+        {FailureKind::Aborted, "aborted"},
+        {FailureKind::Other, "other"},
     };
     for (const auto& [kind, name] : kinds)
         EXPECT_EQ(FailureKindName(kind), name);
@@ -63,12 +68,13 @@ TEST(FailureLog, EveryKindHasItsOwnName)
 TEST(FailureLog, LinesAreAppendedWithTheirTime)
 {
     FailureLogCapture log;
-    EXPECT_FALSE(fs::exists(log.File()));   // nothing failed yet, no file
+    EXPECT_FALSE(fs::exists(log.File()));  // nothing failed yet, no file
     LogFailure("offer rating", "127.0.0.1", FailureKind::ConnectionRefused, "Could not connect");
     LogFailure("rate page", "127.0.0.1", FailureKind::HttpStatus, "404 Not Found");
     std::string text;
     ASSERT_TRUE(ReadFileBytes(log.File().string(), text));
-    EXPECT_TRUE(std::regex_match(text, std::regex("(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d [^\\n]+\\n){2}"))) << text;
+    EXPECT_TRUE(std::regex_match(text, std::regex("(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d [^\\n]+\\n){2}")))
+        << text;
     const std::vector<std::string> expected = {
         "offer rating 127.0.0.1: connection refused: Could not connect",
         "rate page 127.0.0.1: HTTP status: 404 Not Found",
@@ -104,7 +110,7 @@ TEST(FailureLog, FileStaysUnderItsLimitAndThePreviousOneIsKept)
     EXPECT_NE(current.back().find(": " + std::to_string(total - 1) + ":"), std::string::npos);
     const int firstCurrent = std::stoi(current.front().substr(current.front().find("other: ") + 7));
     EXPECT_NE(keptText.find(": " + std::to_string(firstCurrent - 1) + ":"), std::string::npos);
-    EXPECT_EQ(keptText.find(": 0:"), std::string::npos);   // the oldest file is gone
+    EXPECT_EQ(keptText.find(": 0:"), std::string::npos);  // the oldest file is gone
     EXPECT_EQ(std::distance(fs::directory_iterator(log.Folder()), fs::directory_iterator()), 2);
 }
 
@@ -133,7 +139,7 @@ TEST(FailureLog, AFullLogThatCannotRotateSaysSoOnceAndKeepsLogging)
     FailureLogCapture log;
     const fs::path rotated = log.Folder() / FailureLog::kRotatedFileName;
     fs::create_directory(rotated);
-    fs::create_directory(rotated / "something");   // a folder rename cannot replace
+    fs::create_directory(rotated / "something");  // a folder rename cannot replace
     const std::string detail(1000, 'd');
     const std::uintmax_t lineSize = 20 + FailureLog::FormatEntry("s", "h", FailureKind::Other, detail).size() + 1;
     const int total = static_cast<int>(FailureLog::kMaxBytes / lineSize) * 5 / 2;

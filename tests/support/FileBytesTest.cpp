@@ -46,7 +46,7 @@ TEST_F(FileBytesTest, OnlySmallRegularFilesAreReadAndNothingElseIsOpenedForLong)
     struct Case {
         std::string name;
         OwnFileRead outcome;
-        std::string bytes;   // what a read gives; the error's start for a refusal
+        std::string bytes;  // what a read gives; the error's start for a refusal
     };
     const Case cases[] = {
         {"small", OwnFileRead::Read, "[EX]\r\nUSD=0.1389\r\n"},
@@ -87,7 +87,7 @@ TEST_F(FileBytesTest, WholeReadsTakeRegularFilesUnderTheirCapOnly)
     fs::create_directory(PathOf("folder"));
     struct Case {
         std::string name;
-        std::string bytes;   // what the read gives, or the error's start
+        std::string bytes;  // what the read gives, or the error's start
         bool read;
     };
     const Case cases[] = {
@@ -163,7 +163,7 @@ TEST_F(FileBytesTest, StaleTemporaryFilesOfDeadRunsAreRemoved)
     for (const std::string& gone : {"PRX.ini.tmp" + dead + ".0", "supercat-TW.feed.tmp" + dead + ".12"})
         EXPECT_FALSE(fs::exists(fs::symlink_status(PathOf(gone)))) << gone;
     for (const std::string& kept : {"PRX.ini.tmp" + alive + ".3", "notes.tmp" + dead, "PRX.ini.tmpx" + dead + ".1",
-                                    "link.tmp" + dead + ".4", "folder.tmp" + dead + ".5"})
+             "link.tmp" + dead + ".4", "folder.tmp" + dead + ".5"})
         EXPECT_TRUE(fs::exists(fs::symlink_status(PathOf(kept)))) << kept;
     EXPECT_EQ(RemoveStaleTemporaryFiles(PathOf("no-such-folder")), 0);
 }

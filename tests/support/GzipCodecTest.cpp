@@ -39,7 +39,7 @@ TEST(GzipCodec, InflatesStreamMadeByAnotherCompressor)
     // A gzip member written by a standard gzip implementation.
     const std::string feed("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xab\x56\xca\x4f\x4b\x4b\x2d"
                            "\x2a\x56\xb2\x8a\x8e\xad\xe5\x02\x00\xab\x93\x48\x1f\x0e\x00\x00\x00",
-                           34);
+        34);
     EXPECT_EQ(ReadyCodec().DecompressBytes(feed), "{\"offers\":[]}\n");
 }
 
@@ -110,11 +110,11 @@ TEST(GzipCodec, InputThatIsNotGzipGivesNothing)
     std::string zlibWrapped(compressBound(text.size()), '\0');
     uLongf length = zlibWrapped.size();
     ASSERT_EQ(compress(reinterpret_cast<Bytef*>(zlibWrapped.data()), &length,
-                       reinterpret_cast<const Bytef*>(text.data()), text.size()),
-              Z_OK);
+                  reinterpret_cast<const Bytef*>(text.data()), text.size()),
+        Z_OK);
     zlibWrapped.resize(length);
-    const std::string inputs[] = {"", text, zlibWrapped, SampleBytes(5000, 3),
-                                  std::string("\x1f\x8b\x09\x00", 4) + SampleBytes(100)};
+    const std::string inputs[] = {
+        "", text, zlibWrapped, SampleBytes(5000, 3), std::string("\x1f\x8b\x09\x00", 4) + SampleBytes(100)};
     for (const std::string& input : inputs)
         EXPECT_EQ(codec.DecompressBytes(input), "") << input.size();
 }
@@ -182,7 +182,7 @@ std::string ZerosMember(std::size_t mebibytes)
         member.append(chunk);
         crc = crc32_combine(crc, mibCrc, static_cast<z_off_t>(mib.size()));
     }
-    member.append("\x03\x00", 2);   // the last block, empty
+    member.append("\x03\x00", 2);  // the last block, empty
     const std::uint64_t size = static_cast<std::uint64_t>(mebibytes) << 20;
     for (const std::uint64_t value : {static_cast<std::uint64_t>(crc), size})
         for (int shift = 0; shift < 32; shift += 8)
@@ -233,7 +233,7 @@ TEST(GzipCodec, ABombIsRefusedWithoutGrowingTowardsTheLimit)
 {
     const std::string bomb = ZerosMember(10000);
     std::string lying = bomb;
-    lying.replace(lying.size() - 4, 4, std::string("\x00\x10\x00\x00", 4));   // 1 MiB
+    lying.replace(lying.size() - 4, 4, std::string("\x00\x10\x00\x00", 4));  // 1 MiB
     struct Case {
         const char* what;
         const std::string& input;
@@ -258,8 +258,8 @@ TEST(GzipCodec, JunkIsNotGivenTheRoomItsLastBytesAnnounce)
     const std::string junk = SampleBytes(std::size_t{1100} << 10, 17) + std::string("\xff\xff\xff\x3f", 4);
     const std::string gzipHeader("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
     // A stored block of a member that claims a size its input cannot hold.
-    const std::string storedJunk = gzipHeader + std::string("\x01\xff\xff\x00\x00", 5) +
-                                   SampleBytes(65535, 19) + std::string(4, '\0') + "\xff\xff\xff\x3f";
+    const std::string storedJunk = gzipHeader + std::string("\x01\xff\xff\x00\x00", 5) + SampleBytes(65535, 19) +
+                                   std::string(4, '\0') + "\xff\xff\xff\x3f";
     struct Case {
         const char* what;
         std::string input;
@@ -286,7 +286,7 @@ TEST(GzipBodyInflater, AnEndlessStreamIsRefusedOnceItPassesTheLimit)
     const std::size_t limit = std::size_t{8} << 20;
     const GzipCodec codec = ReadyCodec(limit);
     std::string member = ZerosMember(64);
-    member.resize(member.size() - 10);   // no last block, no trailer: the stream goes on
+    member.resize(member.size() - 10);  // no last block, no trailer: the stream goes on
     const std::string piece = member.substr(10, (member.size() - 10) / 64);
     struct Case {
         const char* what;
@@ -295,16 +295,14 @@ TEST(GzipBodyInflater, AnEndlessStreamIsRefusedOnceItPassesTheLimit)
     for (const Case& c : {Case{"kept", false}, Case{"into a sink", true}}) {
         std::size_t sunk = 0;
         GzipBodyInflater inflater(codec, GzipBodyInflater::Clock::duration::zero(),
-                                  c.sink ? GzipBodyInflater::ContentSink([&](std::string_view content) {
-                                      sunk += content.size();
-                                  })
-                                         : GzipBodyInflater::ContentSink());
+            c.sink ? GzipBodyInflater::ContentSink([&](std::string_view content) { sunk += content.size(); })
+                   : GzipBodyInflater::ContentSink());
         bool going = inflater.Receive(member.substr(0, 10));
         int pieces = 0;
         for (; going && pieces < 1000; ++pieces)
             going = inflater.Receive(piece);
         EXPECT_FALSE(going) << c.what;
-        EXPECT_EQ(pieces, 9) << c.what;   // 8 MiB inflate whole, the 9th passes the limit
+        EXPECT_EQ(pieces, 9) << c.what;  // 8 MiB inflate whole, the 9th passes the limit
         EXPECT_FALSE(inflater.Receive(piece)) << c.what;
         EXPECT_LE(sunk, limit + 1) << c.what;
         EXPECT_EQ(inflater.Finish(), "") << c.what;
@@ -447,7 +445,7 @@ TEST(GzipBodyInflater, ASinkTakesTheContentInflatedAsTheBodyArrives)
         {"streamed, odd pieces", GzipBodyInflater::Clock::duration::zero(), packed, 4093, true, ""},
         {"streamed, one piece", GzipBodyInflater::Clock::duration::zero(), packed, packed.size(), true, ""},
         {"streamed, cut short", GzipBodyInflater::Clock::duration::zero(), packed.substr(0, packed.size() - 9), 4093,
-         false, ""},
+            false, ""},
         {"streamed, corrupt", GzipBodyInflater::Clock::duration::zero(), corrupt, 4093, false, ""},
         {"streamed, empty content", GzipBodyInflater::Clock::duration::zero(), codec.CompressBytes(""), 7, false, ""},
         {"at the end", GzipBodyInflater::Clock::duration::max(), packed, 4093, false, original},
@@ -465,7 +463,7 @@ TEST(GzipBodyInflater, ASinkTakesTheContentInflatedAsTheBodyArrives)
         EXPECT_EQ(inflater.ContentInSink(), c.inSink) << c.what;
         if (c.inSink) {
             EXPECT_TRUE(sunk == original) << c.what;
-            EXPECT_GT(calls, 1u) << c.what;   // in pieces, as it was inflated
+            EXPECT_GT(calls, 1u) << c.what;  // in pieces, as it was inflated
         } else if (c.streamAfter != GzipBodyInflater::Clock::duration::zero()) {
             EXPECT_EQ(calls, 0u) << c.what;
         }

@@ -71,11 +71,11 @@ bool Accepts(int port)
 class Http2Server {
 public:
     Http2Server(const fs::path& documents, const fs::path& certFolder, const fs::path& logFile)
-        : port_(FreeLoopbackPort()), logFile_(logFile)
+        : port_(FreeLoopbackPort()),
+          logFile_(logFile)
     {
         std::vector<std::string> args = {PRICORNE_NGHTTPD_BINARY, "-a", "127.0.0.1", "-d", documents.string(), "-v",
-                                         std::to_string(port_), (certFolder / "server-key.pem").string(),
-                                         (certFolder / "server.pem").string()};
+            std::to_string(port_), (certFolder / "server-key.pem").string(), (certFolder / "server.pem").string()};
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -131,9 +131,10 @@ TEST(HttpBatchHttp2, EighteenRequestsShareOneConnection)
     testkit::TestFolder folder("pricorne-http2");
     fs::create_directories(folder.Path() / "docs");
     for (int i = 0; i < 18; ++i)
-        ASSERT_TRUE(ReplaceFileBytes((folder.Path() / "docs" / ("r" + std::to_string(i))).string(),
-                                     "answer " + std::to_string(i)));
-    Http2Server server(folder.Path() / "docs", fs::path(certificates.CaFile()).parent_path(), folder.Path() / "nghttpd.log");
+        ASSERT_TRUE(ReplaceFileBytes(
+            (folder.Path() / "docs" / ("r" + std::to_string(i))).string(), "answer " + std::to_string(i)));
+    Http2Server server(
+        folder.Path() / "docs", fs::path(certificates.CaFile()).parent_path(), folder.Path() / "nghttpd.log");
     ASSERT_TRUE(server.IsRunning());
     ScopedEnvironment caFile("PRICORNE_CA_FILE", certificates.CaFile());
 

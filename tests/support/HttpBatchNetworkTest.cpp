@@ -80,9 +80,13 @@ TEST(HttpBatch, EachAnswerIsTheOneItsRequestGetsAlone)
     // Rating answers of several regions (one an error status, one junk), a
     // gzip feed, a page that is not there and the rate page over plain HTTP.
     const std::vector<std::string> targets = {
-        RatingTarget("TW", "TWD", "a"), RatingTarget("JP", "JPY", "b"), RatingTarget("KR", "KRW", "c"),
-        RatingTarget("US", "USD", "d"), "/supercat/TW/zh_TW/supercat-PCWIN_MAC-TW-zh_TW.json.gz",
-        "/no/such/page", "/hl.asp?from=CNY&to=USD&q=1",
+        RatingTarget("TW", "TWD", "a"),
+        RatingTarget("JP", "JPY", "b"),
+        RatingTarget("KR", "KRW", "c"),
+        RatingTarget("US", "USD", "d"),
+        "/supercat/TW/zh_TW/supercat-PCWIN_MAC-TW-zh_TW.json.gz",
+        "/no/such/page",
+        "/hl.asp?from=CNY&to=USD&q=1",
     };
     const auto open = [&](std::size_t i, HttpRequest& request) {
         const bool plain = targets[i].starts_with("/hl.asp");
@@ -131,8 +135,8 @@ TEST(HttpBatch, AtMostSixConnectionsKeptForTheNextRun)
     HttpBatch batch;
     for (const char* run : {"first", "second"}) {
         Requests requests(18, [&](std::size_t i, HttpRequest& request) {
-            OpenLikeTheQuery(request, "https://" + store.HttpsHost() + RatingTarget("TW", "TWD", run + std::to_string(i)),
-                             store.HttpsHost());
+            OpenLikeTheQuery(request,
+                "https://" + store.HttpsHost() + RatingTarget("TW", "TWD", run + std::to_string(i)), store.HttpsHost());
         });
         batch.SendAll(requests.All());
         for (std::size_t i = 0; i < 18; ++i)
@@ -152,9 +156,9 @@ TEST(HttpBatch, AtMostSixConnectionsKeptForTheNextRun)
 
 TEST(HttpBatch, FailuresAreTheSameAsAloneAndLoggedWithTheirKind)
 {
-    DevStoreProcess store({"--offers", "10", "--fault", "/fail/503=503", "--fault", "/fail/drop=drop", "--fault",
-                           "/fail/stall=stall"});
-    DevStoreProcess stranger({"--offers", "1"});   // its CA is not the one trusted
+    DevStoreProcess store(
+        {"--offers", "10", "--fault", "/fail/503=503", "--fault", "/fail/drop=drop", "--fault", "/fail/stall=stall"});
+    DevStoreProcess stranger({"--offers", "1"});  // its CA is not the one trusted
     ASSERT_TRUE(store.IsRunning() && stranger.IsRunning());
     ScopedEnvironment caFile("PRICORNE_CA_FILE", store.CaFile());
     HttpRequest::SetDefaultTimeouts(0, 5000, 2000, 2000);
@@ -164,16 +168,17 @@ TEST(HttpBatch, FailuresAreTheSameAsAloneAndLoggedWithTheirKind)
         std::string address;
         std::size_t maxBody;
         int status;
-        const char* entryStart;   // the log entry up to its detail
+        const char* entryStart;  // the log entry up to its detail
     };
     const std::string https = "https://" + store.HttpsHost();
     const std::vector<Case> cases = {
         {"good", https + "/Corvat/PRXPatch.cfg", HttpRequest::kDefaultMaxBodySize, 200, nullptr},
-        {"refused", "http://127.0.0.1:1/x", HttpRequest::kDefaultMaxBodySize, 0, "refused 127.0.0.1: connection refused"},
+        {"refused", "http://127.0.0.1:1/x", HttpRequest::kDefaultMaxBodySize, 0,
+            "refused 127.0.0.1: connection refused"},
         {"lookup", "http://pricorne-test.invalid/x", HttpRequest::kDefaultMaxBodySize, 0,
-         "lookup pricorne-test.invalid: name lookup"},
+            "lookup pricorne-test.invalid: name lookup"},
         {"untrusted", "https://" + stranger.HttpsHost() + "/", HttpRequest::kDefaultMaxBodySize, 0,
-         "untrusted 127.0.0.1: TLS/certificate"},
+            "untrusted 127.0.0.1: TLS/certificate"},
         {"status", https + "/fail/503", HttpRequest::kDefaultMaxBodySize, 503, "status 127.0.0.1: HTTP status: 503"},
         {"dropped", https + "/fail/drop", HttpRequest::kDefaultMaxBodySize, 0, "dropped 127.0.0.1: connection lost"},
         {"stalled", https + "/fail/stall", HttpRequest::kDefaultMaxBodySize, 0, "stalled 127.0.0.1: time-out"},

@@ -100,7 +100,7 @@ TEST_F(HttpRequestNetwork, HeadersGoOutExactlyAsSetInOrder)
     HttpRequest request;
     OpenAsFeed(request, Https(target));
     request.SetRequestHeader("X-Origin-Platform", "PCWIN");
-    request.SetRequestHeader("Accept", "application/json");   // replaces the value in place
+    request.SetRequestHeader("Accept", "application/json");  // replaces the value in place
     request.Send();
     ASSERT_EQ(request.Status(), 200) << request.LastError();
 
@@ -146,7 +146,7 @@ TEST_F(HttpRequestNetwork, CallersHostReplacesTheLibrarysOwn)
 {
     const std::string target = std::string(kNoticePath) + "?host";
     HttpRequest request;
-    request.Open(Https(target));   // no method: GET
+    request.Open(Https(target));  // no method: GET
     request.SetRequestHeader("Host", "store.example:8443");
     request.Send();
     const auto logged = store_->ReadLog(target);
@@ -184,7 +184,7 @@ TEST_F(HttpRequestNetwork, StatusAndResponseHeaderLines)
     EXPECT_EQ(request.StatusText(), "OK");
     const std::string headers = request.GetAllResponseHeaders();
     ASSERT_TRUE(headers.ends_with("\r\n"));
-    EXPECT_EQ(headers.find("HTTP/"), std::string::npos);   // no status line
+    EXPECT_EQ(headers.find("HTTP/"), std::string::npos);  // no status line
     EXPECT_EQ(headers.find("\r\n\r\n"), std::string::npos);  // no blank line
     std::size_t lines = 0;
     for (std::size_t at = 0; (at = headers.find('\n', at)) != std::string::npos; ++at) {
@@ -210,7 +210,8 @@ TEST_F(HttpRequestNetwork, EighteenRequestsShareOneConnection)
     const std::string target = "/supercarp/rating/offers/anonymous?country=";
     HttpRequest request;
     for (int n = 0; n < 18; ++n) {
-        request.Open("GET", Https(target + "R" + std::to_string(n) + "&ifSubscriber=false&locale=en_US&pid=&currency=USD&offerIds=1"));
+        request.Open("GET",
+            Https(target + "R" + std::to_string(n) + "&ifSubscriber=false&locale=en_US&pid=&currency=USD&offerIds=1"));
         request.SetRequestHeader("Host", store_->HttpsHost());
         request.SetRequestHeader("User-Agent", "Mozilla/5.0 EA Download Manager Origin/10.0.1.16631");
         request.SetRequestHeader("X-Origin-Platform", "PCWIN");
@@ -237,7 +238,7 @@ TEST_F(HttpRequestNetwork, FailedRequestsGiveStatusZeroAndAReason)
         request.Open("GET", Https(kNoticePath));
         request.Send();
         ASSERT_EQ(request.Status(), 200) << request.LastError();
-        request.Open("GET", address);   // the same object: the earlier answer must not linger
+        request.Open("GET", address);  // the same object: the earlier answer must not linger
         request.Send();
         EXPECT_EQ(request.Status(), 0) << address;
         EXPECT_EQ(request.ResponseBody(), "") << address;
@@ -251,7 +252,7 @@ TEST_F(HttpRequestNetwork, UntrustedCertificateIsRefused)
     DevStoreProcess otherStore;
     ASSERT_TRUE(otherStore.IsRunning());
     const std::optional<std::string> caFiles[] = {
-        otherStore.CaFile(),                                    // another store's CA
+        otherStore.CaFile(),  // another store's CA
         (std::filesystem::temp_directory_path() / "pricorne-no-such-ca.pem").string(),
     };
     for (const auto& caFile : caFiles) {
@@ -293,7 +294,7 @@ TEST_F(HttpRequestNetwork, AHeaderFloodFailsAsHeadersTooLarge)
     EXPECT_EQ(request.Status(), 0);
     EXPECT_EQ(request.LastError(), "headers too large (over 65536 bytes)");
     EXPECT_EQ(log.Entries(),
-              std::vector<std::string>{"announcement 127.0.0.1: headers too large: headers too large (over 65536 bytes)"});
+        std::vector<std::string>{"announcement 127.0.0.1: headers too large: headers too large (over 65536 bytes)"});
 }
 
 TEST_F(HttpRequestNetwork, AbortFromAnotherThreadEndsASend)
@@ -433,7 +434,7 @@ TEST_F(HttpRequestNetwork, SimpleFileReadGivesTheBodyOrNothing)
     ASSERT_NE(request.ResponseBody(), "");
     EXPECT_EQ(ReadHttpFile(Https(kNoticePath)), request.ResponseBody());
 
-    EXPECT_EQ(ReadHttpFile(Https("/no/such/file")), "");   // 404
+    EXPECT_EQ(ReadHttpFile(Https("/no/such/file")), "");  // 404
     EXPECT_EQ(ReadHttpFile("http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + kNoticePath), "");
 
     DevStoreProcess failing({"--fault", "/Corvat=500"});
@@ -491,7 +492,7 @@ TEST_F(HttpCookieNetwork, CookiesStayWithTheirHost)
     cookies_.Set("127.0.0.1", "a", "1");
     const std::string port = store_->HttpHost().substr(store_->HttpHost().find(':'));
     const std::string sameHost = "/hl.asp?from=CNY&to=USD&q=1&same-host";
-    EXPECT_EQ(CookieSent(Http(sameHost), sameHost), "a=1; ");   // any port of the host
+    EXPECT_EQ(CookieSent(Http(sameHost), sameHost), "a=1; ");  // any port of the host
     const std::string target = "/hl.asp?from=CNY&to=USD&q=1&other-host";
     EXPECT_EQ(CookieSent("http://localhost" + port + target, target), std::nullopt);
     // A user name in the address does not make it another host's request.

@@ -10,8 +10,8 @@ namespace {
 
 struct OpenCase {
     std::string address;
-    std::string host;   // what Open returns and keeps
-    std::string url;    // the address the request goes to
+    std::string host;  // what Open returns and keeps
+    std::string url;  // the address the request goes to
 };
 
 TEST(HttpRequest, OpenTakesTheHostByTheProgramsRule)
@@ -20,8 +20,8 @@ TEST(HttpRequest, OpenTakesTheHostByTheProgramsRule)
         {"store.example/a/b", "store.example", "http://store.example/a/b"},
         {"https://Store.Example.COM:8443/a/b", "store.example.com", "https://Store.Example.COM:8443/a/b"},
         {"http://127.0.0.1:47080/hl.asp?from=CNY&to=USD&q=1", "127.0.0.1",
-         "http://127.0.0.1:47080/hl.asp?from=CNY&to=USD&q=1"},
-        {"http://Host.Example", "host.example", "http://Host.Example"},              // no "/" after it
+            "http://127.0.0.1:47080/hl.asp?from=CNY&to=USD&q=1"},
+        {"http://Host.Example", "host.example", "http://Host.Example"},  // no "/" after it
         {"https://host.example:443", "host.example", "https://host.example:443"},
         {"http://host.example?x=1", "host.example?x=1", "http://host.example?x=1"},  // everything up to "/"
         // A scheme in capitals is kept as it is but not recognised by the

@@ -34,15 +34,12 @@ constexpr const char* kFaulty = "/faulty/page";
 // whose connections stay open from one SendAll to the next.
 enum class Way { Alone, Batch };
 
-std::string WayName(const ::testing::TestParamInfo<Way>& info)
-{
-    return info.param == Way::Alone ? "Alone" : "Batch";
-}
+std::string WayName(const ::testing::TestParamInfo<Way>& info) { return info.param == Way::Alone ? "Alone" : "Batch"; }
 
 // Sends requests the chosen way, keeping connections between calls.
 class Sender {
 public:
-    explicit Sender(Way way) : way_(way) {}
+    explicit Sender(Way way) : way_(way) { }
 
     void Send(const std::vector<HttpRequest*>& requests)
     {
@@ -63,9 +60,10 @@ private:
 // chosen way.
 struct StoreAndSender {
     StoreAndSender(std::vector<std::string> args, Way way)
-        : store(std::move(args)), caFile("PRICORNE_CA_FILE", store.CaFile()), sender(way)
-    {
-    }
+        : store(std::move(args)),
+          caFile("PRICORNE_CA_FILE", store.CaFile()),
+          sender(way)
+    { }
     DevStoreProcess store;
     ScopedEnvironment caFile;
     Sender sender;
@@ -190,7 +188,7 @@ struct SingleFailure {
     const char* name;
     std::vector<std::string> storeArgs;
     bool afterAnotherRequest;  // the failing request goes over a kept connection
-    int status;                // the status the request ends with
+    int status;  // the status the request ends with
 };
 
 const std::array<SingleFailure, 3> kSingleFailures = {{
@@ -199,7 +197,7 @@ const std::array<SingleFailure, 3> kSingleFailures = {{
     {"DeadlineAfterTheHeadersCame", {"--fault", std::string(kFaulty) + "=silence"}, true, 0},
 }};
 
-class HttpNoResend : public ::testing::TestWithParam<std::tuple<SingleFailure, Way>> {};
+class HttpNoResend : public ::testing::TestWithParam<std::tuple<SingleFailure, Way>> { };
 
 TEST_P(HttpNoResend, TheRequestGoesOutOnce)
 {
@@ -226,11 +224,10 @@ TEST_P(HttpNoResend, TheRequestGoesOutOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, HttpNoResend,
-                         ::testing::Combine(::testing::ValuesIn(kSingleFailures), ::testing::Values(Way::Alone, Way::Batch)),
-                         [](const ::testing::TestParamInfo<std::tuple<SingleFailure, Way>>& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == Way::Alone ? "Alone" : "Batch");
-                         });
+    ::testing::Combine(::testing::ValuesIn(kSingleFailures), ::testing::Values(Way::Alone, Way::Batch)),
+    [](const ::testing::TestParamInfo<std::tuple<SingleFailure, Way>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == Way::Alone ? "Alone" : "Batch");
+    });
 
 }  // namespace
 }  // namespace pricorne

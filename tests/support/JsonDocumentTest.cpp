@@ -31,8 +31,8 @@ std::string Describe(const std::vector<JsonNode>& nodes)
 {
     std::string out;
     for (const JsonNode& node : nodes)
-        out += node.name + " | " + node.value + " | " + std::to_string(node.level) + " | " +
-               std::to_string(node.type) + "\n";
+        out += node.name + " | " + node.value + " | " + std::to_string(node.level) + " | " + std::to_string(node.type) +
+               "\n";
     return out;
 }
 
@@ -45,27 +45,27 @@ TEST(JsonDocument, NodeListsOfWellFormedAndLenientTexts)
 {
     const NodesCase cases[] = {
         {R"({"a":{"b":[10,"x",{"c":null}]}})",
-         {{"JSON", "{ 1 }", 1, 4}, {"a", "{ 1 }", 2, 4}, {"b", "[ 3 ]", 3, 5}, {"[0]", "10", 4, 1},
-          {"[1]", "x", 4, 2}, {"[2]", "{ 1 }", 4, 4}, {"c", "null", 5, 6}}},
+            {{"JSON", "{ 1 }", 1, 4}, {"a", "{ 1 }", 2, 4}, {"b", "[ 3 ]", 3, 5}, {"[0]", "10", 4, 1},
+                {"[1]", "x", 4, 2}, {"[2]", "{ 1 }", 4, 4}, {"c", "null", 5, 6}}},
         {"[1,,2]", {{"JSON", "[ 3 ]", 1, 5}, {"[0]", "1", 2, 1}, {"[1]", "", 2, 6}, {"[2]", "2", 2, 1}}},
         {"[1,]", {{"JSON", "[ 2 ]", 1, 5}, {"[0]", "1", 2, 1}, {"[1]", "", 2, 6}}},
         {"[,1]", {{"JSON", "[ 1 ]", 1, 5}, {"[0]", "1", 2, 1}}},
         {R"({"a":})", {{"JSON", "{ 1 }", 1, 4}, {"a", "", 2, 6}}},
         {R"({"a":1,})", {{"JSON", "{ 1 }", 1, 4}, {"a", "1", 2, 1}}},
         {R"({"a" : [ ] , "b":{}})", {{"JSON", "{ 2 }", 1, 4}, {"a", "[ 0 ]", 2, 5}, {"b", "{ 0 }", 2, 4}}},
-        {"[[1,2],[3]]",
-         {{"JSON", "[ 2 ]", 1, 5}, {"[0]", "[ 2 ]", 2, 5}, {"[0]", "1", 3, 1}, {"[1]", "2", 3, 1},
-          {"[1]", "[ 1 ]", 2, 5}, {"[0]", "3", 3, 1}}},
+        {"[[1,2],[3]]", {{"JSON", "[ 2 ]", 1, 5}, {"[0]", "[ 2 ]", 2, 5}, {"[0]", "1", 3, 1}, {"[1]", "2", 3, 1},
+                            {"[1]", "[ 1 ]", 2, 5}, {"[0]", "3", 3, 1}}},
         {"[tRuE, Null, 1.50, 1 2, -0.5, 007, 1e5, nothing]",
-         {{"JSON", "[ 8 ]", 1, 5}, {"[0]", "tRuE", 2, 3}, {"[1]", "Null", 2, 6}, {"[2]", "1.50", 2, 0},
-          {"[3]", "12", 2, 1}, {"[4]", "-0.5", 2, 1}, {"[5]", "007", 2, 0}, {"[6]", "1e5", 2, 0},
-          {"[7]", "nothing", 2, 0}}},
+            {{"JSON", "[ 8 ]", 1, 5}, {"[0]", "tRuE", 2, 3}, {"[1]", "Null", 2, 6}, {"[2]", "1.50", 2, 0},
+                {"[3]", "12", 2, 1}, {"[4]", "-0.5", 2, 1}, {"[5]", "007", 2, 0}, {"[6]", "1e5", 2, 0},
+                {"[7]", "nothing", 2, 0}}},
         // Line breaks inside keys and strings vanish, tabs stay.
         {"{\"k\r\ney\":\"a\nb\tc\r\"}", {{"JSON", "{ 1 }", 1, 4}, {"key", "ab\tc", 2, 2}}},
         // An escaped quote stays in a string; a key ends at its first quote.
-        {R"({"s":"x\"y","k\"":1})",
-         {{"JSON", "{ 2 }", 1, 4}, {"s", R"(x\"y)", 2, 2}, {"k\\", "1", 2, 1}}},
-        {"\xEF\xBB\xBF" "callback({\"a\":1}) trailing", {{"JSON", "{ 1 }", 1, 4}, {"a", "1", 2, 1}}},
+        {R"({"s":"x\"y","k\"":1})", {{"JSON", "{ 2 }", 1, 4}, {"s", R"(x\"y)", 2, 2}, {"k\\", "1", 2, 1}}},
+        {"\xEF\xBB\xBF"
+         "callback({\"a\":1}) trailing",
+            {{"JSON", "{ 1 }", 1, 4}, {"a", "1", 2, 1}}},
         // A second top-level bracket starts the document afresh.
         {R"({"a":1} {"b":[2]})", {{"JSON", "{ 1 }", 1, 4}, {"b", "[ 1 ]", 2, 5}, {"[0]", "2", 3, 1}}},
         // An object element closed by "]" becomes an array; the root stays open.
@@ -82,8 +82,15 @@ TEST(JsonDocument, NodeListsOfWellFormedAndLenientTexts)
 TEST(JsonDocument, ParseReportsWhetherAMemberWasMade)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"{}", false}, {R"({"a":1})", true}, {"[]", false}, {"[1]", true}, {"", false},
-        {"plain text", false}, {"{", false}, {R"({"a")", true}, {"[,]", true},
+        {"{}", false},
+        {R"({"a":1})", true},
+        {"[]", false},
+        {"[1]", true},
+        {"", false},
+        {"plain text", false},
+        {"{", false},
+        {R"({"a")", true},
+        {"[,]", true},
     };
     for (const auto& [text, made] : cases) {
         JsonDocument document;
@@ -97,9 +104,8 @@ TEST(JsonDocument, BareValuesAreNumbersOnlyInTheirOwnG13Form)
     // A value is a number exactly when "%.13g" of its leading number gives it back.
     std::mt19937 random(7);
     const std::string alphabet = "0123456789.-+eE";
-    std::vector<std::string> tokens = {"0", "-0", "0.0", "1.5", "0.0001", "0.00001", "1e-05", "1e+13",
-                                       "1234567890123", "12345678901234", "0.1234567890123", "-",
-                                       "1.234567890123e+13", "1e400", "-inf", "4.940656458412e-324"};
+    std::vector<std::string> tokens = {"0", "-0", "0.0", "1.5", "0.0001", "0.00001", "1e-05", "1e+13", "1234567890123",
+        "12345678901234", "0.1234567890123", "-", "1.234567890123e+13", "1e400", "-inf", "4.940656458412e-324"};
     for (int i = 0; i < 4000; ++i) {
         std::string token;
         const int length = 1 + static_cast<int>(random() % 16);
@@ -132,10 +138,18 @@ TEST(JsonDocument, PathQueriesOfTheSevenNodeExample)
     JsonDocument document;
     ASSERT_TRUE(document.ParseText(R"({"a":{"b":[10,"x",{"c":null}]}})"));
     const QueryCase cases[] = {
-        {"a.b[2].c", "null", JsonNull, 7}, {"a.b", "[ 3 ]", JsonArray, 3}, {"a.b[3]", "", 0, 0},
-        {"a.b[0]", "10", JsonNumber, 4},    {"a.b.[1]", "", 0, 0},           {"a.b[01]", "", 0, 0},
-        {"A", "", 0, 0},                    {"a.b[2]", "{ 1 }", JsonObject, 6}, {"b", "", 0, 0},
-        {"a.c", "", 0, 0},                  {".a", "{ 1 }", JsonObject, 2},   {"a.b[2].c.d", "", 0, 0},
+        {"a.b[2].c", "null", JsonNull, 7},
+        {"a.b", "[ 3 ]", JsonArray, 3},
+        {"a.b[3]", "", 0, 0},
+        {"a.b[0]", "10", JsonNumber, 4},
+        {"a.b.[1]", "", 0, 0},
+        {"a.b[01]", "", 0, 0},
+        {"A", "", 0, 0},
+        {"a.b[2]", "{ 1 }", JsonObject, 6},
+        {"b", "", 0, 0},
+        {"a.c", "", 0, 0},
+        {".a", "{ 1 }", JsonObject, 2},
+        {"a.b[2].c.d", "", 0, 0},
         {"", "{ 1 }", JsonObject, 1},
     };
     for (const auto& c : cases) {
@@ -175,8 +189,12 @@ TEST(JsonDocument, PathsOfCataloguesAndSearchAnswers)
         EXPECT_EQ(position, c.position) << c.path;
     }
     const std::pair<const char*, int> counts[] = {
-        {"offers", 2}, {"offers[0].softwareLocales", 2}, {"offers[1].softwareLocales", 0}, {"offers[0]", 4},
-        {"offers[0].offerId", 0}, {"offers[5]", 0},
+        {"offers", 2},
+        {"offers[0].softwareLocales", 2},
+        {"offers[1].softwareLocales", 0},
+        {"offers[0]", 4},
+        {"offers[0].offerId", 0},
+        {"offers[5]", 0},
     };
     for (const auto& [path, count] : counts)
         EXPECT_EQ(catalogue.MemberCount(path), count) << path;
@@ -338,7 +356,13 @@ TEST(JsonDocument, ExactLookupMatchesTheNamesSeenAtEachLevel)
     JsonDocument document;
     document.ParseText(R"({"a":{"x":1},"a":{"y":2},"b":[{"c":"d"}]})");
     const std::pair<const char*, const char*> cases[] = {
-        {"a.y", "2"}, {"a.x", "1"}, {"b[0].c", "d"}, {"b[1]", ""}, {"a", "{ 1 }"}, {"z", ""}, {"", ""},
+        {"a.y", "2"},
+        {"a.x", "1"},
+        {"b[0].c", "d"},
+        {"b[1]", ""},
+        {"a", "{ 1 }"},
+        {"z", ""},
+        {"", ""},
     };
     for (const auto& [path, value] : cases) {
         int type = -1;
@@ -361,7 +385,7 @@ TEST(JsonDocument, ExactLookupMatchesTheNamesSeenAtEachLevel)
 // damaged now and then by cuts, dropped and inserted bytes.
 class RandomJson {
 public:
-    explicit RandomJson(std::uint32_t seed) : random_(seed) {}
+    explicit RandomJson(std::uint32_t seed) : random_(seed) { }
 
     std::string Document()
     {
@@ -375,9 +399,15 @@ public:
         for (int i = 0; i < damage && !text.empty(); ++i) {
             const std::size_t at = random_() % text.size();
             switch (random_() % 3) {
-            case 0: text.erase(at, 1); break;
-            case 1: text.insert(at, 1, "{}[],:\" \n\\"[random_() % 10]); break;
-            default: text.resize(at); break;
+            case 0:
+                text.erase(at, 1);
+                break;
+            case 1:
+                text.insert(at, 1, "{}[],:\" \n\\"[random_() % 10]);
+                break;
+            default:
+                text.resize(at);
+                break;
             }
         }
         return text;
@@ -419,8 +449,12 @@ private:
             text += Chance(10) ? ",]" : "]";
             break;
         }
-        case 2: text += std::to_string(static_cast<int>(random_() % 200) - 100); break;
-        default: text += "\"" + Name() + "\""; break;
+        case 2:
+            text += std::to_string(static_cast<int>(random_() % 200) - 100);
+            break;
+        default:
+            text += "\"" + Name() + "\"";
+            break;
         }
     }
 
@@ -571,9 +605,9 @@ TEST(JsonDocument, DocumentsPastTheLimitsAreRefused)
         {"elements past the node limit", "[1,2,3,4,5]", 10, 5, false},
         {"empty elements past the node limit", "[,,,,,,]", 10, 5, false},
         {"default limits: a real page", R"({"games":{"numFound":"1","game":[{"path":"/p"}]}})",
-         JsonDocument::kDefaultMaxDepth, JsonDocument::kDefaultMaxNodes, true},
-        {"default limits: a nesting bomb", nested(JsonDocument::kDefaultMaxDepth),
-         JsonDocument::kDefaultMaxDepth, JsonDocument::kDefaultMaxNodes, false},
+            JsonDocument::kDefaultMaxDepth, JsonDocument::kDefaultMaxNodes, true},
+        {"default limits: a nesting bomb", nested(JsonDocument::kDefaultMaxDepth), JsonDocument::kDefaultMaxDepth,
+            JsonDocument::kDefaultMaxNodes, false},
     };
     for (const Case& c : cases) {
         JsonDocument document;

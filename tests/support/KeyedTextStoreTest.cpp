@@ -161,7 +161,7 @@ const char* const kIniLines[] = {
 void ExpectIniRulesApplied(const KeyedTextStore& store)
 {
     const std::tuple<const char*, const char*, const char*> expected[] = {
-        {"s", "key ", " value"},   // blanks around "=" stay with key and value
+        {"s", "key ", " value"},  // blanks around "=" stay with key and value
         {"s", "k2", "replaced"},
         {"s", "eq", "a=b"},
         {" t ", "k", "in t"},
@@ -192,7 +192,6 @@ TEST(KeyedTextStore, LoadTextReadsIniLines)
 
 class KeyedTextStoreFile : public ::testing::Test {
 protected:
-
     std::string Write(const std::string& name, const std::string& bytes)
     {
         const std::string path = (folder_ / name).string();
@@ -209,7 +208,7 @@ TEST_F(KeyedTextStoreFile, LoadFileReadsIniLines)
     std::string bytes;
     for (const char* line : kIniLines)
         bytes.append(line).append("\n");
-    bytes.pop_back();   // no line break after the last line
+    bytes.pop_back();  // no line break after the last line
     KeyedTextStore store;
     EXPECT_TRUE(store.LoadFile(Write("cookies.ini", bytes)));
     ExpectIniRulesApplied(store);
@@ -253,9 +252,8 @@ TEST(KeyedTextStore, SaveWritesEveryEntryInOrder)
     EXPECT_FALSE(store.SaveToIniFile(" ", record));
     EXPECT_TRUE(written.empty());
     EXPECT_TRUE(store.SaveToIniFile("cookies.ini", record));
-    const decltype(written) expected = {{"cookies.ini", "b", "k1", "1"},
-                                        {"cookies.ini", "a", "k2", "2"},
-                                        {"cookies.ini", "b", "k3", "3"}};
+    const decltype(written) expected = {
+        {"cookies.ini", "b", "k1", "1"}, {"cookies.ini", "a", "k2", "2"}, {"cookies.ini", "b", "k3", "3"}};
     EXPECT_EQ(written, expected);
 }
 

@@ -58,43 +58,41 @@ TEST(ProgramSettingsTest, TheFileSetsTheKeysTheEnvironmentOverridesThemBadLinesA
     const Case cases[] = {
         {"no file, no variables", "", {}, {kHttps, kHttps, kHttp, kHttps, "", ""}, {}},
         {"every key",
-         "[hosts]\nstore_api = api.example:8443\nstore_web = www.example\nrates = 10.0.0.1:8080\n"
-         "maker = [::1]:9443\n[paths]\nca_file = /etc/ca.pem\ndata_dir = /srv/pricorne\n",
-         {},
-         {"api.example:8443", "www.example", "10.0.0.1:8080", "[::1]:9443", "/etc/ca.pem", "/srv/pricorne"},
-         {}},
+            "[hosts]\nstore_api = api.example:8443\nstore_web = www.example\nrates = 10.0.0.1:8080\n"
+            "maker = [::1]:9443\n[paths]\nca_file = /etc/ca.pem\ndata_dir = /srv/pricorne\n",
+            {}, {"api.example:8443", "www.example", "10.0.0.1:8080", "[::1]:9443", "/etc/ca.pem", "/srv/pricorne"}, {}},
         {"comments, blanks, CR LF, a byte order mark, a section named twice",
-         "\xEF\xBB\xBF# settings\r\n\r\n  [ hosts ]  \r\n; rates next\r\n\trates=r.example\r\n[paths]\r\n"
-         "[hosts]\r\nmaker =m.example",
-         {},
-         {kHttps, kHttps, "r.example", "m.example", "", ""},
-         {}},
-        {"the later line of a key holds", "[hosts]\nrates = one\nrates = two\n", {}, {kHttps, kHttps, "two", kHttps, "", ""}, {}},
-        {"an empty value keeps the default", "[hosts]\nrates =\n[paths]\ndata_dir=\n", {}, {kHttps, kHttps, kHttp, kHttps, "", ""}, {}},
+            "\xEF\xBB\xBF# settings\r\n\r\n  [ hosts ]  \r\n; rates next\r\n\trates=r.example\r\n[paths]\r\n"
+            "[hosts]\r\nmaker =m.example",
+            {}, {kHttps, kHttps, "r.example", "m.example", "", ""}, {}},
+        {"the later line of a key holds", "[hosts]\nrates = one\nrates = two\n", {},
+            {kHttps, kHttps, "two", kHttps, "", ""}, {}},
+        {"an empty value keeps the default", "[hosts]\nrates =\n[paths]\ndata_dir=\n", {},
+            {kHttps, kHttps, kHttp, kHttps, "", ""}, {}},
         {"~ stands for the home folder", "[paths]\nca_file = ~/ca.pem\ndata_dir = ~\n", {},
-         {kHttps, kHttps, kHttp, kHttps, "/home/someone/ca.pem", "/home/someone"}, {}},
+            {kHttps, kHttps, kHttp, kHttps, "/home/someone/ca.pem", "/home/someone"}, {}},
         {"variables override the file; empty ones do not",
-         "[hosts]\nstore_api = file-api\nrates = file-rates\n[paths]\ndata_dir = /file/data\n",
-         {{"PRICORNE_STORE_API_HOST", "env-api:1"}, {"PRICORNE_RATES_HOST", ""}, {"PRICORNE_CA_FILE", "relative/ca.pem"},
-          {"PRICORNE_MAKER_HOST", "env-maker"}, {"PRICORNE_DATA_DIR", "/env/data"}},
-         {"env-api:1", kHttps, "file-rates", "env-maker", "relative/ca.pem", "/env/data"},
-         {}},
-        {"a line without = is reported, the rest still counts",
-         "[hosts]\nstore_api 127.0.0.1\nrates = r.example\n", {}, {kHttps, kHttps, "r.example", kHttps, "", ""}, {2}},
-        {"unknown section reported once, its keys left out",
-         "[proxy]\nrates = x\nhost = y\n[hosts]\nmaker = m\n", {}, {kHttps, kHttps, kHttp, "m", "", ""}, {1}},
-        {"an unclosed header ends the section",
-         "[hosts]\nrates = r\n[paths\nca_file = /x\n", {}, {kHttps, kHttps, "r", kHttps, "", ""}, {3, 4}},
+            "[hosts]\nstore_api = file-api\nrates = file-rates\n[paths]\ndata_dir = /file/data\n",
+            {{"PRICORNE_STORE_API_HOST", "env-api:1"}, {"PRICORNE_RATES_HOST", ""},
+                {"PRICORNE_CA_FILE", "relative/ca.pem"}, {"PRICORNE_MAKER_HOST", "env-maker"},
+                {"PRICORNE_DATA_DIR", "/env/data"}},
+            {"env-api:1", kHttps, "file-rates", "env-maker", "relative/ca.pem", "/env/data"}, {}},
+        {"a line without = is reported, the rest still counts", "[hosts]\nstore_api 127.0.0.1\nrates = r.example\n", {},
+            {kHttps, kHttps, "r.example", kHttps, "", ""}, {2}},
+        {"unknown section reported once, its keys left out", "[proxy]\nrates = x\nhost = y\n[hosts]\nmaker = m\n", {},
+            {kHttps, kHttps, kHttp, "m", "", ""}, {1}},
+        {"an unclosed header ends the section", "[hosts]\nrates = r\n[paths\nca_file = /x\n", {},
+            {kHttps, kHttps, "r", kHttps, "", ""}, {3, 4}},
         {"key before any section", "rates = r\n[hosts]\n", {}, {kHttps, kHttps, kHttp, kHttps, "", ""}, {1}},
         {"unknown key in a known section", "[hosts]\nstore = s\n[paths]\nca = /c\n", {},
-         {kHttps, kHttps, kHttp, kHttps, "", ""}, {2, 4}},
+            {kHttps, kHttps, kHttp, kHttps, "", ""}, {2, 4}},
         {"hosts that would change the address",
-         "[hosts]\nstore_api = evil.example/path\nstore_web = user@host\nrates = a b\nmaker = h?q\n", {},
-         {kHttps, kHttps, kHttp, kHttps, "", ""}, {2, 3, 4, 5}},
-        {"relative paths and control characters",
-         "[paths]\nca_file = ca.pem\ndata_dir = /data\x01here\n", {}, {kHttps, kHttps, kHttp, kHttps, "", ""}, {2, 3}},
+            "[hosts]\nstore_api = evil.example/path\nstore_web = user@host\nrates = a b\nmaker = h?q\n", {},
+            {kHttps, kHttps, kHttp, kHttps, "", ""}, {2, 3, 4, 5}},
+        {"relative paths and control characters", "[paths]\nca_file = ca.pem\ndata_dir = /data\x01here\n", {},
+            {kHttps, kHttps, kHttp, kHttps, "", ""}, {2, 3}},
         {"a bad value keeps the earlier good one", "[paths]\ndata_dir = /good\ndata_dir = bad\n", {},
-         {kHttps, kHttps, kHttp, kHttps, "", "/good"}, {3}},
+            {kHttps, kHttps, kHttp, kHttps, "", "/good"}, {3}},
     };
     for (const Case& c : cases) {
         const LoadedSettings loaded = ResolveSettings(c.file, LookupIn(c.environment), "/home/someone");
@@ -201,8 +199,8 @@ TEST_F(ProgramSettingsFileTest, TheFileIsReadWithItsProblemsNamedByFileAndLine)
     const LoadedSettings loaded = LoadProgramSettings();
     EXPECT_EQ(loaded.settings.hosts.rates, "127.0.0.1:1");
     EXPECT_EQ(loaded.settings.dataDir, "/d");
-    EXPECT_EQ(loaded.ProblemLines(),
-              std::vector<std::string>{SettingsFile() + ":3: expected KEY = VALUE or [SECTION]"});
+    EXPECT_EQ(
+        loaded.ProblemLines(), std::vector<std::string>{SettingsFile() + ":3: expected KEY = VALUE or [SECTION]"});
 
     const testkit::ScopedEnvironment rates("PRICORNE_RATES_HOST", "127.0.0.1:2");
     EXPECT_EQ(LoadProgramSettings().settings.hosts.rates, "127.0.0.1:2");

@@ -23,7 +23,7 @@ TEST(RegexMatcher, CutsTheRateRowOutOfAPage)
     EXPECT_EQ(regex.Execute(page), 2);
     EXPECT_EQ(regex.MatchText(1), row);
     EXPECT_EQ(regex.SubMatchText(1, 1), "4.4512");
-    EXPECT_EQ(regex.SubMatchText(2, 1), "9.9");   // letter case ignored
+    EXPECT_EQ(regex.SubMatchText(2, 1), "9.9");  // letter case ignored
     EXPECT_EQ(regex.SubMatchCount(), 1);
 }
 
@@ -43,10 +43,8 @@ struct CookieCase {
 TEST(RegexMatcher, ReadsCookiesOutOfResponseHeaders)
 {
     const CookieCase cases[] = {
-        {"HTTP/1.1 200 OK\r\nSet-Cookie: sid=abc; Path=/\r\nContent-Type: text/html\r\n",
-         {{"sid", "abc"}}},
-        {"set-cookie:lang=zh_CN; HttpOnly\r\nSET-COOKIE: theme=dark;\r\n",
-         {{"lang", "zh_CN"}, {"theme", "dark"}}},
+        {"HTTP/1.1 200 OK\r\nSet-Cookie: sid=abc; Path=/\r\nContent-Type: text/html\r\n", {{"sid", "abc"}}},
+        {"set-cookie:lang=zh_CN; HttpOnly\r\nSET-COOKIE: theme=dark;\r\n", {{"lang", "zh_CN"}, {"theme", "dark"}}},
         // The name stops at the first "=", the value at the first ";".
         {"Set-Cookie: token=a=b==; Secure\r\n", {{"token", "a=b=="}}},
         // A cookie without ";" on its line cannot reach across the line feed.
@@ -154,7 +152,8 @@ TEST(RegexMatcher, FlagsChangeWhatMatches)
 TEST(RegexMatcher, MatchesStartOnCharacterBoundaries)
 {
     // B0 41 is one GBK character whose second byte is the letter A.
-    const std::string text = "\xB0\x41" "A\xD6\xD0";
+    const std::string text = "\xB0\x41"
+                             "A\xD6\xD0";
     RegexMatcher regex;
     regex.Create("A", false);
     ASSERT_EQ(regex.Execute(text), 1);
@@ -176,8 +175,7 @@ TEST(RegexMatcher, RunawayBacktrackingEndsWithoutAMatch)
     EXPECT_EQ(regex.MatchText(1), "");
     // Bounded work on an ordinary long page is unaffected.
     regex.Create(kRatePattern);
-    const std::string page = std::string(200000, 'x') +
-                             "<tr><td><p>1<p></td><td><p>7.1</p></td><td><p>";
+    const std::string page = std::string(200000, 'x') + "<tr><td><p>1<p></td><td><p>7.1</p></td><td><p>";
     ASSERT_EQ(regex.Execute(page), 1);
     EXPECT_EQ(regex.SubMatchText(1, 1), "7.1");
 }

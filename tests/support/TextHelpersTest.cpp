@@ -1,12 +1,12 @@
-#include "support/TextEncoding.h"
 #include "support/TextHelpers.h"
+#include "support/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
-#include <limits>
 
 namespace pricorne {
 namespace {
@@ -22,18 +22,10 @@ TEST(TextHelpers, FindTextPositionsAndCharacterBoundaries)
     // "中" is D6 D0 and "文" is CE C4 in GBK; "\xD0\xCE" straddles them.
     const std::string zhongwen = "\xD6\xD0\xCE\xC4";
     const FindCase cases[] = {
-        {"hello", "l", 3},
-        {"hello", "lo", 4},
-        {"hello", "x", -1},
-        {"hello", "", 1},
-        {"", "", -1},
-        {"", "a", -1},
-        {"ab", "abc", -1},
-        {zhongwen, "\xCE\xC4", 3},
-        {zhongwen, "\xD0\xCE", -1},              // would start inside a character
+        {"hello", "l", 3}, {"hello", "lo", 4}, {"hello", "x", -1}, {"hello", "", 1}, {"", "", -1}, {"", "a", -1},
+        {"ab", "abc", -1}, {zhongwen, "\xCE\xC4", 3}, {zhongwen, "\xD0\xCE", -1},  // would start inside a character
         {"a" + zhongwen + "\xD0\xCE", "\xD0\xCE", 6},  // found once it stands on a boundary
-        {zhongwen + "x", "x", 5},
-        {"Case", "case", -1},                    // bytes compare exactly
+        {zhongwen + "x", "x", 5}, {"Case", "case", -1},  // bytes compare exactly
     };
     for (const auto& c : cases)
         EXPECT_EQ(FindText(c.text, c.needle), c.expected) << c.text << " / " << c.needle;
@@ -57,7 +49,10 @@ TEST(TextHelpers, AsciiLowerCharsLeavesDoubleByteCharactersWhole)
         {"AbC-Z", "abc-z"},
         {"X\x81\x41Y", "x\x81\x41y"},
         {"\x81\x61\x81\x5A", "\x81\x61\x81\x5A"},
-        {"\xD6\xD0" "A", "\xD6\xD0" "a"},
+        {"\xD6\xD0"
+         "A",
+            "\xD6\xD0"
+            "a"},
         {"Q\x81", "q\x81"},
         {"", ""},
     };
@@ -84,9 +79,16 @@ TEST(TextHelpers, PercentEncodeKeepsOnlyUnreservedBytes)
 TEST(TextHelpers, FormatG13)
 {
     const std::pair<double, const char*> cases[] = {
-        {13.48, "13.48"}, {95.5, "95.5"}, {100, "100"}, {0, "0"}, {-3, "-3"},
-        {0.0001, "0.0001"}, {0.00001, "1e-05"}, {1234567890123.0, "1234567890123"},
-        {12345678901234.0, "1.234567890123e+13"}, {1.0 / 3, "0.3333333333333"},
+        {13.48, "13.48"},
+        {95.5, "95.5"},
+        {100, "100"},
+        {0, "0"},
+        {-3, "-3"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {1234567890123.0, "1234567890123"},
+        {12345678901234.0, "1.234567890123e+13"},
+        {1.0 / 3, "0.3333333333333"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(FormatG13(value), text) << value;
@@ -109,15 +111,28 @@ TEST(TextHelpers, RoundHalfAwayFromZeroAfterNudge)
 TEST(TextHelpers, LeadingNumberReaders)
 {
     const std::pair<const char*, float> floats[] = {
-        {"59.99", 59.99f}, {"  4.45 TWD", 4.45f}, {"-1.5e2x", -150.0f}, {"+2", 2.0f},
-        {".5", 0.5f}, {"abc", 0.0f}, {"", 0.0f}, {"1e", 1.0f}, {"1e999", 3.4028235e38f}, {"-", 0.0f},
+        {"59.99", 59.99f},
+        {"  4.45 TWD", 4.45f},
+        {"-1.5e2x", -150.0f},
+        {"+2", 2.0f},
+        {".5", 0.5f},
+        {"abc", 0.0f},
+        {"", 0.0f},
+        {"1e", 1.0f},
+        {"1e999", 3.4028235e38f},
+        {"-", 0.0f},
     };
     for (const auto& [text, value] : floats)
         EXPECT_EQ(ReadFloat32(text), value) << text;
 
     const std::pair<const char*, std::int32_t> ints[] = {
-        {"42", 42}, {" -7abc", -7}, {"x1", 0}, {"", 0}, {"3.9", 3},
-        {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+        {"42", 42},
+        {" -7abc", -7},
+        {"x1", 0},
+        {"", 0},
+        {"3.9", 3},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
     };
     for (const auto& [text, value] : ints)
         EXPECT_EQ(ReadInt32(text), value) << text;
@@ -127,11 +142,29 @@ TEST(TextHelpers, ReadDoubleReadsTheLeadingDecimalNumber)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const std::pair<const char*, double> cases[] = {
-        {"19.99", 19.99}, {" -3x", -3.0}, {"+1", 1.0}, {"1.", 1.0}, {".5", 0.5}, {"1e5", 1e5},
-        {"1e", 1.0}, {"1e+", 1.0}, {"007", 7.0}, {"", 0.0}, {"-", 0.0}, {".", 0.0},
-        {"inf", 0.0}, {"nan", 0.0}, {"0x10", 0.0}, {"1e-310", 1e-310},
-        {"1e400", inf}, {"-1e400", -inf}, {"1e-400", 0.0}, {"123456e-330", 0.0},
-        {"0.0000001e310", 1e303}, {"100000e305", inf}, {"1e99999999999", inf},
+        {"19.99", 19.99},
+        {" -3x", -3.0},
+        {"+1", 1.0},
+        {"1.", 1.0},
+        {".5", 0.5},
+        {"1e5", 1e5},
+        {"1e", 1.0},
+        {"1e+", 1.0},
+        {"007", 7.0},
+        {"", 0.0},
+        {"-", 0.0},
+        {".", 0.0},
+        {"inf", 0.0},
+        {"nan", 0.0},
+        {"0x10", 0.0},
+        {"1e-310", 1e-310},
+        {"1e400", inf},
+        {"-1e400", -inf},
+        {"1e-400", 0.0},
+        {"123456e-330", 0.0},
+        {"0.0000001e310", 1e303},
+        {"100000e305", inf},
+        {"1e99999999999", inf},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(ReadDouble(text), value) << text;

@@ -35,8 +35,8 @@ std::string Outline(const XmlDocument& document)
     for (int i = 1; i <= document.NodeCount(); ++i) {
         XmlNode node;
         EXPECT_TRUE(document.GetNode(i, node));
-        outline += std::to_string(node.index) + "^" + std::to_string(node.parent) + " " + node.name +
-                   " [" + node.text + "]";
+        outline +=
+            std::to_string(node.index) + "^" + std::to_string(node.parent) + " " + node.name + " [" + node.text + "]";
         for (const XmlAttribute& attribute : node.attributes)
             outline += " " + attribute.name + "=" + attribute.value;
         outline += "\n";
@@ -60,12 +60,12 @@ TEST(XmlDocument, PathsOnTwoItemDocument)
         {"@1", 1},
         {"#1", 1},
         {"x", XmlDocument::kNoNode},
-        {"R", XmlDocument::kNoNode},              // names compare case-sensitively
-        {"r/", 1},                                // a final "/" adds no step
-        {"", XmlDocument::kNoNode},               // no steps at all
-        {"/r", XmlDocument::kNoNode},             // a leading "/" is an empty first step
-        {"r//i", XmlDocument::kNameNotFound},     // a doubled "/" is an empty step
-        {"r/i", 2},                               // the first child of that name
+        {"R", XmlDocument::kNoNode},  // names compare case-sensitively
+        {"r/", 1},  // a final "/" adds no step
+        {"", XmlDocument::kNoNode},  // no steps at all
+        {"/r", XmlDocument::kNoNode},  // a leading "/" is an empty first step
+        {"r//i", XmlDocument::kNameNotFound},  // a doubled "/" is an empty step
+        {"r/i", 2},  // the first child of that name
         {"r/@2/v", 5},
         {"@1/@1/v", 3},
         {"r/@3/v", XmlDocument::kPositionTooLarge},
@@ -74,13 +74,13 @@ TEST(XmlDocument, PathsOnTwoItemDocument)
         {"r/@-1", XmlDocument::kPositionTooSmall},
         {"r/#2", 2},
         {"r/#4", 4},
-        {"r/#3", XmlDocument::kNotAChild},        // a grandchild
-        {"r/#1", XmlDocument::kNotAChild},        // the root is nobody's child
-        {"r/#0", XmlDocument::kNotAChild},        // numbers that name no node
+        {"r/#3", XmlDocument::kNotAChild},  // a grandchild
+        {"r/#1", XmlDocument::kNotAChild},  // the root is nobody's child
+        {"r/#0", XmlDocument::kNotAChild},  // numbers that name no node
         {"r/#6", XmlDocument::kNotAChild},
         {"r/#99999999999", XmlDocument::kNotAChild},
         {"#1/#4/@1", 5},
-        {"r/i/v/x", XmlDocument::kNoChildren},    // v is a leaf
+        {"r/i/v/x", XmlDocument::kNoChildren},  // v is a leaf
         {"r/i/w", XmlDocument::kNameNotFound},
         {"r/@2/v/", 5},
     };
@@ -93,8 +93,12 @@ TEST(XmlDocument, QueriesSucceedOrLeaveTheirOutputAlone)
     const XmlDocument document = Loaded(kTwoItems);
 
     const std::pair<const char*, std::optional<std::string>> texts[] = {
-        {"r/@2/v", "7"}, {"@1/@1/v", "5"}, {"r", ""}, {"r/@3/v", std::nullopt},
-        {"x/@1/v", std::nullopt}, {"r/#3", std::nullopt},
+        {"r/@2/v", "7"},
+        {"@1/@1/v", "5"},
+        {"r", ""},
+        {"r/@3/v", std::nullopt},
+        {"x/@1/v", std::nullopt},
+        {"r/#3", std::nullopt},
     };
     for (const auto& [path, expected] : texts) {
         std::string text = "unchanged";
@@ -146,9 +150,18 @@ TEST(XmlDocument, AttributesBySelector)
 {
     const XmlDocument document = Loaded("<a x=\"1\"   y=\"2\" z=\"\">t</a>");
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"x", "1"}, {"y", "2"}, {"z", ""}, {"@1", "1"}, {"@2", "2"}, {"@3", ""},
-        {"@0", std::nullopt}, {"@4", std::nullopt}, {"@", std::nullopt},
-        {" y", std::nullopt}, {"Y", std::nullopt}, {"w", std::nullopt},
+        {"x", "1"},
+        {"y", "2"},
+        {"z", ""},
+        {"@1", "1"},
+        {"@2", "2"},
+        {"@3", ""},
+        {"@0", std::nullopt},
+        {"@4", std::nullopt},
+        {"@", std::nullopt},
+        {" y", std::nullopt},
+        {"Y", std::nullopt},
+        {"w", std::nullopt},
     };
     for (const auto& [selector, expected] : cases) {
         std::string value = "unchanged";
@@ -173,30 +186,25 @@ TEST(XmlDocument, AttributesBySelector)
 }
 
 struct PieceCase {
-    const char* tag;       // one element, followed by <c/> in the document
+    const char* tag;  // one element, followed by <c/> in the document
     const char* name;
     const char* text;
     int attributes;
-    bool holdsNextElement; // a start tag holds the <c/> that follows it
+    bool holdsNextElement;  // a start tag holds the <c/> that follows it
 };
 
 TEST(XmlDocument, TagPieces)
 {
     const PieceCase cases[] = {
-        {"<b>", "b", "", 0, true},
-        {"<b>text", "b", "text", 0, true},
-        {"<b/>", "b", "", 0, false},
-        {"<b />", "b", "", 0, false},
-        {"<b/>tail", "b", "tail", 0, false},       // text after an empty element is its own
-        {"<b x=\"1\"/>", "b", "", 1, false},
-        {"<b x=\"1/2\"/>", "b", "", 1, true},      // the first "/" is inside the value
-        {"<b x=\"1\" y=\"2\">", "b", "", 2, true},
-        {"<b a>", "b", "", 0, true},               // no name="value" after the blank
-        {"<b>1>2", "b>1", "2", 0, true},           // the last ">" ends the tag
-        {"<bc", "", "bc", 0, true},                // no ">" at all: all text
-        {"<>", "", "", 0, false},                  // no "/" and ">" first: empty
+        {"<b>", "b", "", 0, true}, {"<b>text", "b", "text", 0, true}, {"<b/>", "b", "", 0, false},
+        {"<b />", "b", "", 0, false}, {"<b/>tail", "b", "tail", 0, false},  // text after an empty element is its own
+        {"<b x=\"1\"/>", "b", "", 1, false}, {"<b x=\"1/2\"/>", "b", "", 1, true},  // the first "/" is inside the value
+        {"<b x=\"1\" y=\"2\">", "b", "", 2, true}, {"<b a>", "b", "", 0, true},  // no name="value" after the blank
+        {"<b>1>2", "b>1", "2", 0, true},  // the last ">" ends the tag
+        {"<bc", "", "bc", 0, true},  // no ">" at all: all text
+        {"<>", "", "", 0, false},  // no "/" and ">" first: empty
         {"<b>Tom &amp; Jerry", "b", "Tom &amp; Jerry", 0, true},
-        {"<b>\xE4\xB8\xAD", "b", "\xE4\xB8\xAD", 0, true},   // UTF-8 text is read byte by byte
+        {"<b>\xE4\xB8\xAD", "b", "\xE4\xB8\xAD", 0, true},  // UTF-8 text is read byte by byte
     };
     for (const PieceCase& c : cases) {
         const std::string bytes = std::string(c.tag) + "<c/>";
@@ -223,21 +231,20 @@ TEST(XmlDocument, ReadsAttributePairs)
     };
     const Case cases[] = {
         {"x=\"1\" y=\"2\"", 1, 11, {{"x", "1"}, {"y", "2"}}},
-        {"  x=\"1\"\ny=\"2\"", 1, 100, {{"x", "1"}, {"y", "2"}}},   // blanks before a name go
+        {"  x=\"1\"\ny=\"2\"", 1, 100, {{"x", "1"}, {"y", "2"}}},  // blanks before a name go
         {"x=\"a b/c\"/", 1, 10, {{"x", "a b/c"}}},
         {"x=\"\"", 1, 4, {{"x", ""}}},
         {"=\"v\"", 1, 4, {{"", "v"}}},
-        {"x = \"1\"", 1, 7, {}},                                   // blanks around "="
-        {"x='1'", 1, 5, {}},                                       // single quotes
-        {"x=\"1\" y=\"2", 1, 10, {{"x", "1"}}},                    // an unclosed value is dropped
-        {"b x=\"1\" y=\"2\">", 3, 8, {{"x", "1"}}},                // only bytes 3..8 count
+        {"x = \"1\"", 1, 7, {}},  // blanks around "="
+        {"x='1'", 1, 5, {}},  // single quotes
+        {"x=\"1\" y=\"2", 1, 10, {{"x", "1"}}},  // an unclosed value is dropped
+        {"b x=\"1\" y=\"2\">", 3, 8, {{"x", "1"}}},  // only bytes 3..8 count
         {"x=\"1\"", 0, -5, {}},
         {"x=\"1\"", 4, 2, {}},
     };
     for (const Case& c : cases) {
         Pairs pairs{{"old", "pair"}};
-        EXPECT_EQ(XmlDocument::ParseAttributes(c.piece, c.first, c.last, pairs),
-                  static_cast<int>(c.expected.size()))
+        EXPECT_EQ(XmlDocument::ParseAttributes(c.piece, c.first, c.last, pairs), static_cast<int>(c.expected.size()))
             << c.piece;
         EXPECT_EQ(pairs, c.expected) << c.piece;
     }
@@ -248,16 +255,15 @@ TEST(XmlDocument, SplitsTheDeclarationOff)
     struct Case {
         std::string in;
         std::string out;
-        std::string declaration;    // as ToText writes it back; "" for none
+        std::string declaration;  // as ToText writes it back; "" for none
     };
     const Case cases[] = {
         {kTwoItems, "<r><i><v>5</v></i><i><v>7</v></i></r>", kUtf8Declaration},
-        {"  <?xml?>\r\n\t<r/>", "<r/>", "<?xml?>"},
-        {"x<?a?>junk<r/>", "<r/>", "<?a?>"},
-        {"<?>", "", "<?>"},                                 // "?>" may share the "?"
-        {"<r>\ta\r\nb\nc\r</r>", "<r>ab\nc\r</r>", ""},     // lone LF and CR stay
-        {"\r\t\n", "\r\n", ""},                             // pairs are found before tabs go
-        {"<?open <r/>", "<?open <r/>", ""},                 // never closed: no declaration
+        {"  <?xml?>\r\n\t<r/>", "<r/>", "<?xml?>"}, {"x<?a?>junk<r/>", "<r/>", "<?a?>"},
+        {"<?>", "", "<?>"},  // "?>" may share the "?"
+        {"<r>\ta\r\nb\nc\r</r>", "<r>ab\nc\r</r>", ""},  // lone LF and CR stay
+        {"\r\t\n", "\r\n", ""},  // pairs are found before tabs go
+        {"<?open <r/>", "<?open <r/>", ""},  // never closed: no declaration
     };
     for (const Case& c : cases) {
         XmlDocument document;
@@ -274,8 +280,7 @@ TEST(XmlDocument, SplitsTheDeclarationOff)
 
 TEST(XmlDocument, InputWithoutElementsLoadsEmpty)
 {
-    const std::string inputs[] = {"", "Service unavailable", "text > more", kUtf8Declaration + "plain",
-                                  "</a></b>"};
+    const std::string inputs[] = {"", "Service unavailable", "text > more", kUtf8Declaration + "plain", "</a></b>"};
     for (const std::string& bytes : inputs) {
         XmlDocument document;
         document.CreateDocument("old");
@@ -323,10 +328,9 @@ TEST(XmlDocument, SurplusEndTagsCloseNothing)
         const char* outline;
     };
     const Case cases[] = {
-        {"</x><r><a>1</a></r>", "1^0 r []\n2^1 a [1]\n"},
-        {"<r></r></r></r><s/>", "1^0 r []\n2^0 s []\n"},
+        {"</x><r><a>1</a></r>", "1^0 r []\n2^1 a [1]\n"}, {"<r></r></r></r><s/>", "1^0 r []\n2^0 s []\n"},
         {"<r><a></a></a></a></r><b><c/></b>", "1^0 r []\n2^1 a []\n3^0 b []\n4^3 c []\n"},
-        {"<r><a>1<b>2</r>x", "1^0 r []\n2^1 a [1]\n3^2 b [2]\n"},   // unclosed elements nest
+        {"<r><a>1<b>2</r>x", "1^0 r []\n2^1 a [1]\n3^2 b [2]\n"},  // unclosed elements nest
     };
     for (const Case& c : cases)
         EXPECT_EQ(Outline(Loaded(c.bytes)), c.outline) << c.bytes;
@@ -341,7 +345,7 @@ TEST(XmlDocument, CollectsEveryChild)
 {
     const XmlDocument document = Loaded("<r><a><x/></a><b/><c/></r><s/>");
     const std::pair<int, std::vector<std::string>> cases[] = {
-        {1, {"a", "b", "c"}},    // a grandchild in between does not end the list
+        {1, {"a", "b", "c"}},  // a grandchild in between does not end the list
         {2, {"x"}},
         {3, {}},
         {6, {}},
@@ -370,19 +374,17 @@ TEST(XmlDocument, WritesIndentedText)
         std::string expected;
     };
     const Case cases[] = {
-        {"<a><b>1</b></a>", {}, {}, {},
-         kGb18030Header + "\r\n<a>\r\n\t<b>1</b>\r\n</a>"},
+        {"<a><b>1</b></a>", {}, {}, {}, kGb18030Header + "\r\n<a>\r\n\t<b>1</b>\r\n</a>"},
         {kTwoItems, {}, {}, {},
-         kUtf8Declaration + "\r\n<r>\r\n\t<i>\r\n\t\t<v>5</v>\r\n\t</i>\r\n\t<i>\r\n\t\t<v>7</v>\r\n\t</i>\r\n</r>"},
+            kUtf8Declaration + "\r\n<r>\r\n\t<i>\r\n\t\t<v>5</v>\r\n\t</i>\r\n\t<i>\r\n\t\t<v>7</v>\r\n\t</i>\r\n</r>"},
         {kTwoItems, "UTF-16", "\n", "  ",
-         "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\"?>\r\n"
-         "<r>\n  <i>\n    <v>5</v>\n  </i>\n  <i>\n    <v>7</v>\n  </i>\n</r>"},
-        {"<a><b/><c /></a>", "", "", "",
-         "<?xml version=\"1.0\" encoding=\"\" standalone=\"yes\"?>\r\n<a><b/><c/></a>"},
+            "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\"?>\r\n"
+            "<r>\n  <i>\n    <v>5</v>\n  </i>\n  <i>\n    <v>7</v>\n  </i>\n</r>"},
+        {"<a><b/><c /></a>", "", "", "", "<?xml version=\"1.0\" encoding=\"\" standalone=\"yes\"?>\r\n<a><b/><c/></a>"},
         {"<a k=\"v\" n=\"&lt;\">Tom &amp; Jerry</a>", {}, "|", {},
-         kGb18030Header + "\r\n<a k=\"v\" n=\"&lt;\">Tom &amp; Jerry</a>"},
-        {"<a>head<b/>tail</a>", {}, "|", "-",     // a parent's own text is not written
-         kGb18030Header + "\r\n<a>|-<b>tail</b>|</a>"},
+            kGb18030Header + "\r\n<a k=\"v\" n=\"&lt;\">Tom &amp; Jerry</a>"},
+        {"<a>head<b/>tail</a>", {}, "|", "-",  // a parent's own text is not written
+            kGb18030Header + "\r\n<a>|-<b>tail</b>|</a>"},
         {"<a/><z>second root</z>", {}, {}, {}, kGb18030Header + "\r\n<a/>"},
     };
     for (const Case& c : cases)
@@ -451,7 +453,7 @@ TEST(XmlDocument, DocumentsPastTheLimitsLoadEmpty)
         std::string text;
         int maxDepth;
         std::size_t maxNodes;
-        int nodes;   // 0: refused
+        int nodes;  // 0: refused
     };
     const Case cases[] = {
         {"elements up to the depth", nested(10, "<a>"), 10, 100, 10},
@@ -463,7 +465,7 @@ TEST(XmlDocument, DocumentsPastTheLimitsLoadEmpty)
         {"elements up to the node limit", "<r>" + nested(4, "<i/>") + "</r>", 10, 5, 5},
         {"elements past the node limit", "<r>" + nested(5, "<i/>") + "</r>", 10, 5, 0},
         {"default limits: a nesting bomb", std::string(XmlDocument::kDefaultMaxDepth + 1, '<'),
-         XmlDocument::kDefaultMaxDepth, XmlDocument::kDefaultMaxNodes, 0},
+            XmlDocument::kDefaultMaxDepth, XmlDocument::kDefaultMaxNodes, 0},
     };
     for (const Case& c : cases) {
         XmlDocument document;
@@ -516,7 +518,8 @@ std::string RatingAnswer(const std::vector<std::pair<std::string, std::optional<
         answer += "\t<offerRatingResult>\r\n\t\t<offerId>" + id + "</offerId>\r\n";
         if (amount)
             answer += "\t\t<rating currency=\"USD\"><originalTotalAmount>99.99</originalTotalAmount>"
-                      "<finalTotalAmount>" + *amount + "</finalTotalAmount><promotions/></rating>\r\n";
+                      "<finalTotalAmount>" +
+                      *amount + "</finalTotalAmount><promotions/></rating>\r\n";
         answer += "\t</offerRatingResult>\r\n";
     }
     return answer + "</offerRatingResults>";
@@ -542,8 +545,7 @@ TEST(XmlDocument, ReadsRatingAnswersAsThePriceQueryDoes)
             std::string id;
             EXPECT_TRUE(document.GetText(entry + "/offerId", id));
             std::string amount = "0";
-            EXPECT_EQ(document.GetText(entry + "/rating/finalTotalAmount", amount),
-                      offers[n - 1].second.has_value());
+            EXPECT_EQ(document.GetText(entry + "/rating/finalTotalAmount", amount), offers[n - 1].second.has_value());
             EXPECT_EQ(id, offers[n - 1].first);
             EXPECT_EQ(amount, offers[n - 1].second.value_or("0"));
         }
@@ -601,7 +603,7 @@ TEST_F(XmlDocumentFile, FailedSavesLeaveTheFileAlone)
 
     const XmlDocument document = Loaded("<a/>");
     EXPECT_FALSE(document.SaveToFile((folder_ / "missing" / "a.xml").string()));
-    EXPECT_FALSE(document.SaveToFile(folder_.string()));    // a folder is no file
+    EXPECT_FALSE(document.SaveToFile(folder_.string()));  // a folder is no file
     EXPECT_EQ(ReadWholeFile(file), "good");
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kept.xml"});
 }

@@ -1,5 +1,5 @@
-#include "watch/CheapestRegion.h"
 #include "watch/PriceDropRule.h"
+#include "watch/CheapestRegion.h"
 
 #include "support/TextHelpers.h"
 
@@ -22,14 +22,14 @@ TEST(PriceDropRuleTest, AHitIsReportedOncePerDrop)
     };
     const std::vector<Check> checks = {
         {35, false, std::nullopt},  // above the target
-        {30, true, 30},             // at the target: a hit
-        {30, false, 30},            // still there: quiet
-        {25, true, 25},             // lower than reported: a new hit
-        {28, false, 25},            // up again but under the target: quiet
-        {26, false, 25},            // down, but not below the figure reported
+        {30, true, 30},  // at the target: a hit
+        {30, false, 30},  // still there: quiet
+        {25, true, 25},  // lower than reported: a new hit
+        {28, false, 25},  // up again but under the target: quiet
+        {26, false, 25},  // down, but not below the figure reported
         {std::nullopt, false, 25},  // no price this time: nothing changes
         {30.01, false, std::nullopt},  // above the target: the drop is over
-        {29.99, true, 29.99},       // and back: a new hit
+        {29.99, true, 29.99},  // and back: a new hit
         {0.01, true, 0.01},
     };
     std::optional<double> reported;
@@ -80,8 +80,8 @@ TEST(CheapestRegionTest, LeavesOutWhatTheRankingLeavesOutAndRoundsAsTheCellsDo)
         {"cheapest by value, not by whole yuan", with({{1, "13.48"}, {2, "13.02"}}), allRates, 2, 13.02},
         {"equal amounts: table order", with({{3, "9.5"}, {2, "9.5"}}), allRates, 2, 9.5},
         {"converted and rounded half away", with({{1, "59.99"}, {8, "1.75"}}), usdOnly, 8, 12.5},
-        {"regions without a usable rate are left out", with({{1, "1"}, {2, "2"}, {3, "3"}, {4, "40"}}),
-         brokenRates, 4, 40},
+        {"regions without a usable rate are left out", with({{1, "1"}, {2, "2"}, {3, "3"}, {4, "40"}}), brokenRates, 4,
+            40},
         {"no rate at all", with({{1, "1"}}), Rates{}, std::nullopt, 0},
     };
     for (const Case& c : cases) {

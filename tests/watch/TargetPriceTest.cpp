@@ -11,11 +11,24 @@ namespace {
 TEST(TargetPriceTest, ReadsWholeYuanAndUpToTwoPlaces)
 {
     const std::pair<std::string, std::optional<double>> cases[] = {
-        {"30", 30},          {"29.5", 29.5},      {"0.05", 0.05},      {"0", 0},
-        {"007", 7},          {"123456789", 123456789},
-        {"", std::nullopt},  {"-1", std::nullopt}, {"+1", std::nullopt}, {"1.", std::nullopt},
-        {".5", std::nullopt}, {"1.234", std::nullopt}, {"1e3", std::nullopt}, {"inf", std::nullopt},
-        {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1,5", std::nullopt}, {"1.2.3", std::nullopt},
+        {"30", 30},
+        {"29.5", 29.5},
+        {"0.05", 0.05},
+        {"0", 0},
+        {"007", 7},
+        {"123456789", 123456789},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {"1.", std::nullopt},
+        {".5", std::nullopt},
+        {"1.234", std::nullopt},
+        {"1e3", std::nullopt},
+        {"inf", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1.2.3", std::nullopt},
         {"1234567890", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {

@@ -89,9 +89,14 @@ TEST_F(WatchlistTest, AGameUnderItsTargetIsAHitOncePerDrop)
         bool hit;
     };
     const Step steps[] = {
-        {RegionYuan{3, 35}, false}, {RegionYuan{8, 29.5}, true}, {RegionYuan{8, 29.5}, false},
-        {RegionYuan{2, 20}, true},  {std::nullopt, false},       {RegionYuan{2, 22}, false},
-        {RegionYuan{2, 31}, false}, {RegionYuan{2, 30}, true},
+        {RegionYuan{3, 35}, false},
+        {RegionYuan{8, 29.5}, true},
+        {RegionYuan{8, 29.5}, false},
+        {RegionYuan{2, 20}, true},
+        {std::nullopt, false},
+        {RegionYuan{2, 22}, false},
+        {RegionYuan{2, 31}, false},
+        {RegionYuan{2, 30}, true},
     };
     std::int64_t at = 1000;
     for (const Step& step : steps) {

@@ -19,26 +19,38 @@ enum class OfferKind {
     Bundle,
     Currency,
     Subscription,
-    OnTheHouse,      // free, listed even when it cannot be bought
-    Demo,            // type "DEMO", never listed by the program
-    Trial,           // a Trial sub-type, never listed
-    RowItem,         // not purchasable, but its item name holds "ROW"
+    OnTheHouse,  // free, listed even when it cannot be bought
+    Demo,  // type "DEMO", never listed by the program
+    Trial,  // a Trial sub-type, never listed
+    RowItem,  // not purchasable, but its item name holds "ROW"
     NotPurchasable,  // "N" or no isPurchasable at all
-    OtherType,       // a type outside the five the program counts
-    MissingType,     // no offerType field
-    RegionOnly,      // a base game sold in a few regions only
-    FreeExtra,       // free downloadable content
-    CaseTwin,        // another offer whose id differs from an earlier one in letter case only
-    Duplicate,       // an earlier offer listed a second time
+    OtherType,  // a type outside the five the program counts
+    MissingType,  // no offerType field
+    RegionOnly,  // a base game sold in a few regions only
+    FreeExtra,  // free downloadable content
+    CaseTwin,  // another offer whose id differs from an earlier one in letter case only
+    Duplicate,  // an earlier offer listed a second time
 };
 
 // The first offers cover every kind once, so even a small catalogue has the
 // whole mix; later ones are drawn by weight (per mille).
 constexpr std::array<OfferKind, 16> kOpeningKinds{{
-    OfferKind::BaseGame, OfferKind::ExtraContent, OfferKind::Bundle, OfferKind::Currency,
-    OfferKind::Subscription, OfferKind::OnTheHouse, OfferKind::Demo, OfferKind::Trial,
-    OfferKind::RowItem, OfferKind::NotPurchasable, OfferKind::OtherType, OfferKind::CaseTwin,
-    OfferKind::RegionOnly, OfferKind::FreeExtra, OfferKind::Duplicate, OfferKind::MissingType,
+    OfferKind::BaseGame,
+    OfferKind::ExtraContent,
+    OfferKind::Bundle,
+    OfferKind::Currency,
+    OfferKind::Subscription,
+    OfferKind::OnTheHouse,
+    OfferKind::Demo,
+    OfferKind::Trial,
+    OfferKind::RowItem,
+    OfferKind::NotPurchasable,
+    OfferKind::OtherType,
+    OfferKind::CaseTwin,
+    OfferKind::RegionOnly,
+    OfferKind::FreeExtra,
+    OfferKind::Duplicate,
+    OfferKind::MissingType,
 }};
 
 struct KindWeight {
@@ -47,11 +59,21 @@ struct KindWeight {
 };
 
 constexpr std::array<KindWeight, 16> kKindWeights{{
-    {OfferKind::BaseGame, 280}, {OfferKind::ExtraContent, 400}, {OfferKind::Bundle, 60},
-    {OfferKind::Currency, 50}, {OfferKind::Subscription, 8}, {OfferKind::OnTheHouse, 1},
-    {OfferKind::Demo, 20}, {OfferKind::Trial, 20}, {OfferKind::RowItem, 30},
-    {OfferKind::NotPurchasable, 50}, {OfferKind::OtherType, 12}, {OfferKind::MissingType, 5},
-    {OfferKind::RegionOnly, 40}, {OfferKind::FreeExtra, 10}, {OfferKind::CaseTwin, 9},
+    {OfferKind::BaseGame, 280},
+    {OfferKind::ExtraContent, 400},
+    {OfferKind::Bundle, 60},
+    {OfferKind::Currency, 50},
+    {OfferKind::Subscription, 8},
+    {OfferKind::OnTheHouse, 1},
+    {OfferKind::Demo, 20},
+    {OfferKind::Trial, 20},
+    {OfferKind::RowItem, 30},
+    {OfferKind::NotPurchasable, 50},
+    {OfferKind::OtherType, 12},
+    {OfferKind::MissingType, 5},
+    {OfferKind::RegionOnly, 40},
+    {OfferKind::FreeExtra, 10},
+    {OfferKind::CaseTwin, 9},
     {OfferKind::Duplicate, 5},
 }};
 
@@ -59,14 +81,14 @@ OfferKind DrawKind(SeededRandom& random)
 {
     int roll = random.Below(1000);
     for (const KindWeight& weight : kKindWeights) {
-        if (roll < weight.perMille) return weight.kind;
+        if (roll < weight.perMille)
+            return weight.kind;
         roll -= weight.perMille;
     }
     return OfferKind::ExtraContent;
 }
 
-template <std::size_t N>
-double Pick(SeededRandom& random, const std::array<double, N>& values)
+template <std::size_t N> double Pick(SeededRandom& random, const std::array<double, N>& values)
 {
     return values[static_cast<std::size_t>(random.Below(static_cast<int>(N)))];
 }
@@ -100,10 +122,12 @@ std::string OfferIdFor(int index, SeededRandom& random)
 std::string CaseTwinOf(const std::string& id)
 {
     bool hasUpper = false;
-    for (char c : id) hasUpper = hasUpper || std::isupper(static_cast<unsigned char>(c));
+    for (char c : id)
+        hasUpper = hasUpper || std::isupper(static_cast<unsigned char>(c));
     std::string twin = id;
     for (char& c : twin) {
-        c = static_cast<char>(hasUpper ? std::tolower(static_cast<unsigned char>(c)) : std::toupper(static_cast<unsigned char>(c)));
+        c = static_cast<char>(
+            hasUpper ? std::tolower(static_cast<unsigned char>(c)) : std::toupper(static_cast<unsigned char>(c)));
     }
     return twin;
 }
@@ -130,18 +154,29 @@ std::string ReleaseDateFor(SeededRandom& random, bool& hasPlatforms)
 unsigned NameFlagsFor(SeededRandom& random)
 {
     unsigned flags = 0;
-    if (random.Percent(10)) flags |= kNameTrademark;
-    if (random.Percent(5)) flags |= kNameHtmlAmpersand;
-    if (random.Percent(4)) flags |= kNameQuestion;
-    if (random.Percent(2)) flags |= kNameEmoji;
-    if (random.Percent(2)) flags |= kNameQuoted;
-    if (random.Percent(5)) flags |= kNameEscapedUnicode;
+    if (random.Percent(10))
+        flags |= kNameTrademark;
+    if (random.Percent(5))
+        flags |= kNameHtmlAmpersand;
+    if (random.Percent(4))
+        flags |= kNameQuestion;
+    if (random.Percent(2))
+        flags |= kNameEmoji;
+    if (random.Percent(2))
+        flags |= kNameQuoted;
+    if (random.Percent(5))
+        flags |= kNameEscapedUnicode;
     return flags;
 }
 
 // Decorations the opening offers carry, so a small catalogue holds each.
 constexpr std::array<unsigned, 6> kOpeningNameFlags{{
-    kNameTrademark, kNameHtmlAmpersand, kNameQuestion, kNameEmoji | kNameEscapedUnicode, kNameQuoted, kNameEmoji,
+    kNameTrademark,
+    kNameHtmlAmpersand,
+    kNameQuestion,
+    kNameEmoji | kNameEscapedUnicode,
+    kNameQuoted,
+    kNameEmoji,
 }};
 
 void ApplyKind(CatalogueOffer& offer, OfferKind kind, SeededRandom& random)
@@ -215,7 +250,8 @@ std::vector<std::string> RegionSubset(SeededRandom& random)
     const auto all = StoreRegions();
     const int first = random.Below(static_cast<int>(all.size()));
     const int count = random.Between(1, 5);
-    for (int i = 0; i < count; ++i) regions.push_back(all[static_cast<std::size_t>(first + i * 5) % all.size()].code);
+    for (int i = 0; i < count; ++i)
+        regions.push_back(all[static_cast<std::size_t>(first + i * 5) % all.size()].code);
     return regions;
 }
 
@@ -228,8 +264,10 @@ Catalogue::Catalogue(std::uint32_t seed, int offerCount, int onSaleCount) : seed
     offers_.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) {
         SeededRandom random(MixBits(seed, static_cast<std::uint64_t>(index)));
-        OfferKind kind = index < static_cast<int>(kOpeningKinds.size()) ? kOpeningKinds[static_cast<std::size_t>(index)] : DrawKind(random);
-        if ((kind == OfferKind::CaseTwin || kind == OfferKind::Duplicate) && index == 0) kind = OfferKind::BaseGame;
+        OfferKind kind = index < static_cast<int>(kOpeningKinds.size()) ? kOpeningKinds[static_cast<std::size_t>(index)]
+                                                                        : DrawKind(random);
+        if ((kind == OfferKind::CaseTwin || kind == OfferKind::Duplicate) && index == 0)
+            kind = OfferKind::BaseGame;
 
         if (kind == OfferKind::Duplicate) {
             CatalogueOffer copy = offers_[static_cast<std::size_t>(random.Below(index))];
@@ -240,31 +278,39 @@ Catalogue::Catalogue(std::uint32_t seed, int offerCount, int onSaleCount) : seed
 
         CatalogueOffer offer;
         offer.index = index;
-        offer.offerId = kind == OfferKind::CaseTwin ? CaseTwinOf(offers_[static_cast<std::size_t>(random.Below(index))].offerId)
-                                                    : OfferIdFor(index, random);
+        offer.offerId = kind == OfferKind::CaseTwin
+                            ? CaseTwinOf(offers_[static_cast<std::size_t>(random.Below(index))].offerId)
+                            : OfferIdFor(index, random);
         ApplyKind(offer, kind, random);
         const int drawnGame = random.Below(games);  // drawn always, so later draws do not depend on the size
         offer.gameIndex = index < games ? index : drawnGame;
         offer.variant = random.Below(VariantCount(offer.offerType, offer.subType));
-        if (random.Percent(96)) offer.offerPath = OfferPathFor(offer.gameIndex, offer.offerType, offer.subType, offer.variant);
+        if (random.Percent(96))
+            offer.offerPath = OfferPathFor(offer.gameIndex, offer.offerType, offer.subType, offer.variant);
         offer.itemName = ItemNameFor(offer.gameIndex, offer.offerType, offer.subType, offer.variant);
-        if (kind == OfferKind::RowItem) offer.itemName += " ROW";
+        if (kind == OfferKind::RowItem)
+            offer.itemName += " ROW";
         offer.subscriberDiscount = offer.usdPrice > 0 && random.Percent(40);
         offer.giftable = offer.usdPrice > 0 && random.Percent(55);
-        offer.nameFlags = index < static_cast<int>(kOpeningNameFlags.size()) ? kOpeningNameFlags[static_cast<std::size_t>(index)]
-                                                                           : NameFlagsFor(random);
+        offer.nameFlags = index < static_cast<int>(kOpeningNameFlags.size())
+                              ? kOpeningNameFlags[static_cast<std::size_t>(index)]
+                              : NameFlagsFor(random);
         offer.releaseDate = ReleaseDateFor(random, offer.hasPlatforms);
         const int localeRoll = random.Below(100);
         offer.localesListed = localeRoll >= 4;
         const int localeCount = localeRoll < 10 ? 0 : random.Between(1, LocaleCount());
         const int firstLocale = random.Below(LocaleCount());
-        for (int j = 0; j < localeCount; ++j) offer.locales.push_back(LocaleCode(firstLocale + j));
-        if (kind == OfferKind::RegionOnly) offer.regions = index < static_cast<int>(kOpeningKinds.size()) ? std::vector<std::string>{"TW", "HK"} : RegionSubset(random);
+        for (int j = 0; j < localeCount; ++j)
+            offer.locales.push_back(LocaleCode(firstLocale + j));
+        if (kind == OfferKind::RegionOnly)
+            offer.regions = index < static_cast<int>(kOpeningKinds.size()) ? std::vector<std::string>{"TW", "HK"}
+                                                                           : RegionSubset(random);
         offer.discountPercent = random.Between(4, 15) * 5;
         offer.key = MixBits(seed, HashText(offer.offerId.data(), offer.offerId.size()));
         offers_.push_back(std::move(offer));
     }
-    for (const CatalogueOffer& offer : offers_) firstById_.emplace(offer.offerId, offer.index);
+    for (const CatalogueOffer& offer : offers_)
+        firstById_.emplace(offer.offerId, offer.index);
     ChooseOnSale(onSaleCount);
 }
 
@@ -276,18 +322,24 @@ void Catalogue::ChooseOnSale(int onSaleCount)
     if (onSaleCount < 0) {
         for (CatalogueOffer& offer : offers_) {
             offer.onSale = eligible(offer) && MixBits(offer.key, 1) % 100 < 20;
-            if (!offer.onSale || FindOffer(offer.offerId) != &offer) continue;
+            if (!offer.onSale || FindOffer(offer.offerId) != &offer)
+                continue;
             onSale_.push_back({offer.offerPath, true, offer.index});
             // Now and then the search also lists a product the catalogue does
             // not have, whose path extends an offer's path.
-            if (onSale_.size() % 25 == 0) onSale_.push_back({offer.offerPath + "/pre-order", true, -1});
+            if (onSale_.size() % 25 == 0)
+                onSale_.push_back({offer.offerPath + "/pre-order", true, -1});
         }
-        if (!onSale_.empty()) onSale_.insert(onSale_.begin() + static_cast<std::ptrdiff_t>(onSale_.size() / 2), OnSaleProduct{"", false, -1});
+        if (!onSale_.empty())
+            onSale_.insert(
+                onSale_.begin() + static_cast<std::ptrdiff_t>(onSale_.size() / 2), OnSaleProduct{"", false, -1});
         return;
     }
     for (CatalogueOffer& offer : offers_) {
-        if (static_cast<int>(onSale_.size()) >= onSaleCount) break;
-        if (!eligible(offer) || FindOffer(offer.offerId) != &offer) continue;
+        if (static_cast<int>(onSale_.size()) >= onSaleCount)
+            break;
+        if (!eligible(offer) || FindOffer(offer.offerId) != &offer)
+            continue;
         offer.onSale = true;
         onSale_.push_back({offer.offerPath, true, offer.index});
     }
@@ -304,9 +356,11 @@ const CatalogueOffer* Catalogue::FindOffer(std::string_view offerId) const
 
 bool Catalogue::SoldIn(const CatalogueOffer& offer, std::string_view regionCode)
 {
-    if (offer.regions.empty()) return true;
+    if (offer.regions.empty())
+        return true;
     for (const std::string& region : offer.regions) {
-        if (region == regionCode) return true;
+        if (region == regionCode)
+            return true;
     }
     return false;
 }

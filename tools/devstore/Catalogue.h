@@ -17,43 +17,43 @@ struct StoreRegion;
 // Decorations of an offer's display name, so the feed carries the awkward
 // names a real store has.
 enum NameFlag : unsigned {
-    kNameTrademark = 1u << 0,      // "™" after the game's title
+    kNameTrademark = 1u << 0,  // "™" after the game's title
     kNameHtmlAmpersand = 1u << 1,  // "&" written as "&amp;" inside the name
-    kNameQuestion = 1u << 2,       // ends in "?"
-    kNameEmoji = 1u << 3,          // a character outside GBK (an emoji)
-    kNameQuoted = 1u << 4,         // holds double quotes
-    kNameEscapedUnicode = 1u << 5, // every non-ASCII character written as \uXXXX
+    kNameQuestion = 1u << 2,  // ends in "?"
+    kNameEmoji = 1u << 3,  // a character outside GBK (an emoji)
+    kNameQuoted = 1u << 4,  // holds double quotes
+    kNameEscapedUnicode = 1u << 5,  // every non-ASCII character written as \uXXXX
 };
 
 struct CatalogueOffer {
-    int index = 0;                    // position in the feed's "offers" array
+    int index = 0;  // position in the feed's "offers" array
     std::string offerId;
-    std::string offerType;            // empty: the feed leaves the field out
-    std::string subType;              // gameDistributionSubType
+    std::string offerType;  // empty: the feed leaves the field out
+    std::string subType;  // gameDistributionSubType
     std::string itemName;
-    std::string offerPath;            // empty: the feed leaves the field out
-    std::string isPurchasable;        // "Y", "N", or empty: left out
+    std::string offerPath;  // empty: the feed leaves the field out
+    std::string isPurchasable;  // "Y", "N", or empty: left out
     bool subscriberDiscount = false;
     bool giftable = false;
-    int gameIndex = 0;                // the game the offer belongs to
-    int variant = 0;                  // which edition, pack or amount of that game
-    unsigned nameFlags = 0;           // NameFlag bits
-    std::string releaseDate;          // with or without a time; empty: left out
-    bool hasPlatforms = true;         // false: "platforms" is an empty array
-    bool localesListed = true;        // false: "softwareLocales" is left out
+    int gameIndex = 0;  // the game the offer belongs to
+    int variant = 0;  // which edition, pack or amount of that game
+    unsigned nameFlags = 0;  // NameFlag bits
+    std::string releaseDate;  // with or without a time; empty: left out
+    bool hasPlatforms = true;  // false: "platforms" is an empty array
+    bool localesListed = true;  // false: "softwareLocales" is left out
     std::vector<std::string> locales;
-    std::vector<std::string> regions; // empty: sold in every region
-    double usdPrice = 0;              // 0: free
-    int discountPercent = 0;          // the reduction while the offer is on sale
+    std::vector<std::string> regions;  // empty: sold in every region
+    double usdPrice = 0;  // 0: free
+    int discountPercent = 0;  // the reduction while the offer is on sale
     bool onSale = false;
-    std::uint64_t key = 0;            // per-offer key for derived values
+    std::uint64_t key = 0;  // per-offer key for derived values
 };
 
 // One product of the store's on-sale search.
 struct OnSaleProduct {
-    std::string path;       // may be a catalogue offer's path or a longer one
-    bool hasPath = true;    // false: the search entry carries no path
-    int offerIndex = -1;    // the catalogue offer it stands for, or -1
+    std::string path;  // may be a catalogue offer's path or a longer one
+    bool hasPath = true;  // false: the search entry carries no path
+    int offerIndex = -1;  // the catalogue offer it stands for, or -1
 };
 
 class Catalogue {

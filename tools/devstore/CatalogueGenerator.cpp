@@ -30,14 +30,15 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, unsigned& codePoint
         return 1;
     }
     codePoint = lead & (0x3Fu >> (length - 1));
-    for (std::size_t k = 1; k < length; ++k) codePoint = (codePoint << 6) | (byte(i + k) & 0x3Fu);
+    for (std::size_t k = 1; k < length; ++k)
+        codePoint = (codePoint << 6) | (byte(i + k) & 0x3Fu);
     return length;
 }
 
 // Builds compact JSON text, keeping track of where commas go.
 class JsonBuilder {
 public:
-    explicit JsonBuilder(std::string& out) : out_(out) {}
+    explicit JsonBuilder(std::string& out) : out_(out) { }
 
     JsonBuilder& Key(std::string_view name)
     {
@@ -95,11 +96,22 @@ private:
 };
 
 constexpr std::array<const char*, 12> kTags{{
-    "Action", "Adventure", "Shooter", "Racing", "Sports", "Simulation",
-    "Strategy", "RPG", "Multiplayer", "Co-op", "Open World", "Family",
+    "Action",
+    "Adventure",
+    "Shooter",
+    "Racing",
+    "Sports",
+    "Simulation",
+    "Strategy",
+    "RPG",
+    "Multiplayer",
+    "Co-op",
+    "Open World",
+    "Family",
 }};
 constexpr std::array<const char*, 5> kEsrb{{"E", "E10+", "T", "M", "RP"}};
-constexpr std::array<const char*, 5> kDescriptors{{"Blood", "Violence", "Strong Language", "In-Game Purchases", "Users Interact"}};
+constexpr std::array<const char*, 5> kDescriptors{
+    {"Blood", "Violence", "Strong Language", "In-Game Purchases", "Users Interact"}};
 
 void WriteImage(JsonBuilder& json, const std::string& base, const char* name, int width, int height)
 {
@@ -114,34 +126,43 @@ void WriteOffer(JsonBuilder& json, const CatalogueOffer& offer, const StoreRegio
     SeededRandom random(MixBits(offer.key, chinese ? 1 : 2));
     const std::string gameKey = GameKey(offer.gameIndex);
     const std::string franchise = FranchiseKey(offer.gameIndex);
-    const std::string imageBase = "https://eaassets-a.akamaihd.net/origin-com-store-final-assets-prod/" + std::to_string(196000 + offer.gameIndex) + "/";
+    const std::string imageBase = "https://eaassets-a.akamaihd.net/origin-com-store-final-assets-prod/" +
+                                  std::to_string(196000 + offer.gameIndex) + "/";
     const std::string masterTitleId = std::to_string(180000 + offer.gameIndex * 7);
 
     json.Open('{');
     json.Key("offerId").Text(offer.offerId);
-    if (!offer.offerType.empty()) json.Key("offerType").Text(offer.offerType);
+    if (!offer.offerType.empty())
+        json.Key("offerType").Text(offer.offerType);
     json.Key("masterTitleId").Text(masterTitleId);
     json.Key("gameDistributionSubType").Text(offer.subType);
     json.Key("itemName").Text(offer.itemName);
     json.Key("itemType").Raw(offer.offerType.empty() ? "null" : "\"" + offer.offerType + "\"");
-    json.Key("originDisplayType").Text(offer.offerType == "Base Game" ? "Full Game" : offer.offerType.empty() ? "Other" : offer.offerType);
-    if (!offer.offerPath.empty()) json.Key("offerPath").Text(offer.offerPath);
+    json.Key("originDisplayType")
+        .Text(offer.offerType == "Base Game" ? "Full Game"
+              : offer.offerType.empty()      ? "Other"
+                                             : offer.offerType);
+    if (!offer.offerPath.empty())
+        json.Key("offerPath").Text(offer.offerPath);
     json.Key("projectNumber").Text(std::to_string(300000 + offer.index));
     json.Key("contentId").Text(std::to_string(1000000 + static_cast<int>(offer.key % 9000000)));
     json.Key("gameNameFacetKey").Text(gameKey);
-    json.Key("gameEditionTypeFacetKey").Text(offer.offerPath.empty() ? "" : offer.offerPath.substr(offer.offerPath.rfind('/') + 1));
+    json.Key("gameEditionTypeFacetKey")
+        .Text(offer.offerPath.empty() ? "" : offer.offerPath.substr(offer.offerPath.rfind('/') + 1));
     json.Key("franchiseFacetKey").Text(franchise);
 
     json.Key("platforms").Open('[');
     if (offer.hasPlatforms) {
         json.Open('{');
         json.Key("platform").Text("PCWIN");
-        if (!offer.releaseDate.empty()) json.Key("releaseDate").Text(offer.releaseDate);
+        if (!offer.releaseDate.empty())
+            json.Key("releaseDate").Text(offer.releaseDate);
         json.Key("downloadStartDate").Text(offer.releaseDate.empty() ? "2012-01-01T00:00:00" : offer.releaseDate);
         json.Key("useEndDate").Raw("null");
         json.Key("multiPlayerId").Text(offer.offerId + "_MP");
         json.Key("executePathOverride").Raw("null");
-        json.Key("achievementSetOverride").Text(std::to_string(50000 + offer.gameIndex) + "_" + std::to_string(offer.index % 97) + "_50844");
+        json.Key("achievementSetOverride")
+            .Text(std::to_string(50000 + offer.gameIndex) + "_" + std::to_string(offer.index % 97) + "_50844");
         json.Key("showSubsSaveGameWarning").Flag(false);
         json.Close('}');
         if (random.Percent(30)) {
@@ -156,7 +177,8 @@ void WriteOffer(JsonBuilder& json, const CatalogueOffer& offer, const StoreRegio
 
     json.Key("countries").Open('{');
     json.Key("countryCode").Text(region.code);
-    if (!offer.isPurchasable.empty()) json.Key("isPurchasable").Text(offer.isPurchasable);
+    if (!offer.isPurchasable.empty())
+        json.Key("isPurchasable").Text(offer.isPurchasable);
     json.Key("inStock").Text("Y");
     json.Key("hasSubscriberDiscount").Text(offer.subscriberDiscount ? "Y" : "N");
     json.Key("giftable").Text(offer.giftable ? "Y" : "N");
@@ -178,12 +200,16 @@ void WriteOffer(JsonBuilder& json, const CatalogueOffer& offer, const StoreRegio
     json.Key("packArtLarge").Text(imageBase + "231x326.jpg");
     json.Key("gameManualURL").Raw("null");
     json.Key("onlineDisclaimer").Text(chinese ? "需要連線至網際網路。" : "INTERNET CONNECTION REQUIRED.");
-    json.Key("systemRequirements").Text(chinese ? "作業系統：Windows 10 64 位元\n處理器：Intel Core i5 6600K\n記憶體：8 GB\n顯示卡：NVIDIA GeForce GTX 1050 Ti" : "OS: Windows 10 64-bit\nCPU: Intel Core i5 6600K\nRAM: 8 GB\nGPU: NVIDIA GeForce GTX 1050 Ti");
+    json.Key("systemRequirements")
+        .Text(chinese ? "作業系統：Windows 10 64 位元\n處理器：Intel Core i5 6600K\n記憶體：8 GB\n顯示卡：NVIDIA "
+                        "GeForce GTX 1050 Ti"
+                      : "OS: Windows 10 64-bit\nCPU: Intel Core i5 6600K\nRAM: 8 GB\nGPU: NVIDIA GeForce GTX 1050 Ti");
     json.Close('}');
 
     if (offer.localesListed) {
         json.Key("softwareLocales").Open('[');
-        for (const std::string& locale : offer.locales) json.Text(locale);
+        for (const std::string& locale : offer.locales)
+            json.Text(locale);
         json.Close(']');
     }
 
@@ -191,7 +217,13 @@ void WriteOffer(JsonBuilder& json, const CatalogueOffer& offer, const StoreRegio
 
     json.Key("mdmHierarchies").Open('{').Key("mdmHierarchy").Open('[').Open('{');
     json.Key("type").Text("Primary");
-    json.Key("mdmFranchise").Open('{').Key("franchiseId").Number(5000 + offer.gameIndex % 40).Key("franchise").Text(franchise).Close('}');
+    json.Key("mdmFranchise")
+        .Open('{')
+        .Key("franchiseId")
+        .Number(5000 + offer.gameIndex % 40)
+        .Key("franchise")
+        .Text(franchise)
+        .Close('}');
     json.Key("mdmMasterTitle").Open('{').Key("masterTitleId").Number(180000 + offer.gameIndex * 7);
     json.Key("masterTitle").Text(GameTitle(offer.gameIndex, false));
     json.Key("i18n").Open('{').Key("displayName").Text(GameTitle(offer.gameIndex, chinese)).Close('}');
@@ -205,7 +237,11 @@ void WriteOffer(JsonBuilder& json, const CatalogueOffer& offer, const StoreRegio
         json.Open('{');
         json.Key("offerId").Text("Origin.OFR.50." + std::to_string(9000000 + random.Below(900000)));
         json.Key("offerType").Text("Extra Content");
-        json.Key("i18n").Open('{').Key("displayName").Text(GameTitle(offer.gameIndex, chinese) + (chinese ? " 擴充內容" : " Add-on")).Close('}');
+        json.Key("i18n")
+            .Open('{')
+            .Key("displayName")
+            .Text(GameTitle(offer.gameIndex, chinese) + (chinese ? " 擴充內容" : " Add-on"))
+            .Close('}');
         json.Close('}');
     }
     json.Close(']');
@@ -214,7 +250,8 @@ void WriteOffer(JsonBuilder& json, const CatalogueOffer& offer, const StoreRegio
     json.Key("ratings").Open('{');
     json.Key("ESRB").Open('{').Key("rating").Text(kEsrb[static_cast<std::size_t>(random.Below(5))]);
     json.Key("descriptors").Open('[');
-    for (int i = random.Below(4); i > 0; --i) json.Text(kDescriptors[static_cast<std::size_t>(random.Below(5))]);
+    for (int i = random.Below(4); i > 0; --i)
+        json.Text(kDescriptors[static_cast<std::size_t>(random.Below(5))]);
     json.Close(']').Close('}');
     json.Key("PEGI").Open('{').Key("rating").Number(3 + 4 * random.Below(5)).Close('}');
     char userRating[16];
@@ -224,10 +261,12 @@ void WriteOffer(JsonBuilder& json, const CatalogueOffer& offer, const StoreRegio
     json.Close('}');
 
     json.Key("screenshots").Open('[');
-    for (int i = random.Between(2, 6); i > 0; --i) WriteImage(json, imageBase, ("screenshot" + std::to_string(i)).c_str(), 1920, 1080);
+    for (int i = random.Between(2, 6); i > 0; --i)
+        WriteImage(json, imageBase, ("screenshot" + std::to_string(i)).c_str(), 1920, 1080);
     json.Close(']');
     json.Key("tags").Open('[');
-    for (int i = random.Between(1, 5); i > 0; --i) json.Text(kTags[static_cast<std::size_t>(random.Below(12))]);
+    for (int i = random.Between(1, 5); i > 0; --i)
+        json.Text(kTags[static_cast<std::size_t>(random.Below(12))]);
     json.Close(']');
     json.Key("sortOrder").Number(offer.index);
     json.Key("priceTier").Raw(offer.usdPrice > 0 ? std::to_string(static_cast<int>(offer.usdPrice + 0.01)) : "null");
@@ -258,14 +297,26 @@ void AppendJsonEscaped(std::string& out, std::string_view text, bool escapeNonAs
             continue;
         }
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         case '&':
         case '<':
-        case '>': AppendUnit(out, c); break;
+        case '>':
+            AppendUnit(out, c);
+            break;
         default:
             if (c < 0x20) {
                 AppendUnit(out, c);
@@ -280,7 +331,8 @@ void AppendJsonEscaped(std::string& out, std::string_view text, bool escapeNonAs
 std::string CatalogueFeedJson(const Catalogue& catalogue, std::string_view region, std::string_view language)
 {
     const StoreRegion* store = FindRegionByCode(region);
-    if (!store) return {};
+    if (!store)
+        return {};
     const bool chinese = language == "zh_TW";
     std::string out;
     out.reserve(catalogue.Offers().size() * 4300 + 512);
@@ -294,7 +346,8 @@ std::string CatalogueFeedJson(const Catalogue& catalogue, std::string_view regio
     json.Key("offers").Open('[');
     int listed = 0;
     for (const CatalogueOffer& offer : catalogue.Offers()) {
-        if (!Catalogue::SoldIn(offer, store->code)) continue;
+        if (!Catalogue::SoldIn(offer, store->code))
+            continue;
         WriteOffer(json, offer, *store, chinese);
         ++listed;
     }
@@ -307,7 +360,8 @@ std::string CatalogueFeedJson(const Catalogue& catalogue, std::string_view regio
 
 std::string GenerateCatalogueJson(const CatalogueOptions& options)
 {
-    if (!FindRegionByCode(options.region)) return {};
+    if (!FindRegionByCode(options.region))
+        return {};
     const Catalogue catalogue(options.seed, options.offers);
     return CatalogueFeedJson(catalogue, options.region, options.language);
 }

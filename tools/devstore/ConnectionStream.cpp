@@ -51,7 +51,8 @@ bool ConnectionStream::is_writable() const { return !dropped_ && PollFor(fd_, PO
 ssize_t ConnectionStream::read(char* ptr, size_t size)
 {
     if (bufferPos_ >= buffer_.size()) {
-        if (!HasBufferedInput() && !PollFor(fd_, POLLIN, kIoTimeoutMs)) return -1;
+        if (!HasBufferedInput() && !PollFor(fd_, POLLIN, kIoTimeoutMs))
+            return -1;
         buffer_.resize(16384);
         bufferPos_ = 0;
         const int got = tls_ ? SSL_read(tls_, buffer_.data(), static_cast<int>(buffer_.size()))
@@ -71,7 +72,8 @@ ssize_t ConnectionStream::read(char* ptr, size_t size)
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size)
 {
-    if (dropped_ || !PollFor(fd_, POLLOUT, kIoTimeoutMs)) return -1;
+    if (dropped_ || !PollFor(fd_, POLLOUT, kIoTimeoutMs))
+        return -1;
     size = PacedChunk(size);
     ssize_t sent = -1;
     if (tls_) {
@@ -80,13 +82,15 @@ ssize_t ConnectionStream::write(const char* ptr, size_t size)
     } else {
         sent = ::send(fd_, ptr, size, MSG_NOSIGNAL);
     }
-    if (sent > 0) Pace(static_cast<std::size_t>(sent));
+    if (sent > 0)
+        Pace(static_cast<std::size_t>(sent));
     return sent;
 }
 
 std::size_t ConnectionStream::PacedChunk(std::size_t wanted)
 {
-    if (bytesPerSecond_ <= 0) return wanted;
+    if (bytesPerSecond_ <= 0)
+        return wanted;
     // A connection that has been idle starts a fresh schedule, so a pause
     // between answers never turns into a burst above the limit.
     const auto now = std::chrono::steady_clock::now();
@@ -102,7 +106,8 @@ std::size_t ConnectionStream::PacedChunk(std::size_t wanted)
 
 void ConnectionStream::Pace(std::size_t sent)
 {
-    if (bytesPerSecond_ <= 0) return;
+    if (bytesPerSecond_ <= 0)
+        return;
     pacedBytes_ += static_cast<long long>(sent);
     std::this_thread::sleep_until(paceStart_ + std::chrono::microseconds(pacedBytes_ * 1000000 / bytesPerSecond_));
 }
@@ -111,21 +116,24 @@ void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const
 {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) AddressOf(address, ip, port);
+    if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        AddressOf(address, ip, port);
 }
 
 void ConnectionStream::get_local_ip_and_port(std::string& ip, int& port) const
 {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) AddressOf(address, ip, port);
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        AddressOf(address, ip, port);
 }
 
 bool ConnectionStream::WaitForRequest(int idleSeconds, const std::atomic<bool>& keepWaiting) const
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(idleSeconds);
     while (keepWaiting && std::chrono::steady_clock::now() < deadline) {
-        if (HasBufferedInput() || PollFor(fd_, POLLIN, 100)) return true;
+        if (HasBufferedInput() || PollFor(fd_, POLLIN, 100))
+            return true;
     }
     return false;
 }

@@ -19,9 +19,10 @@ class ConnectionStream final : public httplib::Stream {
 public:
     // bytesPerSecond: the most the connection sends per second; 0 for no limit.
     ConnectionStream(int fd, SSL* tls, long long bytesPerSecond = 0)
-        : fd_(fd), tls_(tls), bytesPerSecond_(bytesPerSecond)
-    {
-    }
+        : fd_(fd),
+          tls_(tls),
+          bytesPerSecond_(bytesPerSecond)
+    { }
 
     bool is_readable() const override;
     bool is_writable() const override;

@@ -32,7 +32,8 @@ using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
 CertPtr ReadCert(const std::string& path)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return nullptr;
+    if (!file)
+        return nullptr;
     CertPtr cert(PEM_read_X509(file, nullptr, nullptr, nullptr));
     std::fclose(file);
     return cert;
@@ -41,7 +42,8 @@ CertPtr ReadCert(const std::string& path)
 KeyPtr ReadKey(const std::string& path)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return nullptr;
+    if (!file)
+        return nullptr;
     KeyPtr key(PEM_read_PrivateKey(file, nullptr, nullptr, nullptr));
     std::fclose(file);
     return key;
@@ -57,9 +59,12 @@ bool ExistingFilesUsable(const DevCertificatePaths& paths)
     const CertPtr ca = ReadCert(paths.caFile);
     const CertPtr server = ReadCert(paths.certFile);
     const KeyPtr key = ReadKey(paths.keyFile);
-    if (!ca || !server || !key) return false;
-    return CurrentlyValid(ca.get()) && CurrentlyValid(server.get()) && X509_verify(server.get(), X509_get0_pubkey(ca.get())) == 1 &&
-           X509_check_private_key(server.get(), key.get()) == 1 && X509_check_ip_asc(server.get(), "127.0.0.1", 0) == 1 &&
+    if (!ca || !server || !key)
+        return false;
+    return CurrentlyValid(ca.get()) && CurrentlyValid(server.get()) &&
+           X509_verify(server.get(), X509_get0_pubkey(ca.get())) == 1 &&
+           X509_check_private_key(server.get(), key.get()) == 1 &&
+           X509_check_ip_asc(server.get(), "127.0.0.1", 0) == 1 &&
            X509_check_host(server.get(), "localhost", 0, 0, nullptr) == 1;
 }
 
@@ -69,7 +74,8 @@ bool AddExtension(X509* cert, X509* issuer, int nid, const char* value)
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, issuer, cert, nullptr, nullptr, 0);
     X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
-    if (!extension) return false;
+    if (!extension)
+        return false;
     const bool added = X509_add_ext(cert, extension, -1) == 1;
     X509_EXTENSION_free(extension);
     return added;
@@ -78,7 +84,8 @@ bool AddExtension(X509* cert, X509* issuer, int nid, const char* value)
 CertPtr MakeCert(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, long days)
 {
     CertPtr cert(X509_new());
-    if (!cert) return nullptr;
+    if (!cert)
+        return nullptr;
     unsigned char serial[16];
     RAND_bytes(serial, sizeof serial);
     serial[0] &= 0x7F;
@@ -90,7 +97,8 @@ CertPtr MakeCert(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* 
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), days * 24 * 3600);
     X509_set_pubkey(cert.get(), key);
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Pricorne devstore"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(
+        name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Pricorne devstore"), -1, -1, 0);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
     X509* signer = issuer ? issuer : cert.get();
     X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
@@ -105,17 +113,18 @@ CertPtr MakeCert(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* 
         ok = ok && AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE,pathlen:0") &&
              AddExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
     }
-    if (!ok || X509_sign(cert.get(), issuerKey ? issuerKey : key, EVP_sha256()) == 0) return nullptr;
+    if (!ok || X509_sign(cert.get(), issuerKey ? issuerKey : key, EVP_sha256()) == 0)
+        return nullptr;
     return cert;
 }
 
 // Writes through a temporary file and a rename, so a reader never sees half a file.
-template <typename Writer>
-bool WriteAtomically(const std::string& path, mode_t mode, Writer write)
+template <typename Writer> bool WriteAtomically(const std::string& path, mode_t mode, Writer write)
 {
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         ::close(fd);
@@ -145,11 +154,13 @@ bool CreateFiles(const DevCertificatePaths& paths, std::string& error)
         return false;
     }
     // The CA's key is never written: no other certificate can ever be signed with it.
-    const bool written =
-        WriteAtomically(paths.keyFile, 0600, [&](FILE* file) { return PEM_write_PrivateKey(file, serverKey.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1; }) &&
-        WriteAtomically(paths.certFile, 0644, [&](FILE* file) { return PEM_write_X509(file, server.get()) == 1; }) &&
-        WriteAtomically(paths.caFile, 0644, [&](FILE* file) { return PEM_write_X509(file, ca.get()) == 1; });
-    if (!written) error = "cannot write the certificate files";
+    const bool written = WriteAtomically(paths.keyFile, 0600, [&](FILE* file) {
+        return PEM_write_PrivateKey(file, serverKey.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    }) && WriteAtomically(paths.certFile, 0644, [&](FILE* file) {
+        return PEM_write_X509(file, server.get()) == 1;
+    }) && WriteAtomically(paths.caFile, 0644, [&](FILE* file) { return PEM_write_X509(file, ca.get()) == 1; });
+    if (!written)
+        error = "cannot write the certificate files";
     return written;
 }
 
@@ -166,7 +177,7 @@ bool MakePrivateFolder(const std::filesystem::path& dir, const std::string& fold
         error = "cannot create " + folder;
         return false;
     }
-    struct stat info {};
+    struct stat info { };
     if (::lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         error = "the certificate folder " + folder + " is not a folder";
     else if (info.st_uid != ::geteuid())
@@ -190,19 +201,22 @@ bool EnsureDevCertificates(const std::string& folder, DevCertificatePaths& paths
     }
     if (!MakePrivateFolder(dir, folder, error))
         return false;
-    DevCertificatePaths found{(dir / "ca.pem").string(), (dir / "server.pem").string(), (dir / "server-key.pem").string()};
+    DevCertificatePaths found{
+        (dir / "ca.pem").string(), (dir / "server.pem").string(), (dir / "server-key.pem").string()};
 
     // Stores started at once on the same folder take turns, so each ends up
     // with one matching set.
     const int lock = ::open((dir / ".lock").c_str(), O_RDWR | O_CREAT, 0600);
     if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
-        if (lock >= 0) ::close(lock);
+        if (lock >= 0)
+            ::close(lock);
         error = "cannot lock " + folder;
         return false;
     }
     const bool ready = ExistingFilesUsable(found) || CreateFiles(found, error);
     ::close(lock);
-    if (ready) paths = found;
+    if (ready)
+        paths = found;
     return ready;
 }
 

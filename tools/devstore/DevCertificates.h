@@ -10,9 +10,9 @@
 namespace pricorne::devstore {
 
 struct DevCertificatePaths {
-    std::string caFile;       // ca.pem: the CA certificate clients trust
-    std::string certFile;     // server.pem
-    std::string keyFile;      // server-key.pem
+    std::string caFile;  // ca.pem: the CA certificate clients trust
+    std::string certFile;  // server.pem
+    std::string keyFile;  // server-key.pem
 };
 
 // Makes sure the folder holds a CA and a matching, unexpired server

@@ -9,16 +9,16 @@ namespace pricorne::devstore {
 
 namespace {
 
-constexpr const char* kDefaultAnnouncement =
-    "Pricorne 新版本 1.3.8 已发布\r\n"
-    "更新内容: 汇率查询更稳定, 修正部分区域价格显示\r\n"
-    "下载地址: 请到作者主页下载";
+constexpr const char* kDefaultAnnouncement = "Pricorne 新版本 1.3.8 已发布\r\n"
+                                             "更新内容: 汇率查询更稳定, 修正部分区域价格显示\r\n"
+                                             "下载地址: 请到作者主页下载";
 
 bool ReadNumber(std::string_view text, long long low, long long high, long long& value)
 {
     long long parsed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high) return false;
+    if (error != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high)
+        return false;
     value = parsed;
     return true;
 }
@@ -26,15 +26,18 @@ bool ReadNumber(std::string_view text, long long low, long long high, long long&
 }  // namespace
 
 DevStoreOptions::DevStoreOptions()
-    : httpsPort(kDevStoreHttpsPort), httpPort(kDevStoreHttpPort), certDir(DevStoreDefaultCertDir()), announcement(kDefaultAnnouncement)
-{
-}
+    : httpsPort(kDevStoreHttpsPort),
+      httpPort(kDevStoreHttpPort),
+      certDir(DevStoreDefaultCertDir()),
+      announcement(kDefaultAnnouncement)
+{ }
 
 ParseOutcome ParseDevStoreOptions(int argc, const char* const* argv, DevStoreOptions& options, std::string& error)
 {
     for (int i = 0; i < argc; ++i) {
         const std::string_view name = argv[i];
-        if (name == "--help" || name == "-h") return ParseOutcome::Help;
+        if (name == "--help" || name == "-h")
+            return ParseOutcome::Help;
         if (i + 1 >= argc) {
             error = "unknown option or missing value: " + std::string(name);
             return ParseOutcome::Error;
@@ -42,7 +45,8 @@ ParseOutcome ParseDevStoreOptions(int argc, const char* const* argv, DevStoreOpt
         const std::string_view value = argv[++i];
         long long number = 0;
         const auto numeric = [&](long long low, long long high) {
-            if (ReadNumber(value, low, high, number)) return true;
+            if (ReadNumber(value, low, high, number))
+                return true;
             error = "bad value for " + std::string(name) + ": " + std::string(value);
             return false;
         };
@@ -56,36 +60,47 @@ ParseOutcome ParseDevStoreOptions(int argc, const char* const* argv, DevStoreOpt
             return true;
         };
         if (name == "--seed") {
-            if (!numeric(0, 4294967295LL)) return ParseOutcome::Error;
+            if (!numeric(0, 4294967295LL))
+                return ParseOutcome::Error;
             options.seed = static_cast<std::uint32_t>(number);
         } else if (name == "--offers") {
-            if (!numeric(1, 50000)) return ParseOutcome::Error;
+            if (!numeric(1, 50000))
+                return ParseOutcome::Error;
             options.offers = static_cast<int>(number);
         } else if (name == "--on-sale") {
-            if (!numeric(0, 100000)) return ParseOutcome::Error;
+            if (!numeric(0, 100000))
+                return ParseOutcome::Error;
             options.onSale = static_cast<int>(number);
         } else if (name == "--https-port") {
-            if (!numeric(0, 65535)) return ParseOutcome::Error;
+            if (!numeric(0, 65535))
+                return ParseOutcome::Error;
             options.httpsPort = static_cast<int>(number);
         } else if (name == "--http-port") {
-            if (!numeric(0, 65535)) return ParseOutcome::Error;
+            if (!numeric(0, 65535))
+                return ParseOutcome::Error;
             options.httpPort = static_cast<int>(number);
         } else if (name == "--latency-ms") {
-            if (!numeric(0, 600000)) return ParseOutcome::Error;
+            if (!numeric(0, 600000))
+                return ParseOutcome::Error;
             options.latencyMs = static_cast<int>(number);
         } else if (name == "--conditional") {
-            if (!onOrOff(options.conditional)) return ParseOutcome::Error;
+            if (!onOrOff(options.conditional))
+                return ParseOutcome::Error;
         } else if (name == "--price-level") {
-            if (!numeric(1, 1000)) return ParseOutcome::Error;
+            if (!numeric(1, 1000))
+                return ParseOutcome::Error;
             options.pricePercent = static_cast<int>(number);
         } else if (name == "--rate-limit") {
-            if (!numeric(1, 10000000)) return ParseOutcome::Error;
+            if (!numeric(1, 10000000))
+                return ParseOutcome::Error;
             options.rateLimitKbps = static_cast<int>(number);
         } else if (name == "--idle-close-seconds") {
-            if (!numeric(1, 3600)) return ParseOutcome::Error;
+            if (!numeric(1, 3600))
+                return ParseOutcome::Error;
             options.idleCloseSeconds = static_cast<int>(number);
         } else if (name == "--drop-on-reuse") {
-            if (!onOrOff(options.dropOnReuse)) return ParseOutcome::Error;
+            if (!onOrOff(options.dropOnReuse))
+                return ParseOutcome::Error;
         } else if (name == "--cert-dir") {
             options.certDir = std::string(value);
         } else if (name == "--log") {
@@ -110,23 +125,22 @@ ParseOutcome ParseDevStoreOptions(int argc, const char* const* argv, DevStoreOpt
 
 std::string DevStoreHelpText()
 {
-    return std::string(
-               "Usage: pricorne-devstore [options]\n"
-               "\n"
-               "The stand-in store for Pricorne, on 127.0.0.1 only. One HTTPS port serves the\n"
-               "store API (catalogue feeds, on-sale search, offer rating), the store web site\n"
-               "(/usa/zh-tw/store/...) and the maker's site (/, /Corvat/PRXPatch.cfg); one HTTP\n"
-               "port serves the exchange-rate page (/hl.asp?from=CNY&to=CODE&q=1).\n"
-               "Once both listen it prints one line on stdout:\n"
-               "  pricorne-devstore ready https=127.0.0.1:PORT http=127.0.0.1:PORT ca=PATH\n"
-               "and it ends cleanly on SIGTERM or SIGINT.\n"
-               "\n"
-               "Options:\n"
-               "  --seed N             catalogue seed (default 1)\n"
-               "  --offers N           offers in the catalogue, 1 to 50000 (default 300)\n"
-               "  --on-sale N          products the on-sale search lists (default: about a\n"
-               "                       fifth of the priced offers, plus a few search-only ones)\n"
-               "  --https-port P       HTTPS port (default ") +
+    return std::string("Usage: pricorne-devstore [options]\n"
+                       "\n"
+                       "The stand-in store for Pricorne, on 127.0.0.1 only. One HTTPS port serves the\n"
+                       "store API (catalogue feeds, on-sale search, offer rating), the store web site\n"
+                       "(/usa/zh-tw/store/...) and the maker's site (/, /Corvat/PRXPatch.cfg); one HTTP\n"
+                       "port serves the exchange-rate page (/hl.asp?from=CNY&to=CODE&q=1).\n"
+                       "Once both listen it prints one line on stdout:\n"
+                       "  pricorne-devstore ready https=127.0.0.1:PORT http=127.0.0.1:PORT ca=PATH\n"
+                       "and it ends cleanly on SIGTERM or SIGINT.\n"
+                       "\n"
+                       "Options:\n"
+                       "  --seed N             catalogue seed (default 1)\n"
+                       "  --offers N           offers in the catalogue, 1 to 50000 (default 300)\n"
+                       "  --on-sale N          products the on-sale search lists (default: about a\n"
+                       "                       fifth of the priced offers, plus a few search-only ones)\n"
+                       "  --https-port P       HTTPS port (default ") +
            std::to_string(kDevStoreHttpsPort) +
            "; 0 picks a free port)\n"
            "  --http-port P        HTTP port of the rate page (default " +

@@ -35,7 +35,8 @@ std::string GarbageBytes(std::size_t size)
 {
     SeededRandom random(size);
     std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(0x80 | random.Below(0x7F));
+    for (char& byte : bytes)
+        byte = static_cast<char>(0x80 | random.Below(0x7F));
     return bytes;
 }
 
@@ -84,12 +85,14 @@ DevStoreService::DevStoreService(const DevStoreOptions& options)
       feeds_(catalogue_),
       priceLevels_(options.pricePercent),
       announcement_(Utf8ToAnsi(options.announcement)),
-      startedAt_(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()),
+      startedAt_(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                     .count()),
       lastModified_(HttpDate(startedAt_))
 {
     // Built before the store answers, so that the first bomb comes as fast
     // as the others.
-    if (options.faults.Uses(FaultKind::GzipBomb)) GzipBomb();
+    if (options.faults.Uses(FaultKind::GzipBomb))
+        GzipBomb();
 }
 
 void DevStoreService::InstallHttps(httplib::Server& server)
@@ -124,7 +127,8 @@ bool DevStoreService::Pause(long long ms)
 DevStoreService::Answer DevStoreService::AnswerHttps(const httplib::Request& request)
 {
     const std::string& path = request.path;
-    if (StartsWith(path, kFeedPrefix)) return AnswerFeed(request);
+    if (StartsWith(path, kFeedPrefix))
+        return AnswerFeed(request);
     if (path == kSearchPath) {
         Answer answer;
         answer.contentType = "application/json; charset=utf-8";
@@ -133,18 +137,25 @@ DevStoreService::Answer DevStoreService::AnswerHttps(const httplib::Request& req
             return answer;
         }
         const std::string rows = request.get_param_value("rows");
-        answer.body = OnSalePageJson(catalogue_, ReadInt32(request.get_param_value("start")), rows.empty() ? 30 : ReadInt32(rows));
+        answer.body = OnSalePageJson(
+            catalogue_, ReadInt32(request.get_param_value("start")), rows.empty() ? 30 : ReadInt32(rows));
         return answer;
     }
-    if (path == kRatingPath) return AnswerRating(request);
-    if (path == kPriceLevelPath) return AnswerPriceLevel(request);
+    if (path == kRatingPath)
+        return AnswerRating(request);
+    if (path == kPriceLevelPath)
+        return AnswerPriceLevel(request);
     if (path == kAnnouncementPath) {
-        if (!options_.hasAnnouncement) return {404, "text/plain", "Not Found", nullptr};
+        if (!options_.hasAnnouncement)
+            return {404, "text/plain", "Not Found", nullptr};
         return {200, "text/plain; charset=gbk", announcement_, nullptr};
     }
-    if (path == "/") return {200, "text/html; charset=utf-8", SimplePageHtml("Pricorne", "The maker's site of Pricorne (stand-in)."), nullptr};
+    if (path == "/")
+        return {200, "text/html; charset=utf-8", SimplePageHtml("Pricorne", "The maker's site of Pricorne (stand-in)."),
+            nullptr};
     if (path == kStorePagePrefix || StartsWith(path, std::string(kStorePagePrefix) + "/")) {
-        return {200, "text/html; charset=utf-8", SimplePageHtml("Origin Store (stand-in)", path.substr(std::string_view(kStorePagePrefix).size())), nullptr};
+        return {200, "text/html; charset=utf-8",
+            SimplePageHtml("Origin Store (stand-in)", path.substr(std::string_view(kStorePagePrefix).size())), nullptr};
     }
     return {404, "text/html; charset=utf-8", SimplePageHtml("404", "Not Found"), nullptr};
 }
@@ -156,9 +167,11 @@ DevStoreService::Answer DevStoreService::AnswerFeed(const httplib::Request& requ
     if (parts.size() == 5 && parts[0].empty() && FindRegionByCode(parts[2])) {
         const std::string& region = parts[2];
         const std::string& language = parts[3];
-        if ((language == "zh_TW" || language == "en_" + region) && parts[4] == "supercat-PCWIN_MAC-" + region + "-" + language + ".json.gz") {
+        if ((language == "zh_TW" || language == "en_" + region) &&
+            parts[4] == "supercat-PCWIN_MAC-" + region + "-" + language + ".json.gz") {
             auto feed = feeds_.Feed(region, language);
-            if (feed && !feed->empty()) return {200, kGzipType, {}, std::move(feed)};
+            if (feed && !feed->empty())
+                return {200, kGzipType, {}, std::move(feed)};
             return {500, "text/plain", "feed unavailable", nullptr};
         }
     }
@@ -169,10 +182,11 @@ DevStoreService::Answer DevStoreService::AnswerRating(const httplib::Request& re
 {
     Answer answer;
     answer.contentType = "application/xml; charset=utf-8";
-    if (!RatingXml(catalogue_, request.get_param_value("country"), request.get_param_value("currency"), request.get_param_value("offerIds"), answer.body,
-                   &priceLevels_)) {
+    if (!RatingXml(catalogue_, request.get_param_value("country"), request.get_param_value("currency"),
+            request.get_param_value("offerIds"), answer.body, &priceLevels_)) {
         answer.status = 400;
-        answer.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<error code=\"10044\"><failure cause=\"INVALID_COUNTRY_OR_CURRENCY\" field=\"country\"/></error>\n";
+        answer.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<error code=\"10044\"><failure "
+                      "cause=\"INVALID_COUNTRY_OR_CURRENCY\" field=\"country\"/></error>\n";
     }
     return answer;
 }
@@ -193,10 +207,12 @@ DevStoreService::Answer DevStoreService::AnswerPriceLevel(const httplib::Request
 
 DevStoreService::Answer DevStoreService::AnswerHttp(const httplib::Request& request)
 {
-    if (request.path == kPriceLevelPath) return AnswerPriceLevel(request);
+    if (request.path == kPriceLevelPath)
+        return AnswerPriceLevel(request);
     if (request.path == "/hl.asp") {
         return {200, "text/html; charset=gb2312",
-                RatePageHtml(request.get_param_value("from"), request.get_param_value("to"), request.get_param_value("q")), nullptr};
+            RatePageHtml(request.get_param_value("from"), request.get_param_value("to"), request.get_param_value("q")),
+            nullptr};
     }
     return {404, "text/html; charset=utf-8", SimplePageHtml("404", "Not Found"), nullptr};
 }
@@ -216,8 +232,8 @@ void DevStoreService::Respond(const httplib::Request& request, httplib::Response
     SetBody(response, std::move(answer));
 }
 
-bool DevStoreService::AnswerNotModified(const httplib::Request& request, httplib::Response& response,
-                                        const Answer& answer) const
+bool DevStoreService::AnswerNotModified(
+    const httplib::Request& request, httplib::Response& response, const Answer& answer) const
 {
     if (!options_.conditional || !StartsWith(request.path, kFeedPrefix) || answer.status != 200 || !answer.sharedBody)
         return false;
@@ -245,18 +261,19 @@ void DevStoreService::SetBody(httplib::Response& response, Answer answer)
     }
     auto body = std::move(answer.sharedBody);
     response.set_content_provider(body->size(), answer.contentType.c_str(),
-                                  [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                      return sink.write(body->data() + offset, std::min<std::size_t>(length, 1 << 20));
-                                  });
+        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(body->data() + offset, std::min<std::size_t>(length, 1 << 20));
+        });
 }
 
-void DevStoreService::ApplyFault(const FaultRule& fault, const httplib::Request& request, httplib::Response& response,
-                                 Answer answer)
+void DevStoreService::ApplyFault(
+    const FaultRule& fault, const httplib::Request& request, httplib::Response& response, Answer answer)
 {
     switch (fault.kind) {
     case FaultKind::Status:
         response.status = fault.status;
-        response.set_content(SimplePageHtml(std::to_string(fault.status), "Injected failure"), "text/html; charset=utf-8");
+        response.set_content(
+            SimplePageHtml(std::to_string(fault.status), "Injected failure"), "text/html; charset=utf-8");
         return;
     case FaultKind::Garbage:
         answer.status = 200;
@@ -282,15 +299,16 @@ void DevStoreService::ApplyFault(const FaultRule& fault, const httplib::Request&
     case FaultKind::Huge:
         response.status = 200;
         response.set_content_provider(kHugeBytes, answer.contentType.c_str(),
-                                      [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                          static const std::string block = GarbageBytes(std::size_t{1} << 16);
-                                          {
-                                              const std::lock_guard<std::mutex> guard(stopMutex_);
-                                              if (stopping_) return false;
-                                          }
-                                          const std::size_t count = std::min(length, block.size() - offset % block.size());
-                                          return sink.write(block.data() + offset % block.size(), count);
-                                      });
+            [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                static const std::string block = GarbageBytes(std::size_t{1} << 16);
+                {
+                    const std::lock_guard<std::mutex> guard(stopMutex_);
+                    if (stopping_)
+                        return false;
+                }
+                const std::size_t count = std::min(length, block.size() - offset % block.size());
+                return sink.write(block.data() + offset % block.size(), count);
+            });
         return;
     case FaultKind::JsonBomb:
         answer.status = 200;
@@ -317,33 +335,35 @@ void DevStoreService::ApplyFault(const FaultRule& fault, const httplib::Request&
         auto body = answer.sharedBody ? answer.sharedBody : std::make_shared<const std::string>(std::move(answer.body));
         response.status = answer.status;
         response.set_content_provider(body->size(), answer.contentType.c_str(),
-                                      [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                          return Pause(kDripIntervalMs) && sink.write(body->data() + offset, 1);
-                                      });
+            [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                return Pause(kDripIntervalMs) && sink.write(body->data() + offset, 1);
+            });
         return;
     }
     case FaultKind::Silence: {
         const std::size_t size = answer.sharedBody ? answer.sharedBody->size() : answer.body.size();
         response.status = answer.status;
         // The headers are on their way before the provider is first asked.
-        response.set_content_provider(size, answer.contentType.c_str(),
-                                      [this](std::size_t, std::size_t, httplib::DataSink&) {
-                                          Pause(kStallMs);
-                                          return false;
-                                      });
+        response.set_content_provider(
+            size, answer.contentType.c_str(), [this](std::size_t, std::size_t, httplib::DataSink&) {
+                Pause(kStallMs);
+                return false;
+            });
         return;
     }
     case FaultKind::GzipEndless:
         response.status = 200;
-        response.set_chunked_content_provider(kGzipType, [this, sent = false](std::size_t, httplib::DataSink& sink) mutable {
-            const std::string& piece = sent ? GzipZerosPiece() : GzipHeader();
-            sent = true;
-            {
-                const std::lock_guard<std::mutex> guard(stopMutex_);
-                if (stopping_) return false;
-            }
-            return sink.write(piece.data(), piece.size());
-        });
+        response.set_chunked_content_provider(
+            kGzipType, [this, sent = false](std::size_t, httplib::DataSink& sink) mutable {
+                const std::string& piece = sent ? GzipZerosPiece() : GzipHeader();
+                sent = true;
+                {
+                    const std::lock_guard<std::mutex> guard(stopMutex_);
+                    if (stopping_)
+                        return false;
+                }
+                return sink.write(piece.data(), piece.size());
+            });
         return;
     case FaultKind::LyingTrailer:
         answer.status = 200;

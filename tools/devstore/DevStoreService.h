@@ -43,8 +43,8 @@ private:
     Answer AnswerRating(const httplib::Request& request);
     Answer AnswerPriceLevel(const httplib::Request& request);
     void Respond(const httplib::Request& request, httplib::Response& response, Answer answer);
-    void ApplyFault(const FaultRule& fault, const httplib::Request& request, httplib::Response& response,
-                    Answer answer);
+    void ApplyFault(
+        const FaultRule& fault, const httplib::Request& request, httplib::Response& response, Answer answer);
     static void SetBody(httplib::Response& response, Answer answer);
     // Sets a feed answer's ETag and Last-Modified; true when the request's
     // conditions show the client's copy is current, the response then
@@ -59,8 +59,8 @@ private:
     FeedCache feeds_;
     PriceLevels priceLevels_;
     std::string announcement_;  // GBK
-    std::int64_t startedAt_;     // seconds since 1970: the feeds' Last-Modified
-    std::string lastModified_;   // the same as an HTTP date
+    std::int64_t startedAt_;  // seconds since 1970: the feeds' Last-Modified
+    std::string lastModified_;  // the same as an HTTP date
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;

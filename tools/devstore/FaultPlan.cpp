@@ -34,7 +34,8 @@ constexpr std::array<NamedKind, 15> kKinds{{
 bool ParseFaultRule(std::string_view text, FaultRule& rule)
 {
     const std::size_t separator = text.rfind('=');
-    if (separator == std::string_view::npos || separator == 0 || text[0] != '/') return false;
+    if (separator == std::string_view::npos || separator == 0 || text[0] != '/')
+        return false;
     const std::string_view kind = text.substr(separator + 1);
     FaultRule parsed;
     parsed.prefix = std::string(text.substr(0, separator));
@@ -45,13 +46,16 @@ bool ParseFaultRule(std::string_view text, FaultRule& rule)
             return true;
         }
     }
-    if (kind.size() != 3) return false;
+    if (kind.size() != 3)
+        return false;
     int status = 0;
     for (char c : kind) {
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9')
+            return false;
         status = status * 10 + (c - '0');
     }
-    if (status < 100 || status > 599) return false;
+    if (status < 100 || status > 599)
+        return false;
     parsed.kind = FaultKind::Status;
     parsed.status = status;
     rule = std::move(parsed);
@@ -61,7 +65,8 @@ bool ParseFaultRule(std::string_view text, FaultRule& rule)
 bool FaultPlan::Uses(FaultKind kind) const
 {
     for (const FaultRule& rule : rules_) {
-        if (rule.kind == kind) return true;
+        if (rule.kind == kind)
+            return true;
     }
     return false;
 }
@@ -70,7 +75,8 @@ const FaultRule* FaultPlan::Match(std::string_view target) const
 {
     const FaultRule* best = nullptr;
     for (const FaultRule& rule : rules_) {
-        if (target.substr(0, rule.prefix.size()) == rule.prefix && (!best || rule.prefix.size() > best->prefix.size())) best = &rule;
+        if (target.substr(0, rule.prefix.size()) == rule.prefix && (!best || rule.prefix.size() > best->prefix.size()))
+            best = &rule;
     }
     return best;
 }

@@ -18,7 +18,8 @@ std::shared_ptr<const std::string> FeedCache::Feed(const std::string& region, co
             position->second = promise.get_future().share();
         }
     }
-    if (entry.valid()) return entry.get();
+    if (entry.valid())
+        return entry.get();
 
     std::string gzip = GzipCodec().CompressBytes(CatalogueFeedJson(catalogue_, region, language));
     auto feed = std::make_shared<const std::string>(std::move(gzip));

@@ -14,7 +14,7 @@ class Catalogue;
 
 class FeedCache {
 public:
-    explicit FeedCache(const Catalogue& catalogue) : catalogue_(catalogue) {}
+    explicit FeedCache(const Catalogue& catalogue) : catalogue_(catalogue) { }
 
     // The gzip bytes of the feed; empty when the region is unknown or
     // compression failed.

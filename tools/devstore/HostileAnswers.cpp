@@ -111,8 +111,9 @@ namespace {
 
 std::string PageHead(int numFound, int start, int rows)
 {
-    return "{\"games\":{\"numFound\":" + std::to_string(numFound) + ",\"numVisible\":30,\"start\":" +
-           std::to_string(start) + ",\"rows\":" + std::to_string(rows) + ",\"game\":[";
+    return "{\"games\":{\"numFound\":" + std::to_string(numFound) +
+           ",\"numVisible\":30,\"start\":" + std::to_string(start) + ",\"rows\":" + std::to_string(rows) +
+           ",\"game\":[";
 }
 
 }  // namespace

@@ -33,7 +33,10 @@ void ConfigureClientSocket(int fd, int seconds)
 }  // namespace
 
 LoopbackServer::LoopbackServer(SSL_CTX* tls, RequestLog& log, ConnectionCounts& counts, const Rules& rules)
-    : tls_(tls), log_(log), counts_(counts), rules_(rules)
+    : tls_(tls),
+      log_(log),
+      counts_(counts),
+      rules_(rules)
 {
     new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     // A request whose connection is already dropped reaches no handler: it
@@ -49,7 +52,8 @@ LoopbackServer::LoopbackServer(SSL_CTX* tls, RequestLog& log, ConnectionCounts& 
 
 void LoopbackServer::DropCurrentConnection()
 {
-    if (tCurrentConnection) tCurrentConnection->Drop();
+    if (tCurrentConnection)
+        tCurrentConnection->Drop();
 }
 
 void LoopbackServer::Shutdown()
@@ -58,7 +62,8 @@ void LoopbackServer::Shutdown()
     {
         // Wakes every read, write or handshake still waiting on a client.
         const std::lock_guard<std::mutex> guard(openMutex_);
-        for (socket_t sock : open_) ::shutdown(sock, SHUT_RDWR);
+        for (socket_t sock : open_)
+            ::shutdown(sock, SHUT_RDWR);
     }
     stop();
 }
@@ -78,7 +83,8 @@ bool LoopbackServer::process_and_close_socket(socket_t sock)
     if (tls_) {
         tls = SSL_new(tls_);
         if (!tls || SSL_set_fd(tls, sock) != 1 || SSL_accept(tls) != 1) {
-            if (tls) SSL_free(tls);
+            if (tls)
+                SSL_free(tls);
             CloseSocket(sock);
             return false;
         }
@@ -88,7 +94,8 @@ bool LoopbackServer::process_and_close_socket(socket_t sock)
     ServeConnection(stream);
     tCurrentConnection = nullptr;
     if (tls) {
-        if (!stream.Dropped()) SSL_shutdown(tls);
+        if (!stream.Dropped())
+            SSL_shutdown(tls);
         SSL_free(tls);
     }
     CloseSocket(sock);
@@ -108,17 +115,22 @@ void LoopbackServer::ServeConnection(ConnectionStream& stream)
     for (int served = 0; served < kMaxRequestsPerConnection && serving_; ++served) {
         const bool kept = served > 0;
         if (!stream.WaitForRequest(kept ? rules_.idleCloseSeconds : kFirstRequestSeconds, serving_)) {
-            if (kept && serving_) counts_.CountIdleClose();
+            if (kept && serving_)
+                counts_.CountIdleClose();
             return;
         }
         stream.TakeReceived();  // whatever body the previous request carried
         bool closed = false;
-        const bool ok = process_request(stream, served + 1 == kMaxRequestsPerConnection, closed, [&](httplib::Request& request) {
-            if (number == 0) number = counts_.NumberNext();
-            log_.Record(number, request.method, request.target, stream.TakeReceived());
-            if (rules_.dropOnReuse && kept) stream.Drop();
-        });
-        if (!ok || closed || stream.Dropped()) return;
+        const bool ok =
+            process_request(stream, served + 1 == kMaxRequestsPerConnection, closed, [&](httplib::Request& request) {
+                if (number == 0)
+                    number = counts_.NumberNext();
+                log_.Record(number, request.method, request.target, stream.TakeReceived());
+                if (rules_.dropOnReuse && kept)
+                    stream.Drop();
+            });
+        if (!ok || closed || stream.Dropped())
+            return;
     }
 }
 

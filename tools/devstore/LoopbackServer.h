@@ -26,9 +26,9 @@ class LoopbackServer final : public httplib::Server {
 public:
     // How the server treats its connections.
     struct Rules {
-        long long bytesPerSecond = 0;   // the most each connection sends per second; 0: no limit
-        int idleCloseSeconds = 15;      // a kept-alive connection idle this long is closed
-        bool dropOnReuse = false;       // a second request on a connection closes it unanswered
+        long long bytesPerSecond = 0;  // the most each connection sends per second; 0: no limit
+        int idleCloseSeconds = 15;  // a kept-alive connection idle this long is closed
+        bool dropOnReuse = false;  // a second request on a connection closes it unanswered
     };
 
     // tls: nullptr for plain HTTP. The counts are shared by every server

@@ -28,10 +28,12 @@ constexpr std::array<TitleText, 40> kTitles{{
     {"mass-effect", "mass-effect-legendary-edition", "Mass Effect Legendary Edition", "質量效應 傳奇版"},
     {"dragon-age", "dragon-age-inquisition", "Dragon Age: Inquisition", "闇龍紀元：異端審判"},
     {"titanfall", "titanfall-2", "Titanfall 2", "泰坦降臨 2"},
-    {"plants-vs-zombies", "battle-for-neighborville", "Plants vs. Zombies: Battle for Neighborville", "植物大戰殭屍：和睦小鎮保衛戰"},
+    {"plants-vs-zombies", "battle-for-neighborville", "Plants vs. Zombies: Battle for Neighborville",
+        "植物大戰殭屍：和睦小鎮保衛戰"},
     {"star-wars", "star-wars-jedi-fallen-order", "STAR WARS Jedi: Fallen Order", "星際大戰 絕地：組織殞落"},
     {"star-wars", "star-wars-battlefront-2", "STAR WARS Battlefront II", "星際大戰：戰場前線 II"},
-    {"command-and-conquer", "remastered-collection", "Command & Conquer Remastered Collection", "終極動員令 & 紅色警戒 重製版合輯"},
+    {"command-and-conquer", "remastered-collection", "Command & Conquer Remastered Collection",
+        "終極動員令 & 紅色警戒 重製版合輯"},
     {"dead-space", "dead-space", "Dead Space", "絕命異次元"},
     {"crysis", "crysis-remastered", "Crysis Remastered", "末日之戰 重製版"},
     {"unravel", "unravel-two", "Unravel Two", "毛線小精靈 2"},
@@ -79,8 +81,8 @@ constexpr std::array<SubtitleText, 8> kSubtitles{{
 }};
 
 struct VariantText {
-    const char* key;       // path segment
-    const char* english;   // appended to the title
+    const char* key;  // path segment
+    const char* english;  // appended to the title
     const char* chinese;
 };
 
@@ -143,21 +145,27 @@ struct VariantPool {
     const char* folder;  // path segment between game and variant; empty: none
 };
 
-template <std::size_t N>
-constexpr VariantPool Pool(const std::array<VariantText, N>& texts, const char* folder)
+template <std::size_t N> constexpr VariantPool Pool(const std::array<VariantText, N>& texts, const char* folder)
 {
     return {texts.data(), static_cast<int>(N), folder};
 }
 
 VariantPool PoolFor(const std::string& offerType, const std::string& subType)
 {
-    if (subType.find("Trial") != std::string::npos) return Pool(kTrials, "trial");
-    if (offerType == "Base Game") return Pool(kEditions, "");
-    if (offerType == "Extra Content") return Pool(kExtras, "expansion");
-    if (offerType == "Bundle") return Pool(kBundles, "bundle");
-    if (offerType == "Fictional Currency") return Pool(kCurrencies, "currency");
-    if (offerType == "Subscription") return Pool(kSubscriptions, "subscription");
-    if (offerType == "DEMO") return Pool(kDemos, "demo");
+    if (subType.find("Trial") != std::string::npos)
+        return Pool(kTrials, "trial");
+    if (offerType == "Base Game")
+        return Pool(kEditions, "");
+    if (offerType == "Extra Content")
+        return Pool(kExtras, "expansion");
+    if (offerType == "Bundle")
+        return Pool(kBundles, "bundle");
+    if (offerType == "Fictional Currency")
+        return Pool(kCurrencies, "currency");
+    if (offerType == "Subscription")
+        return Pool(kSubscriptions, "subscription");
+    if (offerType == "DEMO")
+        return Pool(kDemos, "demo");
     return Pool(kOthers, "extra");
 }
 
@@ -205,9 +213,30 @@ constexpr std::array<const char*, 14> kChineseSentences{{
 }};
 
 constexpr std::array<const char*, 24> kLocales{{
-    "en_US", "zh_TW", "zh_CN", "ja_JP", "ko_KR", "de_DE", "fr_FR", "es_ES",
-    "es_MX", "it_IT", "pl_PL", "pt_BR", "ru_RU", "nl_NL", "cs_CZ", "sv_SE",
-    "da_DK", "no_NO", "fi_FI", "tr_TR", "th_TH", "ar_SA", "hu_HU", "en_GB",
+    "en_US",
+    "zh_TW",
+    "zh_CN",
+    "ja_JP",
+    "ko_KR",
+    "de_DE",
+    "fr_FR",
+    "es_ES",
+    "es_MX",
+    "it_IT",
+    "pl_PL",
+    "pt_BR",
+    "ru_RU",
+    "nl_NL",
+    "cs_CZ",
+    "sv_SE",
+    "da_DK",
+    "no_NO",
+    "fi_FI",
+    "tr_TR",
+    "th_TH",
+    "ar_SA",
+    "hu_HU",
+    "en_GB",
 }};
 
 std::string ReplaceEvery(std::string text, std::string_view what, std::string_view with)
@@ -236,7 +265,8 @@ std::string GameKey(int gameIndex)
     if (series > 0) {
         key += '-';
         key += kSubtitles[static_cast<std::size_t>(series - 1) % kSubtitles.size()].key;
-        if (series > static_cast<int>(kSubtitles.size())) key += '-' + std::to_string(series);
+        if (series > static_cast<int>(kSubtitles.size()))
+            key += '-' + std::to_string(series);
     }
     return key;
 }
@@ -250,7 +280,8 @@ std::string GameTitle(int gameIndex, bool chinese)
         const SubtitleText& subtitle = kSubtitles[static_cast<std::size_t>(series - 1) % kSubtitles.size()];
         text += chinese ? "：" : ": ";
         text += chinese ? subtitle.chinese : subtitle.english;
-        if (series > static_cast<int>(kSubtitles.size())) text += ' ' + std::to_string(series);
+        if (series > static_cast<int>(kSubtitles.size()))
+            text += ' ' + std::to_string(series);
     }
     return text;
 }
@@ -261,7 +292,8 @@ std::string OfferPathFor(int gameIndex, const std::string& offerType, const std:
 {
     const VariantPool pool = PoolFor(offerType, subType);
     std::string path = "/" + FranchiseKey(gameIndex) + "/" + GameKey(gameIndex);
-    if (*pool.folder) path += std::string("/") + pool.folder;
+    if (*pool.folder)
+        path += std::string("/") + pool.folder;
     path += '/';
     path += VariantOf(offerType, subType, variant).key;
     return path;
@@ -275,16 +307,21 @@ std::string ItemNameFor(int gameIndex, const std::string& offerType, const std::
 std::string DisplayNameFor(const CatalogueOffer& offer, bool chinese)
 {
     std::string title = GameTitle(offer.gameIndex, chinese);
-    if (offer.nameFlags & kNameTrademark) title += "™";
+    if (offer.nameFlags & kNameTrademark)
+        title += "™";
     const VariantText& variant = VariantOf(offer.offerType, offer.subType, offer.variant);
     std::string name = title + (chinese ? " " : " - ") + (chinese ? variant.chinese : variant.english);
-    if (offer.nameFlags & kNameQuoted) name = (chinese ? "「限定」\"" : "\"Limited\" ") + name + (chinese ? "\"" : "");
+    if (offer.nameFlags & kNameQuoted)
+        name = (chinese ? "「限定」\"" : "\"Limited\" ") + name + (chinese ? "\"" : "");
     if (offer.nameFlags & kNameHtmlAmpersand) {
         name = ReplaceEvery(name, "&", "&amp;");
-        if (name.find("&amp;") == std::string::npos) name += chinese ? " &amp; 特典" : " &amp; Bonus";
+        if (name.find("&amp;") == std::string::npos)
+            name += chinese ? " &amp; 特典" : " &amp; Bonus";
     }
-    if (offer.nameFlags & kNameEmoji) name += " \xF0\x9F\x8E\xAE";  // U+1F3AE video game
-    if (offer.nameFlags & kNameQuestion) name += "?";
+    if (offer.nameFlags & kNameEmoji)
+        name += " \xF0\x9F\x8E\xAE";  // U+1F3AE video game
+    if (offer.nameFlags & kNameQuestion)
+        name += "?";
     return name;
 }
 
@@ -294,7 +331,8 @@ std::string DescriptionFor(std::uint64_t key, bool chinese, int sentences)
     std::string text;
     for (int i = 0; i < sentences; ++i) {
         const int pick = random.Below(static_cast<int>(kEnglishSentences.size()));
-        text += chinese ? kChineseSentences[static_cast<std::size_t>(pick)] : kEnglishSentences[static_cast<std::size_t>(pick)];
+        text += chinese ? kChineseSentences[static_cast<std::size_t>(pick)]
+                        : kEnglishSentences[static_cast<std::size_t>(pick)];
         if (random.Percent(25)) {
             text += "<br><br>";
         } else if (random.Percent(10)) {

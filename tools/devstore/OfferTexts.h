@@ -14,7 +14,7 @@ struct CatalogueOffer;
 int GameCountFor(int offerCount);
 
 std::string FranchiseKey(int gameIndex);  // "battlefield"
-std::string GameKey(int gameIndex);       // "battlefield-1"
+std::string GameKey(int gameIndex);  // "battlefield-1"
 std::string GameTitle(int gameIndex, bool chinese);
 
 // How many variants (editions, packs, amounts, plans) the offer type has.

@@ -16,7 +16,7 @@ public:
     static constexpr int kMinPercent = 1;
     static constexpr int kMaxPercent = 1000;
 
-    explicit PriceLevels(int percent = 100) : all_(percent) {}
+    explicit PriceLevels(int percent = 100) : all_(percent) { }
 
     // Every offer at `percent`, forgetting levels set per offer.
     void SetAll(int percent);

@@ -4,7 +4,8 @@ namespace pricorne::devstore {
 
 RequestLog::~RequestLog()
 {
-    if (file_) std::fclose(file_);
+    if (file_)
+        std::fclose(file_);
 }
 
 bool RequestLog::Open(const std::string& path)
@@ -15,15 +16,19 @@ bool RequestLog::Open(const std::string& path)
 
 void RequestLog::Record(int connection, std::string_view method, std::string_view target, std::string_view head)
 {
-    if (!file_) return;
+    if (!file_)
+        return;
     std::string entry = "#" + std::to_string(connection) + " " + std::string(method) + " " + std::string(target) + "\n";
     // Skip the request line; copy every non-empty header line without its line end.
     std::size_t start = head.find('\n');
     while (start != std::string_view::npos && start + 1 < head.size()) {
         const std::size_t end = head.find('\n', start + 1);
-        std::string_view line = head.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) break;
+        std::string_view line =
+            head.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty())
+            break;
         entry.append(line);
         entry += '\n';
         start = end;

@@ -31,7 +31,7 @@ constexpr std::uint64_t HashText(const char* text, std::size_t size)
 
 class SeededRandom {
 public:
-    explicit SeededRandom(std::uint64_t seed) : state_(seed) {}
+    explicit SeededRandom(std::uint64_t seed) : state_(seed) { }
 
     std::uint64_t Next()
     {

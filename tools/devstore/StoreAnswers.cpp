@@ -18,11 +18,20 @@ void AppendMarkupEscaped(std::string& out, std::string_view text)
 {
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -46,11 +55,13 @@ std::string OnSalePageJson(const Catalogue& catalogue, int start, int rows)
     const int total = static_cast<int>(products.size());
     const int first = start < 0 ? 0 : start > total ? total : start;
     const int count = rows <= 0 ? 0 : (total - first < rows ? total - first : rows);
-    std::string json = "{\"games\":{\"numFound\":" + std::to_string(total) + ",\"numVisible\":" + std::to_string(count) +
-                       ",\"start\":" + std::to_string(first) + ",\"rows\":" + std::to_string(rows) + ",\"game\":[";
+    std::string json = "{\"games\":{\"numFound\":" + std::to_string(total) +
+                       ",\"numVisible\":" + std::to_string(count) + ",\"start\":" + std::to_string(first) +
+                       ",\"rows\":" + std::to_string(rows) + ",\"game\":[";
     for (int i = first; i < first + count; ++i) {
         const OnSaleProduct& product = products[static_cast<std::size_t>(i)];
-        if (i > first) json += ',';
+        if (i > first)
+            json += ',';
         json += '{';
         if (product.hasPath) {
             json += "\"path\":\"";
@@ -71,17 +82,19 @@ std::string OnSalePageJson(const Catalogue& catalogue, int start, int rows)
     return json;
 }
 
-bool RatingXml(const Catalogue& catalogue, std::string_view country, std::string_view currency, std::string_view offerIds, std::string& xml,
-               const PriceLevels* levels)
+bool RatingXml(const Catalogue& catalogue, std::string_view country, std::string_view currency,
+    std::string_view offerIds, std::string& xml, const PriceLevels* levels)
 {
     const StoreRegion* region = FindRegionByCode(country);
     const StoreRegion* money = FindRegionByCurrency(currency);
-    if (!region || !money) return false;
+    if (!region || !money)
+        return false;
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<offerRatingResults>";
     std::set<std::string, std::less<>> answered;
     for (const std::string& id : SplitText(offerIds, ",")) {
         const CatalogueOffer* offer = catalogue.FindOffer(id);
-        if (!offer || !answered.insert(id).second || !Catalogue::RatedIn(*offer, *region)) continue;
+        if (!offer || !answered.insert(id).second || !Catalogue::RatedIn(*offer, *region))
+            continue;
         out += "<offer>";
         AppendElement(out, "offerId", offer->offerId);
         AppendElement(out, "offerType", offer->offerType);
@@ -91,7 +104,7 @@ bool RatingXml(const Catalogue& catalogue, std::string_view country, std::string
             AppendElement(out, "originalUnitPrice", Catalogue::ListPrice(*offer, *money));
             AppendElement(out, "quantity", "1");
             AppendElement(out, "finalTotalAmount",
-                          Catalogue::FinalPrice(*offer, *money, levels ? levels->PercentFor(offer->offerId) : 100));
+                Catalogue::FinalPrice(*offer, *money, levels ? levels->PercentFor(offer->offerId) : 100));
             AppendElement(out, "totalDiscountRate", FormatG13(offer->onSale ? offer->discountPercent / 100.0 : 0.0));
             out += "<promotions/></rating>";
         }
@@ -106,8 +119,9 @@ bool RatingXml(const Catalogue& catalogue, std::string_view country, std::string
 std::string RatePageHtml(std::string_view from, std::string_view to, std::string_view amount)
 {
     const StoreRegion* region = FindRegionByCurrency(to);
-    std::string page = "<!DOCTYPE html>\n<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
-                       "<title>人民币汇率换算</title></head>\n<body><div class=\"main\"><h1>汇率换算结果</h1>\n";
+    std::string page =
+        "<!DOCTYPE html>\n<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
+        "<title>人民币汇率换算</title></head>\n<body><div class=\"main\"><h1>汇率换算结果</h1>\n";
     if (from == "CNY" && region && amount == "1") {
         page += "<table class=\"result\"><tr><th>人民币 CNY</th><th>";
         page += region->currency;

@@ -20,8 +20,8 @@ std::string OnSalePageJson(const Catalogue& catalogue, int start, int rows);
 // requested offer that the region's rating names, in request order, priced in
 // the currency, at the price level `levels` sets (none: the generated
 // prices). False (and no body) when country or currency is unknown.
-bool RatingXml(const Catalogue& catalogue, std::string_view country, std::string_view currency, std::string_view offerIds, std::string& xml,
-               const PriceLevels* levels = nullptr);
+bool RatingXml(const Catalogue& catalogue, std::string_view country, std::string_view currency,
+    std::string_view offerIds, std::string& xml, const PriceLevels* levels = nullptr);
 
 // The rate page for "from" and "to" currency codes and an amount text, GBK
 // encoded; it holds the table row with the rate only for from=CNY, one of

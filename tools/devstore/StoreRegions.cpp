@@ -40,7 +40,8 @@ std::span<const StoreRegion> StoreRegions() { return kRegions; }
 const StoreRegion* FindRegionByCode(std::string_view code)
 {
     for (const StoreRegion& region : kRegions) {
-        if (code == region.code) return &region;
+        if (code == region.code)
+            return &region;
     }
     return nullptr;
 }
@@ -48,7 +49,8 @@ const StoreRegion* FindRegionByCode(std::string_view code)
 const StoreRegion* FindRegionByCurrency(std::string_view currency)
 {
     for (const StoreRegion& region : kRegions) {
-        if (currency == region.currency) return &region;
+        if (currency == region.currency)
+            return &region;
     }
     return nullptr;
 }
@@ -67,7 +69,8 @@ std::string FormatRegionalPrice(const StoreRegion& region, double usd, double fa
             ending = std::max(ending / 10, smallestUnit);
         }
         double rounded = std::ceil(level / step) * step - ending;
-        if (rounded <= 0) rounded = step - ending > 0 ? step - ending : step;
+        if (rounded <= 0)
+            rounded = step - ending > 0 ? step - ending : step;
         cents = std::llround(rounded * 100);
     }
     char text[48];

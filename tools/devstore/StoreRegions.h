@@ -9,13 +9,13 @@
 namespace pricorne::devstore {
 
 struct StoreRegion {
-    const char* code;        // two capital letters, as in the feed address and the rating query
-    const char* currency;    // ISO 4217 code of the region's prices
-    double unitsPerUsd;      // rough price level of the currency
-    double priceStep;        // prices are rounded up to a multiple of this ...
-    double priceEnding;      // ... and lowered by this (59.99, 1490, 64800)
-    int decimals;            // digits after the point in price texts
-    const char* rateCell;    // the rate page's cell: units of the currency per 1 yuan
+    const char* code;  // two capital letters, as in the feed address and the rating query
+    const char* currency;  // ISO 4217 code of the region's prices
+    double unitsPerUsd;  // rough price level of the currency
+    double priceStep;  // prices are rounded up to a multiple of this ...
+    double priceEnding;  // ... and lowered by this (59.99, 1490, 64800)
+    int decimals;  // digits after the point in price texts
+    const char* rateCell;  // the rate page's cell: units of the currency per 1 yuan
 };
 
 // All regions in the store's fixed order (TW, HK, KR, ... CA).

@@ -37,7 +37,8 @@ std::unique_ptr<SSL_CTX, ContextFree> MakeTlsContext(const DevCertificatePaths& 
 
 int Bind(LoopbackServer& server, int port)
 {
-    if (port == 0) return server.bind_to_any_port("127.0.0.1");
+    if (port == 0)
+        return server.bind_to_any_port("127.0.0.1");
     return server.bind_to_port("127.0.0.1", port) ? port : -1;
 }
 
@@ -74,7 +75,8 @@ int main(int argc, char** argv)
     }
     const auto tls = MakeTlsContext(certificates);
     if (!tls) {
-        std::fprintf(stderr, "pricorne-devstore: cannot load the server certificate from %s\n", options.certDir.c_str());
+        std::fprintf(
+            stderr, "pricorne-devstore: cannot load the server certificate from %s\n", options.certDir.c_str());
         return 1;
     }
     RequestLog log;
@@ -96,13 +98,15 @@ int main(int argc, char** argv)
     const int httpsPort = Bind(https, options.httpsPort);
     const int httpPort = Bind(http, options.httpPort);
     if (httpsPort <= 0 || httpPort <= 0) {
-        std::fprintf(stderr, "pricorne-devstore: cannot listen on 127.0.0.1 port %d\n", httpsPort <= 0 ? options.httpsPort : options.httpPort);
+        std::fprintf(stderr, "pricorne-devstore: cannot listen on 127.0.0.1 port %d\n",
+            httpsPort <= 0 ? options.httpsPort : options.httpPort);
         return 1;
     }
     std::thread httpsThread([&] { https.listen_after_bind(); });
     std::thread httpThread([&] { http.listen_after_bind(); });
 
-    std::printf("pricorne-devstore ready https=127.0.0.1:%d http=127.0.0.1:%d ca=%s\n", httpsPort, httpPort, certificates.caFile.c_str());
+    std::printf("pricorne-devstore ready https=127.0.0.1:%d http=127.0.0.1:%d ca=%s\n", httpsPort, httpPort,
+        certificates.caFile.c_str());
     std::fflush(stdout);
 
     int received = 0;

@@ -26,7 +26,7 @@ struct ChooserScript {
 
 class HeadlessChooserHost : public ChooserHost {
 public:
-    HeadlessChooserHost(GuiThread& gui, const FormLayout& layout) : gui_(gui), layout_(layout) {}
+    HeadlessChooserHost(GuiThread& gui, const FormLayout& layout) : gui_(gui), layout_(layout) { }
 
     void RunChooser(ChooserEvents& events) override;
 

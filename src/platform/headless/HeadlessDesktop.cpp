@@ -1,7 +1,7 @@
 #include "platform/headless/HeadlessDesktop.h"
 
-#include "platform/ProgramFolder.h"
 #include "platform/GuiCall.h"
+#include "platform/ProgramFolder.h"
 
 namespace pricorne {
 

@@ -16,7 +16,7 @@ namespace pricorne {
 
 class HeadlessDesktop : public Desktop {
 public:
-    explicit HeadlessDesktop(HeadlessGuiThread& gui) : gui_(gui) {}
+    explicit HeadlessDesktop(HeadlessGuiThread& gui) : gui_(gui) { }
 
     // Records `address`; false for an empty one, which no browser opens.
     bool OpenWebPage(const std::string& address) override;

@@ -33,10 +33,9 @@ struct ShownTextQuestion {
 
 class HeadlessDialogs : public Dialogs {
 public:
-    explicit HeadlessDialogs(GuiThread& gui) : gui_(gui) {}
+    explicit HeadlessDialogs(GuiThread& gui) : gui_(gui) { }
 
-    void ShowMessage(const std::string& title, const std::string& text,
-                     MessageIcon icon = MessageIcon::None) override;
+    void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon = MessageIcon::None) override;
     void ShowAddress(const std::string& title, const std::string& text, const std::string& address) override;
     bool AskText(const std::string& title, const std::string& prompt, std::string& answer) override;
     int PopupMenu(const std::vector<std::string>& items) override;

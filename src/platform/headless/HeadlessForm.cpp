@@ -7,11 +7,13 @@
 namespace pricorne {
 
 HeadlessForm::HeadlessForm(GuiThread& gui, const FormLayout& layout)
-    : gui_(gui), layout_(layout), caption_(layout.caption)
+    : gui_(gui),
+      layout_(layout),
+      caption_(layout.caption)
 {
     for (const ControlLayout& control : layout_.controls)
-        controls_.emplace(control.name, Control{&control, control.text, control.currentItem, control.checked, true,
-                                                control.textColour});
+        controls_.emplace(control.name,
+            Control{&control, control.text, control.currentItem, control.checked, true, control.textColour});
 }
 
 HeadlessForm::Control* HeadlessForm::Find(const std::string& control)

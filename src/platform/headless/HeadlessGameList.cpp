@@ -6,10 +6,8 @@
 
 namespace pricorne {
 
-HeadlessGameList::HeadlessGameList(GuiThread& gui, const FormLayout& layout)
-    : gui_(gui), colours_(ListColours(layout))
-{
-}
+HeadlessGameList::HeadlessGameList(GuiThread& gui, const FormLayout& layout) : gui_(gui), colours_(ListColours(layout))
+{ }
 
 int HeadlessGameList::RowCount() const
 {

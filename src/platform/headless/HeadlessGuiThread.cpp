@@ -33,7 +33,7 @@ struct HeadlessGuiThread::State {
 
     std::mutex mutex;
     std::condition_variable posted;  // a task was posted, or the loop must stop
-    std::condition_variable ran;     // a task has run
+    std::condition_variable ran;  // a task has run
     Task* first = nullptr;
     Task* last = nullptr;
     int count = 0;
@@ -42,9 +42,7 @@ struct HeadlessGuiThread::State {
     int exitCode = 0;
 };
 
-HeadlessGuiThread::HeadlessGuiThread() : guiThread_(std::this_thread::get_id()), state_(std::make_shared<State>())
-{
-}
+HeadlessGuiThread::HeadlessGuiThread() : guiThread_(std::this_thread::get_id()), state_(std::make_shared<State>()) { }
 
 HeadlessGuiThread::~HeadlessGuiThread() = default;
 
@@ -109,7 +107,7 @@ void HeadlessGuiThread::Wait(int milliseconds)
 }
 
 bool HeadlessGuiThread::Pump(std::unique_lock<std::mutex>& lock, const std::function<bool()>* done, bool stopOnQuit,
-                             const Clock::time_point* deadline)
+    const Clock::time_point* deadline)
 {
     bool testDone = done != nullptr;
     for (;;) {
@@ -150,8 +148,7 @@ void HeadlessGuiThread::RunFirstTask(std::unique_lock<std::mutex>& lock)
     state_->ran.notify_all();
 }
 
-template <typename Body>
-bool HeadlessGuiThread::AsEntryPoint(Body&& body)
+template <typename Body> bool HeadlessGuiThread::AsEntryPoint(Body&& body)
 {
     struct Depth {
         int& depth;

@@ -71,7 +71,7 @@ public:
 
 private:
     struct State;
-    struct RunEndedSignal {};
+    struct RunEndedSignal { };
     using Clock = std::chrono::steady_clock;
 
     // Runs posted tasks; the lock is held on entry and on return. Returns
@@ -79,14 +79,13 @@ private:
     // (with `stopOnQuit`) or the deadline (if given) passed. Throws
     // RunEndedSignal once the run has ended.
     bool Pump(std::unique_lock<std::mutex>& lock, const std::function<bool()>* done, bool stopOnQuit,
-              const Clock::time_point* deadline);
+        const Clock::time_point* deadline);
     // Takes the first posted task, runs it with the lock released and tells
     // its worker that it has run.
     void RunFirstTask(std::unique_lock<std::mutex>& lock);
     // Runs `body` as an entry point of the loop: the outermost entry point
     // catches the end of the run, inner ones pass it on.
-    template <typename Body>
-    bool AsEntryPoint(Body&& body);
+    template <typename Body> bool AsEntryPoint(Body&& body);
     [[noreturn]] static void ParkForever();
 
     const std::thread::id guiThread_;

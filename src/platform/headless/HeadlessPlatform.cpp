@@ -13,8 +13,7 @@ HeadlessPlatform::HeadlessPlatform(const FormLayout& mainWindowLayout, const For
       desktop_(gui_),
       watchlist_(gui_),
       platform_{gui_, mainWindow_, list_, dialogs_, chooser_, desktop_, watchlist_}
-{
-}
+{ }
 
 bool HeadlessPlatform::OpenMainWindow(MainWindowEvents& events)
 {

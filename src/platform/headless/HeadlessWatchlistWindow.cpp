@@ -36,16 +36,22 @@ std::vector<WatchlistRow> HeadlessWatchlistWindow::Rows() const
 bool HeadlessWatchlistWindow::Press(const std::string& button, const std::string& offerId)
 {
     return ReadOnGui(gui_, [&] {
-        const auto listed = std::find_if(rows_.begin(), rows_.end(),
-                                         [&](const WatchlistRow& row) { return row.offerId == offerId; });
+        const auto listed =
+            std::find_if(rows_.begin(), rows_.end(), [&](const WatchlistRow& row) { return row.offerId == offerId; });
         const std::vector<std::string>& buttons = Buttons();
         const auto pressed = std::find(buttons.begin(), buttons.end(), button);
         if (!shown_ || !events_ || listed == rows_.end() || pressed == buttons.end())
             return false;
         switch (pressed - buttons.begin()) {
-        case 0: events_->OnRemoveWatched(offerId); break;
-        case 1: events_->OnChangeTarget(offerId); break;
-        default: events_->OnShowInList(offerId); break;
+        case 0:
+            events_->OnRemoveWatched(offerId);
+            break;
+        case 1:
+            events_->OnChangeTarget(offerId);
+            break;
+        default:
+            events_->OnShowInList(offerId);
+            break;
         }
         return true;
     });

@@ -12,7 +12,7 @@ namespace pricorne {
 
 class HeadlessWatchlistWindow : public WatchlistWindow {
 public:
-    explicit HeadlessWatchlistWindow(GuiThread& gui) : gui_(gui) {}
+    explicit HeadlessWatchlistWindow(GuiThread& gui) : gui_(gui) { }
 
     void Show(const std::vector<WatchlistRow>& rows, WatchlistWindowEvents& events) override;
     void SetRows(const std::vector<WatchlistRow>& rows) override;

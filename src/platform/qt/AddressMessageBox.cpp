@@ -17,9 +17,10 @@ namespace {
 constexpr int kFieldWidth = 420;
 }  // namespace
 
-AddressMessageBox::AddressMessageBox(const QString& title, const QString& text, const QString& address,
-                                     QWidget* parent)
-    : QDialog(parent), text_(text), address_(new QLineEdit(address, this)),
+AddressMessageBox::AddressMessageBox(const QString& title, const QString& text, const QString& address, QWidget* parent)
+    : QDialog(parent),
+      text_(text),
+      address_(new QLineEdit(address, this)),
       copy_(new QPushButton(ToQString(GBK("复制")), this))
 {
     setObjectName(QLatin1String(kObjectName));

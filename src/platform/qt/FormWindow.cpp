@@ -31,7 +31,8 @@ constexpr Rgb kInvalidFieldColour = MakeRgb(255, 205, 205);
 }  // namespace
 
 FormWindow::FormWindow(const FormLayout& layout, QWidget* list)
-    : designClientSize_(ClientSize(layout.width, layout.height)), caption_(layout.caption)
+    : designClientSize_(ClientSize(layout.width, layout.height)),
+      caption_(layout.caption)
 {
     setWindowTitle(ToQString(caption_));
     move(layout.left, layout.top);
@@ -73,9 +74,9 @@ void FormWindow::PlaceControls()
     for (const Placed& control : placed_) {
         const QSize grown = control.parent->size() - control.parentDesign;
         const auto [left, width] = place(control.design.left(), control.design.width(), grown.width(),
-                                         control.anchors & kAnchorLeft, control.anchors & kAnchorRight);
+            control.anchors & kAnchorLeft, control.anchors & kAnchorRight);
         const auto [top, height] = place(control.design.top(), control.design.height(), grown.height(),
-                                         control.anchors & kAnchorTop, control.anchors & kAnchorBottom);
+            control.anchors & kAnchorTop, control.anchors & kAnchorBottom);
         control.widget->setGeometry(left, top, width, height);
     }
 }
@@ -168,7 +169,8 @@ void FormWindow::SetMarkedInvalid(QWidget& control, bool invalid)
         return;
     control.setProperty(kInvalidProperty, invalid);
     QPalette palette = control.palette();
-    const QColor field = invalid ? ToQColor(kInvalidFieldColour) : QApplication::palette(&control).color(QPalette::Base);
+    const QColor field =
+        invalid ? ToQColor(kInvalidFieldColour) : QApplication::palette(&control).color(QPalette::Base);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::Base, field);
     control.setPalette(palette);

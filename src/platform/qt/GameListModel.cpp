@@ -6,11 +6,11 @@
 
 namespace pricorne {
 
-GameListModel::GameListModel(std::vector<ListColumnLayout> columns, std::vector<QPixmap> headerImages,
-                             QObject* parent)
-    : QAbstractTableModel(parent), columns_(std::move(columns)), headerImages_(std::move(headerImages))
-{
-}
+GameListModel::GameListModel(std::vector<ListColumnLayout> columns, std::vector<QPixmap> headerImages, QObject* parent)
+    : QAbstractTableModel(parent),
+      columns_(std::move(columns)),
+      headerImages_(std::move(headerImages))
+{ }
 
 int GameListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownRows_; }
 

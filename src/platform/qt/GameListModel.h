@@ -27,8 +27,7 @@ public:
     static constexpr int kSelectedRole = Qt::UserRole + 1;
 
     // `headerImages` are indexed by the columns' header image numbers.
-    GameListModel(std::vector<ListColumnLayout> columns, std::vector<QPixmap> headerImages,
-                  QObject* parent = nullptr);
+    GameListModel(std::vector<ListColumnLayout> columns, std::vector<QPixmap> headerImages, QObject* parent = nullptr);
 
     const GameTable& Table() const { return table_; }
 

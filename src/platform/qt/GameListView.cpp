@@ -6,8 +6,7 @@
 
 namespace pricorne {
 
-GameListView::GameListView(GameListModel& model, QAbstractItemDelegate* delegate, QWidget* parent)
-    : QTableView(parent)
+GameListView::GameListView(GameListModel& model, QAbstractItemDelegate* delegate, QWidget* parent) : QTableView(parent)
 {
     setModel(&model);
     delegate->setParent(this);

@@ -7,8 +7,8 @@ namespace pricorne {
 
 namespace {
 
-constexpr const char* kFlagFiles[] = {"tw", "hk", "kr", "sg", "jp", "ru", "th", "us", "eu",
-                                      "gb", "au", "pl", "se", "no", "br", "in", "za", "ca"};
+constexpr const char* kFlagFiles[] = {
+    "tw", "hk", "kr", "sg", "jp", "ru", "th", "us", "eu", "gb", "au", "pl", "se", "no", "br", "in", "za", "ca"};
 
 QPixmap BlankImage()
 {

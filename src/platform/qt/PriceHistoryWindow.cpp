@@ -16,8 +16,8 @@
 #include <QScatterSeries>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <limits>
@@ -38,8 +38,8 @@ QChartView* ViewOf(QChart* chart, const char* name)
 }
 
 // A marker series of one low, kept out of the legend.
-QScatterSeries* LowMarker(QChart* chart, const std::optional<YuanPoint>& low, QScatterSeries::MarkerShape shape,
-                          const QColor& colour)
+QScatterSeries* LowMarker(
+    QChart* chart, const std::optional<YuanPoint>& low, QScatterSeries::MarkerShape shape, const QColor& colour)
 {
     auto* marker = new QScatterSeries;
     marker->setMarkerShape(shape);
@@ -149,7 +149,7 @@ QChart* PriceHistoryWindow::BuildTimelineChart(const PriceHistoryView& view)
         QScatterSeries* lowRecent =
             LowMarker(timeline_, region.lowRecent, QScatterSeries::MarkerShapeRectangle, colour.lighter(150));
         for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(line), static_cast<QAbstractSeries*>(lowEver),
-                                        static_cast<QAbstractSeries*>(lowRecent)}) {
+                 static_cast<QAbstractSeries*>(lowRecent)}) {
             series->attachAxis(time);
             series->attachAxis(yuan);
         }
@@ -161,8 +161,7 @@ QChart* PriceHistoryWindow::BuildTimelineChart(const PriceHistoryView& view)
             connect(marker, &QLegendMarker::clicked, this, [marker, line, lowEver, lowRecent] {
                 const bool show = !line->isVisible();
                 for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(line),
-                                                static_cast<QAbstractSeries*>(lowEver),
-                                                static_cast<QAbstractSeries*>(lowRecent)})
+                         static_cast<QAbstractSeries*>(lowEver), static_cast<QAbstractSeries*>(lowRecent)})
                     series->setVisible(show);
                 marker->setVisible(true);
                 QBrush label = marker->labelBrush();
@@ -176,7 +175,7 @@ QChart* PriceHistoryWindow::BuildTimelineChart(const PriceHistoryView& view)
     if (first <= last) {
         const qreal margin = std::max<qreal>((last - first) * 0.02, 3'600'000);
         time->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first - margin), Qt::UTC),
-                       QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last + margin), Qt::UTC));
+            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last + margin), Qt::UTC));
     }
     yuan->setRange(0, highest > 0 ? highest * 1.1 : 1);
     timeline_->legend()->setAlignment(Qt::AlignRight);
@@ -194,7 +193,7 @@ QTableWidget* PriceHistoryWindow::BuildLowsTable(const PriceHistoryView& view)
     for (std::size_t row = 0; row < view.lows.size(); ++row)
         for (std::size_t column = 0; column < view.lows[row].size(); ++column)
             lows_->setItem(static_cast<int>(row), static_cast<int>(column),
-                           new QTableWidgetItem(ToQString(view.lows[row][column])));
+                new QTableWidgetItem(ToQString(view.lows[row][column])));
     lows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lows_->verticalHeader()->hide();
     lows_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

@@ -43,7 +43,7 @@ void QtChooserHost::RunChooser(ChooserEvents& events)
             }
         };
         onClick(chooser::kTraditionalChineseButton, WindowSettings::kTraditionalChinese,
-                &ChooserEvents::OnTraditionalChineseClicked);
+            &ChooserEvents::OnTraditionalChineseClicked);
         onClick(chooser::kEnglishButton, WindowSettings::kEnglish, &ChooserEvents::OnEnglishClicked);
         if (settings_ && regionBox) {
             const int last = regionBox->findText(settings_->ChooserRegion());

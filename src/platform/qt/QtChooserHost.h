@@ -22,9 +22,10 @@ public:
 
     // `settings` may be null: nothing is remembered.
     QtChooserHost(GuiThread& gui, const FormLayout& layout, WindowSettings* settings = nullptr)
-        : gui_(gui), layout_(layout), settings_(settings)
-    {
-    }
+        : gui_(gui),
+          layout_(layout),
+          settings_(settings)
+    { }
 
     void RunChooser(ChooserEvents& events) override;
 

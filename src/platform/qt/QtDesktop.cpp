@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/ProgramFolder.h"
 #include "platform/GuiCall.h"
+#include "platform/ProgramFolder.h"
 #include "platform/qt/QtText.h"
 
 namespace pricorne {

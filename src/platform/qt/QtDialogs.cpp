@@ -22,9 +22,12 @@ namespace {
 QMessageBox::Icon BoxIcon(MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Error: return QMessageBox::Critical;
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -34,8 +37,8 @@ QMessageBox::Icon BoxIcon(MessageIcon icon)
 void QtDialogs::ShowMessage(const std::string& title, const std::string& text, MessageIcon icon)
 {
     RunOnGui(gui_, [&] {
-        QMessageBox box(BoxIcon(icon), ToQString(title), ToQString(text), QMessageBox::Ok,
-                        QApplication::activeWindow());
+        QMessageBox box(
+            BoxIcon(icon), ToQString(title), ToQString(text), QMessageBox::Ok, QApplication::activeWindow());
         box.exec();
     });
 }
@@ -82,9 +85,8 @@ int QtDialogs::PopupMenu(const std::vector<std::string>& items)
 bool QtDialogs::AskSavePath(const std::string& title, const std::string& suggestedName, std::string& path)
 {
     return ReadOnGui(gui_, [&] {
-        const QString chosen = QFileDialog::getSaveFileName(
-            QApplication::activeWindow(), ToQString(title), QString::fromLocal8Bit(suggestedName.c_str()),
-            QStringLiteral("CSV (*.csv);;JSON (*.json)"));
+        const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQString(title),
+            QString::fromLocal8Bit(suggestedName.c_str()), QStringLiteral("CSV (*.csv);;JSON (*.json)"));
         if (chosen.isEmpty())
             return false;
         path = QFile::encodeName(chosen).toStdString();

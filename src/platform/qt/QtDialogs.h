@@ -11,7 +11,7 @@ namespace pricorne {
 
 class QtDialogs : public Dialogs {
 public:
-    explicit QtDialogs(GuiThread& gui) : gui_(gui) {}
+    explicit QtDialogs(GuiThread& gui) : gui_(gui) { }
 
     void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon) override;
     void ShowAddress(const std::string& title, const std::string& text, const std::string& address) override;

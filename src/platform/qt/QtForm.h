@@ -14,7 +14,7 @@ class FormWindow;
 
 class QtForm : public Form {
 public:
-    QtForm(GuiThread& gui, FormWindow& window) : gui_(gui), window_(window) {}
+    QtForm(GuiThread& gui, FormWindow& window) : gui_(gui), window_(window) { }
 
     std::string Text(const std::string& control) const override;
     void SetText(const std::string& control, const std::string& text) override;

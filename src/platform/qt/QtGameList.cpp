@@ -17,10 +17,10 @@ QtGameList::QtGameList(GuiThread& gui, const FormLayout& layout)
     view_->SetBeforeInputHandler([this] { UpdateView(); });
     QItemSelectionModel* selection = view_->selectionModel();
     QObject::connect(selection, &QItemSelectionModel::selectionChanged, view_,
-                     [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                         if (!updatingView_)
-                             OnUserSelection(selected, deselected);
-                     });
+        [this](const QItemSelection& selected, const QItemSelection& deselected) {
+            if (!updatingView_)
+                OnUserSelection(selected, deselected);
+        });
     QObject::connect(selection, &QItemSelectionModel::currentRowChanged, view_, [this] {
         if (!updatingView_ && !view_->TakingFocus())
             QTimer::singleShot(0, view_, [this] { OnUserCurrentRow(); });
@@ -97,8 +97,8 @@ void QtGameList::SetCurrentRow(int row)
         SetSelected(row, true);
         model_.ShowAppendedRows();
         updatingView_ = true;
-        view_->selectionModel()->setCurrentIndex(model_.index(row, view_->FirstShownColumn()),
-                                                 QItemSelectionModel::NoUpdate);
+        view_->selectionModel()->setCurrentIndex(
+            model_.index(row, view_->FirstShownColumn()), QItemSelectionModel::NoUpdate);
         updatingView_ = false;
         if (rowFocused_)
             rowFocused_();

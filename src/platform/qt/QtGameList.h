@@ -84,7 +84,7 @@ private:
     std::function<void()> userSelected_;
     bool viewUpdatePending_ = false;
     bool selectionChanged_ = false;  // the view's selection model lags behind the flags
-    bool updatingView_ = false;      // the view's signals come from the program, not the user
+    bool updatingView_ = false;  // the view's signals come from the program, not the user
 };
 
 }  // namespace pricorne

@@ -19,7 +19,8 @@ void QtGuiThread::Invoke(const std::function<void()>& operation)
         operation();
         return;
     }
-    QMetaObject::invokeMethod(&receiver_, [&operation] { operation(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &receiver_, [&operation] { operation(); }, Qt::BlockingQueuedConnection);
 }
 
 void QtGuiThread::StartWorker(std::function<void()> routine) { std::thread(std::move(routine)).detach(); }

@@ -7,8 +7,8 @@
 
 namespace pricorne {
 
-QtPlatform::QtPlatform(const FormLayout& mainWindowLayout, const FormLayout& chooserLayout,
-                       QtDesktop::UrlOpener opener, std::unique_ptr<WindowSettings> settings)
+QtPlatform::QtPlatform(const FormLayout& mainWindowLayout, const FormLayout& chooserLayout, QtDesktop::UrlOpener opener,
+    std::unique_ptr<WindowSettings> settings)
     : settings_(std::move(settings)),
       list_(gui_, mainWindowLayout),
       window_(std::make_unique<FormWindow>(mainWindowLayout, &list_.View())),

@@ -34,7 +34,7 @@ public:
 
     // `settings` may be null: nothing is remembered.
     QtPlatform(const FormLayout& mainWindowLayout, const FormLayout& chooserLayout,
-               QtDesktop::UrlOpener opener = nullptr, std::unique_ptr<WindowSettings> settings = nullptr);
+        QtDesktop::UrlOpener opener = nullptr, std::unique_ptr<WindowSettings> settings = nullptr);
     ~QtPlatform();
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;

@@ -27,7 +27,7 @@ QStringList HeaderTexts()
 
 }  // namespace
 
-QtWatchlistWindow::QtWatchlistWindow(GuiThread& gui, QWidget* parent) : gui_(gui), parent_(parent) {}
+QtWatchlistWindow::QtWatchlistWindow(GuiThread& gui, QWidget* parent) : gui_(gui), parent_(parent) { }
 
 QtWatchlistWindow::~QtWatchlistWindow() = default;
 
@@ -75,8 +75,8 @@ void QtWatchlistWindow::Fill(const std::vector<WatchlistRow>& rows)
     table_->setRowCount(static_cast<int>(rows.size()));
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
         const WatchlistRow& game = rows[static_cast<std::size_t>(row)];
-        const std::string* texts[] = {&game.name,         &game.target,     &game.cheapestRegion,
-                                      &game.cheapestYuan, &game.allTimeLow, &game.lastChecked};
+        const std::string* texts[] = {
+            &game.name, &game.target, &game.cheapestRegion, &game.cheapestYuan, &game.allTimeLow, &game.lastChecked};
         for (int column = 0; column < static_cast<int>(std::size(texts)); ++column) {
             auto* item = new QTableWidgetItem(ToQString(*texts[column]));
             if (column == 0)

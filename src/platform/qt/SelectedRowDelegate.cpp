@@ -20,18 +20,16 @@ SelectedRowDelegate::SelectedRowDelegate(RowColours normal, RowColours selected,
       background_(ToQColor(normal.background)),
       selectedText_(ToQColor(selected.text)),
       selectedBackground_(ToQColor(selected.background))
-{
-}
+{ }
 
-void SelectedRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const
+void SelectedRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const bool selected = index.data(GameListModel::kSelectedRole).toBool();
     painter->save();
     painter->fillRect(option.rect, selected ? selectedBackground_ : background_);
     const QRect textRect = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
-    const QString text = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                       textRect.width());
+    const QString text =
+        option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width());
     painter->setFont(option.font);
     painter->setPen(selected ? selectedText_ : text_);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);

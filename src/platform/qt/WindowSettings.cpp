@@ -32,7 +32,7 @@ QString UserFile()
 // to; empty when it is (a missing file is created when the state is kept).
 std::string Refusal(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.c_str(), &info) != 0)
         return errno == ENOENT ? std::string() : "cannot be looked at";
     if (S_ISLNK(info.st_mode))
@@ -51,8 +51,8 @@ WindowSettings::WindowSettings(const QString& file)
     const QString path = file.isEmpty() ? UserFile() : file;
     const std::string localPath = QFile::encodeName(path).toStdString();
     if (const std::string refusal = Refusal(localPath); !refusal.empty()) {
-        LogFailure("window state", "-", FailureKind::Other,
-                   localPath + ": " + refusal + "; the windows' state is not kept");
+        LogFailure(
+            "window state", "-", FailureKind::Other, localPath + ": " + refusal + "; the windows' state is not kept");
         return;
     }
     settings_ = std::make_unique<QSettings>(path, QSettings::IniFormat);

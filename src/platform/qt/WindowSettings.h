@@ -48,7 +48,7 @@ private:
     QVariant Value(const char* key) const;
     void SetValues(std::initializer_list<std::pair<const char*, QVariant>> values);
 
-    std::unique_ptr<QSettings> settings_;   // null when the file is left alone
+    std::unique_ptr<QSettings> settings_;  // null when the file is left alone
 };
 
 }  // namespace pricorne

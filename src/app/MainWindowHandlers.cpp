@@ -1,11 +1,12 @@
 #include "app/MainWindowHandlers.h"
 
-#include "app/CatalogueStartUp.h"
 #include "app/Program.h"
 #include "app/RegionLanguageChooser.h"
 #include "app/UpdateNotice.h"
 #include "app/WatchlistHandlers.h"
 #include "app/WindowLayouts.h"
+#include "catalogue/CatalogueLoader.h"
+#include "catalogue/OnSaleScanner.h"
 #include "catalogue/StoreEndpoints.h"
 #include "core/RegionTable.h"
 #include "listtools/GameListSearch.h"
@@ -112,17 +113,30 @@ void MainWindowHandlers::OnMainWindowFirstActivated()
     if (!globals)
         return;
     platform_.gui.Wait(1000);
+    const StoreEndpoints endpoints(hosts_.storeApi);
+    // The scan's requests go out aside from the GUI thread, which keeps the
+    // window painted, movable and closable; the controls that would start
+    // work of their own meanwhile wait until the scan has ended, which it
+    // does before the catalogue load begins.
+    SetScanControlsEnabled(false);
+    platform_.gui.RunAside([&] { OnSaleScanner(platform_.mainWindow, endpoints, globals->catalogue).ScanOnSale(); });
+    SetScanControlsEnabled(true);
+
     // The worker keeps its own copies: the run's state stays alive for it
-    // even when the run ends while it is downloading. The on-sale scan runs
-    // beside the download, aside from the GUI thread.
+    // even when the run ends while it is downloading.
     platform_.gui.StartWorker(
-        [platform = platform_, endpoints = StoreEndpoints(hosts_.storeApi), globals, hooks = MakeCatalogueHooks(),
-            keptScan = listsWithKeptScan_, listed = catalogueListed_, loaded = catalogueLoaded_] {
-            CatalogueStartUp(platform, endpoints, globals, hooks, keptScan).Run([&] {
-                platform.gui.Invoke([&listed] { *listed = true; });
-            });
+        [platform = platform_, endpoints, globals, hooks = MakeCatalogueHooks(), loaded = catalogueLoaded_] {
+            CatalogueLoader(platform, endpoints, globals->gzip, globals->catalogue, hooks, globals->TitleWithVersion)
+                .LoadCatalogue();
             platform.gui.Invoke([&loaded] { *loaded = true; });
         });
+}
+
+void MainWindowHandlers::SetScanControlsEnabled(bool enabled)
+{
+    platform_.list.SetEnabled(enabled);
+    for (const std::string* control : {&mainwindow::kSearchBox, &mainwindow::kSortBox, &mainwindow::kUpdateRatesButton})
+        platform_.mainWindow.SetEnabled(*control, enabled);
 }
 
 CatalogueHooks MainWindowHandlers::MakeCatalogueHooks()
@@ -137,9 +151,7 @@ CatalogueHooks MainWindowHandlers::MakeCatalogueHooks()
                 recorder->NoteRatesLoaded();
             },
         [&list = platform_.list] { SortByDiscount(list); },
-        [&program = program_](int code) { program.EndProgram(code); },
-        // The catalogue's start-up waits for its own scan.
-        nullptr};
+        [&program = program_](int code) { program.EndProgram(code); }};
 }
 
 void MainWindowHandlers::OnMainWindowDestroying() { program_.EndProgram(0); }

@@ -1,8 +1,8 @@
 #pragma once
 // The handlers of the main window. Its creation asks the chooser for language
 // and region, fixes the version and shows the maker's announcement; its first
-// activation starts the catalogue load on a worker, with the scan of the
-// store's discounts beside the download (see CatalogueStartUp). The
+// activation scans the store's discounts (aside from the GUI thread, which
+// stays responsive) and then starts the catalogue load on a worker. The
 // other handlers drive the search box's hint, the list's popup menu (price
 // query, lookup by store address, price history, price export, store page),
 // the About and Exit buttons
@@ -75,19 +75,11 @@ public:
 
     // True once the catalogue worker has filled the list (set on the GUI
     // thread). A run that the load ended never gets here.
-    bool CatalogueListed() const { return *catalogueListed_; }
-    // True once, beyond that, the on-sale scan has ended and its flags are
-    // in the list: the start-up's work is done.
     bool CatalogueLoaded() const { return *catalogueLoaded_; }
 
     // The regions that failed in the last price query that ended, with why;
     // none before the first.
     std::array<std::optional<RegionFailure>, kRegionCount> LastQueryFailures() const;
-
-    // Whether a start lists at once with the on-sale scan kept from the last
-    // day (the default) or, as for a scripted run whose rows must come in
-    // the order of a fresh scan, always waits for its own scan.
-    void SetListsWithKeptScan(bool lists) { listsWithKeptScan_ = lists; }
 
     // Runs on the worker at the very end of every price query and rate fetch
     // started from now on; for drivers that wait for them to finish.
@@ -103,6 +95,9 @@ private:
     // What the catalogue load calls back: the stored rates, the first sort
     // and the end of the run.
     CatalogueHooks MakeCatalogueHooks();
+    // The controls kept from use while the on-sale scan runs: the list and
+    // its popup menu, the search and sort boxes and the rate button.
+    void SetScanControlsEnabled(bool enabled);
     // What runs at the end of a price query: the status line's query time,
     // then the handler for drivers as it is now.
     std::function<void()> QueryFinishedHandler();
@@ -128,9 +123,7 @@ private:
     // Whether the last query's answers held anything; shared with its worker.
     std::shared_ptr<std::atomic<bool>> queryAnswered_ = std::make_shared<std::atomic<bool>>(true);
     bool exported_ = true;
-    bool listsWithKeptScan_ = true;
     // Shared with the catalogue worker, which may outlive these handlers.
-    std::shared_ptr<std::atomic<bool>> catalogueListed_ = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<bool>> catalogueLoaded_ = std::make_shared<std::atomic<bool>>(false);
 };
 

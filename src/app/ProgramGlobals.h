@@ -2,9 +2,9 @@
 // The program's run-wide state, created at start-up and released at the end
 // of the run: the catalogue's share, the shared gzip codec and cookie store,
 // the price cache, and the texts the start-up leaves for later steps. The fields are written
-// by one thread at a time in the order of a run (the window's creation on
-// the GUI thread, then the catalogue worker, which alone takes over what the
-// on-sale scan beside it found), so nothing here is locked.
+// by one thread at a time in the order of a run (the window's creation and
+// the on-sale scan on the GUI thread, then the catalogue worker), so nothing
+// here is locked.
 
 #include "catalogue/CatalogueState.h"
 #include "core/PriceCache.h"

@@ -1,8 +1,7 @@
 #pragma once
 // What the catalogue load calls in the program's other subsystems, handed in
-// by the application so the catalogue does not depend on them: the on-sale
-// scan running beside the download, the stored exchange rates, the first
-// sort of the list and the end of the run.
+// by the application so the catalogue does not depend on them: the stored
+// exchange rates, the first sort of the list and the end of the run.
 
 #include <functional>
 
@@ -16,9 +15,6 @@ struct CatalogueHooks {
     // Ends the run with the exit code. The program's own never returns; when
     // one does (a test's), the routine that called it stops there.
     std::function<void(int)> endProgram;
-    // Returns once the on-sale flags the list is to be filled with are in
-    // CatalogueState; called after the download, before the list is filled.
-    std::function<void()> awaitOnSale;
 };
 
 }  // namespace pricorne

@@ -86,8 +86,6 @@ void CatalogueLoader::LoadCatalogue()
         return;
     }
 
-    if (hooks_.awaitOnSale)
-        hooks_.awaitOnSale();
     window.SetText(kWindow, GBK("当前正在加载数据...请稍候!"));
     window.SetEnabled(kWindow, false);
     if (hooks_.loadRates)

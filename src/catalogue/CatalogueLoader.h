@@ -40,9 +40,6 @@ public:
     // the list, sorts it, writes the summary, enables the window and shows
     // the free-game notice.
     void FillGameList();
-    // The caption of the filled list: the title, the counts of listed offers
-    // by type and the store's count of discounted products.
-    std::string SummaryCaption() const;
 
 private:
     // After a failed download: the local file's content, or, without the
@@ -52,6 +49,7 @@ private:
     void TakeCachedFeed(const CachedFeed& cached);
     // Once a downloaded feed has been parsed: keeps it in the feed cache.
     void KeepFreshFeed();
+    std::string SummaryCaption() const;
     std::string FreeGameNotice() const;
 
     Platform platform_;

@@ -4,8 +4,8 @@
 // found and what the offer parser counted. A plain struct: the application
 // holds it among its globals and hands it to the catalogue routines. The
 // fields are written by one thread at a time, in the order of a run (the
-// chooser on the GUI thread, then the catalogue worker, which takes over
-// what the on-sale scan beside it found), so nothing here is locked.
+// chooser and the on-sale scan on the GUI thread, then the catalogue worker),
+// so nothing here is locked.
 
 #include <cstdint>
 #include <string>

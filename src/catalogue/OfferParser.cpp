@@ -1,7 +1,6 @@
 #include "catalogue/OfferParser.h"
 
 #include "catalogue/CatalogueState.h"
-#include "catalogue/OnSaleFlags.h"
 #include "catalogue/OnSalePathIndex.h"
 #include "platform/ControlNames.h"
 #include "platform/GameListColumns.h"
@@ -208,10 +207,11 @@ void OfferParser::AddOffer(
     if (offer.giftable == "Y")
         flags += 'G';
     row.offerPath = std::move(offer.offerPath);
+    if (onSale.Contains(row.offerPath))
+        flags += 'S';
     row.typeText = type ? type->word : std::string();
     if (!flags.empty())
         row.typeText.append("(").append(flags).append(")");
-    row.typeText = OnSaleFlags::WithOnSaleFlag(row.typeText, onSale.Contains(row.offerPath));
 
     row.offerId = std::move(offer.offerId);
     row.displayName = CleanName(offer.displayName);

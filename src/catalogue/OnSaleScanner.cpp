@@ -60,17 +60,13 @@ OnSaleScanner::OnSaleScanner(Form& mainWindow, const StoreEndpoints& endpoints, 
       deadline_(deadline)
 { }
 
-bool OnSaleScanner::ScanOnSale()
+void OnSaleScanner::ScanOnSale()
 {
     JsonDocument page;
     page.SetLimits(JsonDocument::kDefaultMaxDepth, kPageMaxNodes);
     const RequestHeaders headers = endpoints_.OnSaleHeaders();
     const std::string caption = GBK("当前正在解析折扣数据...请稍候!");
-    const auto showCaption = [&](const std::string& text) {
-        if (showsProgress_)
-            mainWindow_.SetText(kWindow, text);
-    };
-    showCaption(caption);
+    mainWindow_.SetText(kWindow, caption);
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + deadline_;
@@ -87,16 +83,14 @@ bool OnSaleScanner::ScanOnSale()
     // Reads the answers in page order: false once the scan ends with this
     // page (it failed, did not parse, was not full, or the list is full).
     long long productsRead = 0;
-    bool whole = true;
     const auto readAnswer = [&](const HttpRequest& request) {
-        const std::optional<std::int32_t> visible =
-            request.Status() == 200 ? ReadOnSalePage(request.ResponseText(), page, state_) : std::nullopt;
-        if (!visible) {
-            whole = false;
+        if (request.Status() != 200)
             return false;
-        }
+        const std::optional<std::int32_t> visible = ReadOnSalePage(request.ResponseText(), page, state_);
+        if (!visible)
+            return false;
         productsRead += page.MemberCount("games.game");
-        showCaption(ProgressCaption(caption, productsRead, state_.OnSaleTotal));
+        mainWindow_.SetText(kWindow, ProgressCaption(caption, productsRead, state_.OnSaleTotal));
         return *visible == StoreEndpoints::kOnSalePageRows && state_.OnSalePaths.size() < kListMaxBytes;
     };
 
@@ -118,7 +112,6 @@ bool OnSaleScanner::ScanOnSale()
                 FailureKind::TimedOut,
                 "the scan stopped at its deadline of " + std::to_string(deadline_.count()) + " ms after " +
                     std::to_string(next) + " of " + std::to_string(pageLimit) + " pages");
-            whole = false;
             break;
         }
         const std::size_t count = static_cast<std::size_t>(std::min(kPagesInFlight, pageLimit - next));
@@ -138,8 +131,7 @@ bool OnSaleScanner::ScanOnSale()
         });
     }
     // The caption the catalogue load replaces, without the count.
-    showCaption(caption);
-    return whole;
+    mainWindow_.SetText(kWindow, caption);
 }
 
 }  // namespace pricorne

@@ -3,9 +3,8 @@
 // sale, the first page alone and then the pages its count of products calls
 // for, several at once, and collects each product's store path into
 // CatalogueState::OnSalePaths and the store's count into OnSaleTotal. Runs
-// once per run, aside from the GUI thread, beside the catalogue download;
-// the window's caption counts the products read so far, unless the list is
-// already shown (a later start listing with the kept scan's flags).
+// once per run, aside from the GUI thread, before the catalogue worker
+// starts; the window's caption counts the products read so far.
 
 #include "catalogue/StoreEndpoints.h"
 #include "support/HttpBatch.h"
@@ -72,15 +71,8 @@ public:
     // one that ends the scan may have been asked for; their answers are
     // not read. The result is the one of asking page after page. The scan
     // ends, keeping what it read, once its deadline has passed: no page is
-    // asked for after it, and none is waited for past it. True when the scan
-    // read every page it asked for up to the one that ended it (none failed
-    // or was unreadable, and the deadline did not cut it short): the list is
-    // as whole as the store's search gives it.
-    bool ScanOnSale();
-
-    // Whether the scan writes its captions on the window (it does unless
-    // told otherwise).
-    void SetShowsProgress(bool shows) { showsProgress_ = shows; }
+    // asked for after it, and none is waited for past it.
+    void ScanOnSale();
 
 private:
     Form& mainWindow_;
@@ -88,7 +80,6 @@ private:
     CatalogueState& state_;
     int maxPages_;
     std::chrono::milliseconds deadline_;
-    bool showsProgress_ = true;
 };
 
 }  // namespace pricorne

@@ -46,9 +46,6 @@ int CliRun::Run(HeadlessPlatform& platform)
 
     Program program(platform.Desktop());
     MainWindowHandlers handlers(platform.Interfaces(), program, hosts_);
-    // The rows come in the order of this run's own scan, whatever an earlier
-    // run kept.
-    handlers.SetListsWithKeptScan(false);
     // Set on the GUI thread, so the loop waiting for it wakes to see it.
     bool workFinished = false;
     handlers.SetWorkFinishedHandler(

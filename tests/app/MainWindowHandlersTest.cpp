@@ -161,20 +161,24 @@ TEST(UpdateNoticeTest, AnUnreachableMakerSiteShowsNothing)
     EXPECT_EQ(run.program.Globals()->catalogue.CatalogueRegion, "TW");
 }
 
-// The scan runs beside the download: every on-sale page its count calls
-// for is asked for, once, with the feed, and the controls are usable once
-// the list is in.
-TEST(StartUpTest, TheScanAsksForThePagesItsCountCallsForBesideTheFeed)
+// The scan runs aside from the GUI thread but keeps its place in the
+// start-up: every on-sale page is asked for before the catalogue, and the
+// controls kept from use meanwhile are usable again once the list is in.
+TEST(StartUpTest, TheScanEndsBeforeTheCatalogueIsAskedForAndTheControlsComeBack)
 {
     DevStoreProcess store({"--offers", "60", "--on-sale", "100"});
     ASSERT_TRUE(store.IsRunning());
     StoreEnvironment environment(store);
     AppRun run;
     ASSERT_TRUE(run.StartAndLoad());
+    std::vector<std::string> order;
+    for (const testkit::LoggedRequest& request : store.ReadLog())
+        if (request.target.starts_with("/xsearch/") || request.target.starts_with("/supercat/"))
+            order.push_back(request.target.substr(0, request.target.find('/', 1)));
     // 100 products: the first page, then the 100 / 30 + 1 + 2 - 1 pages its
     // count calls for, sent together.
-    EXPECT_EQ(store.ReadLog("/xsearch/").size(), 6u);
-    EXPECT_EQ(store.ReadLog("/supercat/").size(), 1u);
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "/xsearch", "/xsearch", "/xsearch", "/xsearch", "/xsearch", "/xsearch", "/supercat"}));
     EXPECT_EQ(run.program.Globals()->catalogue.OnSaleTotal, "100");
     const Form& window = run.platform.MainWindow();
     EXPECT_TRUE(run.platform.List().IsEnabled());

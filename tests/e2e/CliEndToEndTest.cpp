@@ -1,6 +1,5 @@
 // pricorne-cli run as a child process against the stand-in store.
 
-#include "catalogue/KeptOnSaleScan.h"
 #include "listtools/NameText.h"
 #include "prices/LanguageNames.h"
 #include "support/FileBytes.h"
@@ -105,30 +104,6 @@ TEST_F(CliEndToEndTest, ListPrintsTheMessagesThenTheWindow)
     }
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "offer ids are unique";
-}
-
-// A later run prints the rows in the order of its own scan, whatever scan
-// an earlier run kept: the same output as the first run's.
-TEST_F(CliEndToEndTest, ALaterListPrintsTheRowsOfItsOwnScanNotOfTheKeptOne)
-{
-    DevStoreProcess store({"--offers", "60"});
-    ASSERT_TRUE(store.IsRunning());
-    const CliResult first = RunCli(&store, {"list"});
-    ASSERT_EQ(first.status, 0) << first.err;
-    const KeptOnSaleScan file(cli_.DataFolder().string());
-    std::string bytes;
-    ASSERT_TRUE(ReadFileBytes(file.FilePath(), bytes));
-    std::optional<OnSaleScanResult> kept = KeptOnSaleScan::Parse(bytes);
-    ASSERT_TRUE(kept.has_value());
-    // One path of the many, and a count the store never gives.
-    kept->paths = kept->paths.substr(0, kept->paths.find("\r\n") + 2);
-    kept->total = "777";
-    std::string error;
-    ASSERT_TRUE(file.Store(*kept, error)) << error;
-
-    const CliResult later = RunCli(&store, {"list"});
-    ASSERT_EQ(later.status, 0) << later.err;
-    EXPECT_EQ(later.out, first.out);
 }
 
 TEST_F(CliEndToEndTest, TheChooserClosedByItsCloseBoxLoadsTheEnglishFeedOfTheRegion)

@@ -15,12 +15,9 @@
 #include "StoreRegions.h"
 #include "TestFolder.h"
 #include "catalogue/CatalogueState.h"
-#include "catalogue/OnSalePathIndex.h"
 #include "catalogue/OnSaleScanner.h"
-#include "catalogue/StoreEndpoints.h"
 #include "core/RegionTable.h"
 #include "platform/ControlNames.h"
-#include "platform/GameListColumns.h"
 #include "platform/ProfileFile.h"
 #include "prices/PriceQuery.h"
 #include "rates/ExchangeRates.h"
@@ -152,28 +149,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, CatalogueFeedFault, ::testing::ValuesIn(kFaults
 
 using OnSaleSearchFault = ServiceFault;
 
-// The scan ran beside the feed's download, yet the run's flags, count and
-// summary caption are those of the same scan run alone, as it ran before
-// the feed was asked for.
-void ExpectTheFlagsOfTheScanAlone(AppRun& run)
-{
-    HeadlessForm& window = run.platform.MainWindow();
-    const std::string caption = window.Text(kWindow);
-    CatalogueState alone;
-    OnSaleScanner(window, StoreEndpoints(LoadProgramSettings().settings.hosts.storeApi), alone).ScanOnSale();
-    window.SetText(kWindow, caption);
-
-    const CatalogueState& state = run.program.Globals()->catalogue;
-    EXPECT_EQ(state.OnSaleTotal, alone.OnSaleTotal);
-    EXPECT_EQ(state.OnSalePaths, alone.OnSalePaths);
-    EXPECT_TRUE(caption.ends_with(GBK(" 正在打折:") + alone.OnSaleTotal)) << caption;
-    const OnSalePathIndex onSale(alone.OnSalePaths);
-    const HeadlessGameList& list = run.platform.List();
-    for (int row = 0; row < list.RowCount(); ++row)
-        EXPECT_EQ(list.Cell(row, kTypeColumn).ends_with("S)"), onSale.Contains(list.Cell(row, kOfferPathColumn)))
-            << list.Cell(row, kOfferPathColumn);
-}
-
 // The scan ends quietly at the failed page and the catalogue loads without
 // discount flags. Half a page still parses: what it names is kept, and it
 // is a part of what the whole page names.
@@ -190,7 +165,6 @@ TEST_P(OnSaleSearchFault, TheScanEndsQuietlyAndTheCatalogueLoads)
     const HeadlessGameList& list = run.platform.List();
     ASSERT_GT(list.RowCount(), 0);
 
-    ExpectTheFlagsOfTheScanAlone(run);
     const CatalogueState& state = run.program.Globals()->catalogue;
     std::vector<std::string> flagged;
     for (int row = 0; row < list.RowCount(); ++row)
@@ -212,27 +186,6 @@ TEST_P(OnSaleSearchFault, TheScanEndsQuietlyAndTheCatalogueLoads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OnSaleSearchFault, ::testing::ValuesIn(kFaults), FaultName);
-
-// The search's other ways of going wrong, and none: a list that never ends,
-// a page of oversized paths.
-using OnSaleSearchAnswer = ServiceFault;
-
-TEST_P(OnSaleSearchAnswer, TheFlagsAreThoseOfTheScanAlone)
-{
-    const bool none = Is(GetParam(), "");
-    DevStoreProcess store(
-        none ? std::vector<std::string>{"--offers", std::to_string(kStoreOffers)} : StoreArgs("/xsearch/"));
-    ASSERT_TRUE(store.IsRunning());
-    StoreEnvironment environment(store);
-    AppRun run;
-    ASSERT_TRUE(run.StartAndLoad());
-    ExpectUsableAfterLoad(run);
-    ExpectTheFlagsOfTheScanAlone(run);
-}
-
-const Fault kSearchAnswers[] = {{"None", ""}, {"Endless", "endless"}, {"HugePaths", "huge-paths"}};
-
-INSTANTIATE_TEST_SUITE_P(Answers, OnSaleSearchAnswer, ::testing::ValuesIn(kSearchAnswers), FaultName);
 
 // ---------------------------------------------------------------- announcement
 

@@ -1,9 +1,9 @@
 // The start-up of the desktop program against a slow stand-in store, in a
 // child process on the offscreen platform: while the on-sale scan waits on
-// the store (beside the catalogue's download), the window keeps processing
-// events, its caption counts the products read so far, and the close box
-// ends the run at once, with code 0, before the scan has finished and
-// before the catalogue is listed.
+// the store, the window keeps processing events, its caption counts the
+// products read so far, the controls that must wait for the scan are
+// disabled, and the close box ends the run at once, with code 0, before the
+// scan has finished and before the catalogue is asked for.
 
 #include <QApplication>
 #include <QProcess>
@@ -56,6 +56,8 @@ int ChildRun(int argc, char** argv)
             return;
         watch.stop();
         std::printf("caption\t%s\n", AnsiToUtf8(caption).c_str());
+        std::printf("list enabled\t%d\n", platform->List().IsEnabled() ? 1 : 0);
+        std::printf("rate button enabled\t%d\n", window.IsEnabled(mainwindow::kUpdateRatesButton) ? 1 : 0);
         std::printf("exit button enabled\t%d\n", window.IsEnabled(mainwindow::kExitButton) ? 1 : 0);
         std::printf("catalogue loaded\t%d\n", handlers->CatalogueLoaded() ? 1 : 0);
         std::fflush(stdout);
@@ -104,22 +106,25 @@ private slots:
 
         const QStringList lines =
             QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.size(), 5);
         QVERIFY2(
             lines[0].startsWith(QStringLiteral("caption\t当前正在解析折扣数据...请稍候! (")), qPrintable(lines[0]));
         QVERIFY2(lines[0].endsWith(QStringLiteral("/%1)").arg(kOnSale)), qPrintable(lines[0]));
-        QCOMPARE(lines[1], QStringLiteral("exit button enabled\t1"));
-        QCOMPARE(lines[2], QStringLiteral("catalogue loaded\t0"));
+        QCOMPARE(lines[1], QStringLiteral("list enabled\t0"));
+        QCOMPARE(lines[2], QStringLiteral("rate button enabled\t0"));
+        QCOMPARE(lines[3], QStringLiteral("exit button enabled\t1"));
+        QCOMPARE(lines[4], QStringLiteral("catalogue loaded\t0"));
 
         // The run ended inside the scan: the caption had not counted every
         // product, no page was asked for beyond those the first page's count
         // calls for (the pages after the first go out together), and the
-        // catalogue was never listed.
+        // catalogue never was.
         const qsizetype read = lines[0].lastIndexOf(QLatin1Char('('));
         QVERIFY2(lines[0].mid(read + 1).section(QLatin1Char('/'), 0, 0).toInt() < kOnSale, qPrintable(lines[0]));
         const std::size_t pages =
             store_->ReadLog("/xsearch/store/zh_tw/usa/products?searchTerm=&filterQuery=price%3Aon-sale").size();
         QVERIFY2(pages >= 1 && pages <= kOnSale / 30 + 3, qPrintable(QString::number(pages)));
+        QVERIFY(store_->ReadLog("/supercat/").empty());
     }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "ExportFileReader.h"
 #include "FuzzCheck.h"
+#include "core/RateBook.h"
 #include "history/PriceExport.h"
 #include "history/UtcTime.h"
 #include "support/TextEncoding.h"
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         price.region = static_cast<int>(pick % kRegionCount) + 1;
         price.seen = static_cast<std::int64_t>(pick) * 86'400 * 97;
         if (pick % 3)
-            price.yuan = FormatG13(RoundHalfAway(price.value / 7, 2));
+            price.yuan = ToYuan(Decimal::ParseLeading(price.amount), Decimal(7, 0));
         prices.push_back(std::move(price));
     }
 
@@ -66,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ExportedPrice& price = prices[i];
         const Region& region = RegionByIndex(price.region);
         const std::vector<std::string> expected{AnsiToUtf8(price.offerId), AnsiToUtf8(price.name), region.regionCode,
-            region.currencyCode, AnsiToUtf8(price.amount), price.yuan.value_or(""), AnsiToUtf8(price.rate),
-            FormatUtcTime(price.seen)};
+            region.currencyCode, AnsiToUtf8(price.amount), price.yuan ? price.yuan->ToText() : "",
+            AnsiToUtf8(price.rate), FormatUtcTime(price.seen)};
         Check((*records)[i + 1] == expected);
         const testkit::JsonRecord& object = (*objects)[i];
         Check(object.size() == 8);
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(object.at("region") == expected[2] && object.at("currency") == expected[3]);
         Check(object.at("seen") == expected[7]);
         Check(SameNumber(object.at("amount"), price.value));
-        Check(price.yuan ? SameNumber(object.at("yuan"), ReadDouble(*price.yuan)) : object.at("yuan") == "null");
+        Check(price.yuan ? object.at("yuan") == price.yuan->ToText() : object.at("yuan") == "null");
         Check(SameNumber(object.at("rate"), ReadDouble(price.rate)));
     }
     return 0;

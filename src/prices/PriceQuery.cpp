@@ -137,19 +137,19 @@ void PriceQuery::PriceQueryWorker()
     // The selected rows and their offer ids, read in one visit to the GUI
     // thread: one consistent picture of the list, and cheap for 300 rows.
     std::vector<int> rows;
+    std::vector<std::string> asked;
     std::string offerIds;
     platform_.gui.Invoke([&] {
         rows = platform_.list.SelectedRows();
-        for (int row : rows)
-            offerIds += "," + platform_.list.Cell(row, kOfferIdColumn);
+        for (int row : rows) {
+            asked.push_back(platform_.list.Cell(row, kOfferIdColumn));
+            offerIds += (asked.size() == 1 ? "" : ",") + asked.back();
+        }
     });
-    if (!offerIds.empty())
-        offerIds.erase(0, 1);
 
     const QueryAnswers answers = QueryRegionPrices(
         batch_, storeApiHost_, offerIds, cache_, [this](const Region& region) { ShowAwaitedRegion(region); });
     // What a failed region showed before is no longer current for the offers asked.
-    const std::vector<std::string> asked = offerIds.empty() ? std::vector<std::string>{} : SplitText(offerIds, ",");
     for (const Region& region : RegionTable())
         if (const std::optional<RegionFailure>& failure = answers.failures[static_cast<std::size_t>(region.number - 1)])
             for (const std::string& id : asked)

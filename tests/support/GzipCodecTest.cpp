@@ -32,15 +32,13 @@ std::string SampleBytes(std::size_t size, std::uint32_t seed = 1)
     return bytes;
 }
 
-GzipCodec ReadyCodec(std::size_t limit = GzipCodec::kDefaultInflateLimit) { return GzipCodec(limit); }
-
 TEST(GzipCodec, InflatesStreamMadeByAnotherCompressor)
 {
     // A gzip member written by a standard gzip implementation.
     const std::string feed("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xab\x56\xca\x4f\x4b\x4b\x2d"
                            "\x2a\x56\xb2\x8a\x8e\xad\xe5\x02\x00\xab\x93\x48\x1f\x0e\x00\x00\x00",
         34);
-    EXPECT_EQ(ReadyCodec().DecompressBytes(feed), "{\"offers\":[]}\n");
+    EXPECT_EQ(GzipCodec().DecompressBytes(feed), "{\"offers\":[]}\n");
 }
 
 TEST(GzipCodec, RoundTripsAnySize)
@@ -48,7 +46,7 @@ TEST(GzipCodec, RoundTripsAnySize)
     // Sizes around the 8192-byte steps of the original inflater and around
     // the first output step, exact multiples included.
     const std::size_t sizes[] = {0, 1, 8191, 8192, 8193, 16384, 65536, 262144, 262145, 1000003};
-    const GzipCodec codec = ReadyCodec();
+    const GzipCodec codec = GzipCodec();
     for (std::size_t size : sizes) {
         const std::string original = SampleBytes(size);
         const std::string packed = codec.CompressBytes(original);
@@ -63,7 +61,7 @@ TEST(GzipCodec, RoundTripsAnySize)
 TEST(GzipCodec, StreamCutShortGivesNothing)
 {
     // Part of a catalogue must never pass for the whole of it.
-    const GzipCodec codec = ReadyCodec();
+    const GzipCodec codec = GzipCodec();
     const std::string original = SampleBytes(300000, 7);
     const std::string packed = codec.CompressBytes(original);
     struct Case {
@@ -84,7 +82,7 @@ TEST(GzipCodec, StreamCutShortGivesNothing)
 
 TEST(GzipCodec, CorruptStreamGivesNothing)
 {
-    const GzipCodec codec = ReadyCodec();
+    const GzipCodec codec = GzipCodec();
     const std::string original = SampleBytes(300000, 9);
     const std::string packed = codec.CompressBytes(original);
     struct Case {
@@ -105,7 +103,7 @@ TEST(GzipCodec, CorruptStreamGivesNothing)
 
 TEST(GzipCodec, InputThatIsNotGzipGivesNothing)
 {
-    const GzipCodec codec = ReadyCodec();
+    const GzipCodec codec = GzipCodec();
     const std::string text = "{\"offers\":[]}";
     std::string zlibWrapped(compressBound(text.size()), '\0');
     uLongf length = zlibWrapped.size();
@@ -121,7 +119,7 @@ TEST(GzipCodec, InputThatIsNotGzipGivesNothing)
 
 TEST(GzipCodec, OnlyTheFirstMemberIsInflated)
 {
-    const GzipCodec codec = ReadyCodec();
+    const GzipCodec codec = GzipCodec();
     const std::string first = SampleBytes(20000, 11);
     const std::string packedFirst = codec.CompressBytes(first);
     EXPECT_EQ(codec.DecompressBytes(packedFirst + codec.CompressBytes("second member")), first);
@@ -133,7 +131,7 @@ TEST(GzipCodec, TrailingSizeIsOnlyAHint)
     // The last four bytes of the input announce the inflated size. Junk after
     // the member that announces 4 GiB - 1 must neither be trusted for the
     // allocation nor change the content.
-    const GzipCodec codec = ReadyCodec();
+    const GzipCodec codec = GzipCodec();
     const std::string original = SampleBytes(5000, 5);
     const std::string packed = codec.CompressBytes(original);
     EXPECT_EQ(codec.DecompressBytes(packed + "junk\xff\xff\xff\xff"), original);
@@ -143,14 +141,14 @@ TEST(GzipCodec, OutputPastTheInflateLimitIsAFailure)
 {
     const std::size_t limit = 1 << 20;
     const std::string zeros(limit, '\0');
-    const std::string packed = ReadyCodec().CompressBytes(zeros);
+    const std::string packed = GzipCodec().CompressBytes(zeros);
     struct Case {
         std::size_t limit;
         bool whole;
     };
     const Case cases[] = {{limit, true}, {limit + 1, true}, {limit - 1, false}, {4096, false}};
     for (const Case& c : cases) {
-        const std::string out = ReadyCodec(c.limit).DecompressBytes(packed);
+        const std::string out = GzipCodec(c.limit).DecompressBytes(packed);
         EXPECT_TRUE(c.whole ? out == zeros : out.empty()) << c.limit;
     }
     EXPECT_EQ(GzipCodec::kDefaultInflateLimit, std::size_t{1} << 30);
@@ -221,7 +219,7 @@ long PeakGrowthMiB(const std::function<void()>& work)
 
 TEST(GzipCodec, ZerosMemberIsAValidMember)
 {
-    EXPECT_EQ(ReadyCodec().DecompressBytes(ZerosMember(3)), std::string(std::size_t{3} << 20, '\0'));
+    EXPECT_EQ(GzipCodec().DecompressBytes(ZerosMember(3)), std::string(std::size_t{3} << 20, '\0'));
 }
 
 // About 10 GB of zeros: the trailer announces more than the limit (the size
@@ -241,7 +239,7 @@ TEST(GzipCodec, ABombIsRefusedWithoutGrowingTowardsTheLimit)
     for (const Case& c : {Case{"honest trailer", bomb}, Case{"lying trailer", lying}}) {
         bool refused = false;
         const long growth = PeakGrowthMiB([&] {
-            refused = ReadyCodec().DecompressBytes(c.input).empty();
+            refused = GzipCodec().DecompressBytes(c.input).empty();
             if (!refused)
                 ::_exit(2);
         });
@@ -271,7 +269,7 @@ TEST(GzipCodec, JunkIsNotGivenTheRoomItsLastBytesAnnounce)
     };
     for (const Case& c : cases) {
         const long growth = PeakGrowthMiB([&] {
-            if (!ReadyCodec().DecompressBytes(c.input).empty())
+            if (!GzipCodec().DecompressBytes(c.input).empty())
                 ::_exit(2);
         });
         EXPECT_GE(growth, 0) << c.what;
@@ -284,7 +282,7 @@ TEST(GzipCodec, JunkIsNotGivenTheRoomItsLastBytesAnnounce)
 TEST(GzipBodyInflater, AnEndlessStreamIsRefusedOnceItPassesTheLimit)
 {
     const std::size_t limit = std::size_t{8} << 20;
-    const GzipCodec codec = ReadyCodec(limit);
+    const GzipCodec codec = GzipCodec(limit);
     std::string member = ZerosMember(64);
     member.resize(member.size() - 10);  // no last block, no trailer: the stream goes on
     const std::string piece = member.substr(10, (member.size() - 10) / 64);
@@ -331,7 +329,7 @@ TEST(GzipStreamInflater, ABombIsRefusedAtTheLimitWithoutDoubling)
 // buffer gives: the content, or nothing for a stream cut short or corrupt.
 TEST(GzipStreamInflater, PieceByPieceEqualsWhole)
 {
-    const GzipCodec codec = ReadyCodec();
+    const GzipCodec codec = GzipCodec();
     const std::string big = codec.CompressBytes(SampleBytes(1200000, 21));
     std::string corrupt = big;
     corrupt[corrupt.size() / 2] = static_cast<char>(corrupt[corrupt.size() / 2] ^ 0x55);
@@ -383,7 +381,7 @@ TEST(GzipStreamInflater, PieceByPieceEqualsWhole)
 TEST(GzipStreamInflater, OutputPastTheLimitIsAFailure)
 {
     const std::string zeros(std::size_t{3} << 20, '\0');
-    const std::string packed = ReadyCodec().CompressBytes(zeros);
+    const std::string packed = GzipCodec().CompressBytes(zeros);
     for (const std::size_t limit : {zeros.size(), zeros.size() - 1}) {
         GzipStreamInflater inflater(limit);
         inflater.Feed(packed);
@@ -395,7 +393,7 @@ TEST(GzipStreamInflater, OutputPastTheLimitIsAFailure)
 // arrives or once at the end, and keeps the body as received.
 TEST(GzipBodyInflater, StreamedOrAtTheEndTheContentIsTheSame)
 {
-    const GzipCodec codec = ReadyCodec();
+    const GzipCodec codec = GzipCodec();
     const std::string original = SampleBytes(2000000, 8);
     const std::string packed = codec.CompressBytes(original);
     struct Case {
@@ -427,7 +425,7 @@ TEST(GzipBodyInflater, StreamedOrAtTheEndTheContentIsTheSame)
 // is kept and returned as before, the sink untouched.
 TEST(GzipBodyInflater, ASinkTakesTheContentInflatedAsTheBodyArrives)
 {
-    const GzipCodec codec = ReadyCodec();
+    const GzipCodec codec = GzipCodec();
     const std::string original = SampleBytes(3000000, 9);
     const std::string packed = codec.CompressBytes(original);
     std::string corrupt = packed;
